@@ -1,0 +1,53 @@
+#include "engine/core/Entity.h"
+
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+Entity::Entity(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)), transform_(*this) {}
+
+Entity::~Entity() = default;
+
+void Entity::SetLayer(int layer) {
+  if (layer < 0 || layer > 31) {
+    Log::Errorf("entity '{}': layer {} is out of range 0..31", name_, layer);
+    return;
+  }
+  if (layer != layer_) {
+    layer_ = layer;
+    ++layerVersion_;
+  }
+}
+
+bool Entity::activeInHierarchy() const {
+  for (const Transform* t = &transform_; t; t = t->parent())
+    if (!t->entity().active_) return false;
+  return true;
+}
+
+void Entity::SetActive(bool active) {
+  if (active_ == active) return;
+  active_ = active;
+  transform_.Touch();
+  scene_->ActivationChanged(*this);
+}
+
+Component& Entity::Attach(std::unique_ptr<Component> c) {
+  Component& ref = *c;
+  c->entity_ = this;
+  components_.push_back(std::move(c));
+  scene_->OnAttached(ref);
+  return ref;
+}
+
+Entity* Entity::parentEntity() const {
+  auto* p = transform_.parent();
+  return p ? &p->entity() : nullptr;
+}
+
+Entity* Entity::FindChild(std::string_view path) const {
+  auto* t = transform_.Find(path);
+  return t ? &t->entity() : nullptr;
+}
+
+}  // namespace engine

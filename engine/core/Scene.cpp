@@ -1,0 +1,505 @@
+#include "engine/core/Scene.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+namespace {
+// Walks a tree in pre-order (scene order within the tree).
+template <class F>
+void ForTree(Entity& e, F&& f) {
+  f(e);
+  auto children = e.transform().children();  // copy: f may re-parent
+  for (auto* c : children) ForTree(c->entity(), f);
+}
+}  // namespace
+
+bool Prefab::Resolve(std::string& error) {
+  // Templates are checked by the loader against its library; here only emptiness.
+  if (key.empty()) {
+    error = "empty template name";
+    return false;
+  }
+  return true;
+}
+
+Scene::Scene() = default;
+
+Scene::~Scene() {
+  // Stop every sequence before its owner goes away, then delete in reverse order.
+  for (auto& t : tasks_)
+    if (t.handle) t.handle.destroy();
+  tasks_.clear();
+  for (auto it = entities_.rbegin(); it != entities_.rend(); ++it)
+    for (auto& c : (*it)->components_) c->OnDetach();
+  behaviours_.clear();
+  entities_.clear();
+}
+
+// ---------------------------------------------------------------- creation
+
+Entity& Scene::CreateEntity(std::string name, Transform* parent) {
+  entities_.push_back(std::make_unique<Entity>(*this, std::move(name)));
+  Entity& e = *entities_.back();
+  if (parent) {
+    e.transform_.parent_ = parent;
+    parent->children_.push_back(&e.transform_);
+    ++Transform::hierarchyGeneration_;
+  }
+  if (deferAwake_ > 0) pendingAwake_.emplace_back(&e);
+  else Awaken(e);
+  return e;
+}
+
+void Scene::OnAttached(Component& c) {
+  for (auto& s : systems_) s->OnComponentAttached(c);
+  c.OnAttach();
+  auto* b = dynamic_cast<Behaviour*>(&c);
+  if (!b) return;
+  int order = b->ExecutionOrder();
+  auto pos = std::upper_bound(behaviours_.begin(), behaviours_.end(), order,
+                              [](int o, Behaviour* x) { return o < x->ExecutionOrder(); });
+  behaviours_.insert(pos, b);
+  Entity& e = c.entity();
+  if (e.awoken_ && deferAwake_ == 0) Awaken(e);
+}
+
+void Scene::Awaken(Entity& e) {
+  if (prototypeStore_ || e.pendingDestroy_ || !e.activeInHierarchy()) return;
+  e.awoken_ = true;
+  // Index loop: Awake may add components to this entity.
+  for (size_t i = 0; i < e.components_.size(); ++i) {
+    auto* b = dynamic_cast<Behaviour*>(e.components_[i].get());
+    if (!b || b->awoken_) continue;
+    b->awoken_ = true;
+    Invoke(*b, "Awake", [b] { b->Awake(); });
+  }
+}
+
+void Scene::AwakenTree(Entity& e) { ForTree(e, [this](Entity& x) { Awaken(x); }); }
+
+void Scene::FlushAwake() {
+  auto pending = std::move(pendingAwake_);
+  pendingAwake_.clear();
+  for (auto& r : pending)
+    if (r) Awaken(*r);
+}
+
+void Scene::ActivationChanged(Entity& e) {
+  if (deferAwake_ > 0) {
+    ForTree(e, [this](Entity& x) { pendingAwake_.emplace_back(&x); });
+    return;
+  }
+  ForTree(e, [this](Entity& x) {
+    if (x.activeInHierarchy()) Awaken(x);
+  });
+}
+
+Entity& Scene::CloneTree(const Entity& src, Transform* parent, std::vector<std::pair<Object*, Object*>>& remap) {
+  Entity& e = CreateEntity(src.name_, parent);
+  remap.emplace_back(const_cast<Entity*>(&src), &e);
+  e.tag_ = src.tag_;
+  e.layer_ = src.layer_;
+  e.active_ = src.active_;
+  e.transform_.localPosition_ = src.transform_.localPosition_;
+  e.transform_.localRotation_ = src.transform_.localRotation_;
+  e.transform_.localScale_ = src.transform_.localScale_;
+  for (auto& c : src.components_) {
+    if (c->pendingDestroy_) continue;
+    auto* type = ComponentRegistry::Instance().Find(typeid(*c));
+    if (!type) {
+      Log::Errorf("cannot copy component {} of '{}': the type is not registered", c->TypeName(), src.name_);
+      continue;
+    }
+    Component& copy = e.Attach(type->clone(*c));
+    remap.emplace_back(c.get(), &copy);
+  }
+  for (auto* child : src.transform_.children_) CloneTree(child->entity(), &e.transform_, remap);
+  return e;
+}
+
+namespace {
+// Points links that lead into the copied tree at the copies.
+class RemapVisitor final : public FieldVisitorBase {
+ public:
+  explicit RemapVisitor(const std::vector<std::pair<Object*, Object*>>& m) : map_(m) {}
+  void FieldRef(const char*, RefBase& r) override { Fix(r); }
+  void FieldRefList(const char*, RefListBase& l) override {
+    for (size_t i = 0; i < l.Size(); ++i) Fix(l.At(i));
+  }
+
+ private:
+  void Fix(RefBase& r) {
+    Object* o = r.GetObject();
+    if (!o) return;
+    for (auto& [from, to] : map_)
+      if (from == o) {
+        r.SetObject(to);
+        return;
+      }
+  }
+  const std::vector<std::pair<Object*, Object*>>& map_;
+};
+}  // namespace
+
+Entity& Scene::Instantiate(const Entity& original, Transform* parent) {
+  DeferAwake guard(*this);
+  std::vector<std::pair<Object*, Object*>> remap;
+  Entity& root = CloneTree(original, parent, remap);
+  RemapVisitor v(remap);
+  for (auto& [from, to] : remap)
+    if (auto* c = dynamic_cast<Component*>(to)) ComponentRegistry::VisitFields(*c, v);
+  return root;
+}
+
+Entity& Scene::Instantiate(const Entity& original, Vec3 position, float rotation, Transform* parent) {
+  Entity* root;
+  {
+    DeferAwake guard(*this);
+    root = &Instantiate(original, parent);
+    root->transform_.SetPosition(position);
+    root->transform_.SetRotation(rotation);
+  }
+  return *root;
+}
+
+Entity* Scene::Instantiate(const Prefab& prefab, Vec3 position, float rotation, Transform* parent) {
+  return InstantiateTemplate(prefab.key, position, rotation, parent);
+}
+
+Entity* Scene::InstantiateTemplate(std::string_view name, Vec3 position, float rotation, Transform* parent) {
+  if (!templates_) {
+    Log::Errorf("cannot instantiate template '{}': no template library is loaded", name);
+    return nullptr;
+  }
+  Entity* root = nullptr;
+  {
+    DeferAwake guard(*this);
+    std::string error;
+    root = templates_->Build(*this, name, parent, error);
+    if (!root) {
+      Log::Errorf("cannot instantiate template '{}': {}", name, error);
+      return nullptr;
+    }
+    root->transform_.SetPosition(position);
+    root->transform_.SetRotation(rotation);
+  }
+  return root;
+}
+
+// ---------------------------------------------------------------- destruction
+
+void Scene::MarkDestroy(Entity& e) {
+  ForTree(e, [](Entity& x) { x.pendingDestroy_ = true; });
+  destroysPending_ = true;
+}
+
+void Scene::Destroy(Entity* entity) {
+  if (entity) MarkDestroy(*entity);
+}
+
+void Scene::Destroy(Entity* entity, float delaySeconds) {
+  if (!entity) return;
+  if (delaySeconds <= 0) {
+    MarkDestroy(*entity);
+    return;
+  }
+  delayed_.push_back({EntityRef(entity), Time::time + static_cast<double>(delaySeconds)});
+}
+
+void Scene::Destroy(Component* component) {
+  if (!component) return;
+  component->pendingDestroy_ = true;
+  destroysPending_ = true;
+}
+
+void Scene::DontDestroyOnLoad(Entity& entity) {
+  // Only whole trees survive a load: the flag goes on the root.
+  Entity* root = &entity;
+  while (root->parentEntity()) root = root->parentEntity();
+  root->dontDestroyOnLoad_ = true;
+}
+
+void Scene::DeleteComponent(Entity& e, Component* c) {
+  c->OnDetach();
+  for (auto& s : systems_) s->OnComponentDetached(*c);
+  if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    StopCoroutines(*b);
+    behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), b), behaviours_.end());
+  }
+  auto& v = e.components_;
+  v.erase(std::remove_if(v.begin(), v.end(), [c](auto& p) { return p.get() == c; }), v.end());
+}
+
+void Scene::ProcessDestroys() {
+  if (!delayed_.empty()) {
+    for (auto& d : delayed_)
+      if (d.entity && Time::time + 1e-9 >= d.at) {
+        MarkDestroy(*d.entity);
+        d.entity.Reset();
+      }
+    delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(), [](auto& d) { return !d.entity; }),
+                   delayed_.end());
+  }
+  int rounds = 0;
+  while (destroysPending_ && rounds++ < 64) {
+    destroysPending_ = false;
+    // Single components removed from entities that stay.
+    for (size_t i = 0; i < entities_.size(); ++i) {
+      Entity& e = *entities_[i];
+      if (e.pendingDestroy_) continue;
+      for (size_t j = 0; j < e.components_.size();) {
+        Component* c = e.components_[j].get();
+        if (!c->pendingDestroy_) { ++j; continue; }
+        if (auto* b = dynamic_cast<Behaviour*>(c); b && b->awoken_) Invoke(*b, "OnDestroy", [b] { b->OnDestroy(); });
+        DeleteComponent(e, c);
+      }
+    }
+    // Whole entities: every OnDestroy first, then the objects go.
+    std::vector<Entity*> doomed;
+    for (auto& e : entities_)
+      if (e->pendingDestroy_) doomed.push_back(e.get());
+    if (doomed.empty()) continue;
+    for (Entity* e : doomed)
+      for (size_t j = 0; j < e->components_.size(); ++j)
+        if (auto* b = dynamic_cast<Behaviour*>(e->components_[j].get()); b && b->awoken_)
+          Invoke(*b, "OnDestroy", [b] { b->OnDestroy(); });
+    std::unordered_set<Behaviour*> gone;
+    for (Entity* e : doomed) {
+      for (auto& c : e->components_) {
+        c->OnDetach();
+        for (auto& s : systems_) s->OnComponentDetached(*c);
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+          StopCoroutines(*b);
+          gone.insert(b);
+        }
+      }
+      if (Transform* p = e->transform_.parent_; p && !p->owner_->pendingDestroy_) {
+        auto& c = p->children_;
+        c.erase(std::remove(c.begin(), c.end(), &e->transform_), c.end());
+      }
+    }
+    if (!gone.empty())
+      behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(), [&](Behaviour* b) { return gone.count(b) > 0; }),
+                        behaviours_.end());
+    ++Transform::hierarchyGeneration_;
+    // Delete components before entities so no component outlives its entity's data.
+    for (Entity* e : doomed) e->components_.clear();
+    entities_.erase(std::remove_if(entities_.begin(), entities_.end(), [](auto& e) { return e->pendingDestroy_; }),
+                    entities_.end());
+  }
+}
+
+void Scene::ClearForLoad() {
+  for (auto& s : systems_) s->BeforeSceneClear();
+  for (auto& e : entities_) {
+    Entity* root = e.get();
+    while (root->parentEntity()) root = root->parentEntity();
+    if (!root->dontDestroyOnLoad_) e->pendingDestroy_ = true;
+  }
+  destroysPending_ = true;
+  ProcessDestroys();
+  delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(), [](auto& d) { return !d.entity; }), delayed_.end());
+}
+
+void Scene::Clear() {
+  for (auto& e : entities_) e->pendingDestroy_ = true;
+  destroysPending_ = true;
+  ProcessDestroys();
+  delayed_.clear();
+}
+
+// ---------------------------------------------------------------- lookup
+
+Entity* Scene::FindWithTag(std::string_view tag) const {
+  for (auto& e : entities_)
+    if (e->tag_ == tag && e->activeInHierarchy()) return e.get();
+  return nullptr;
+}
+
+std::vector<Entity*> Scene::FindGameObjectsWithTag(std::string_view tag) const {
+  std::vector<Entity*> out;
+  for (auto& e : entities_)
+    if (e->tag_ == tag && e->activeInHierarchy()) out.push_back(e.get());
+  return out;
+}
+
+Entity* Scene::Find(std::string_view path) const {
+  auto slash = path.find('/');
+  if (slash == std::string_view::npos) {
+    for (auto& e : entities_)
+      if (e->name_ == path && e->activeInHierarchy()) return e.get();
+    return nullptr;
+  }
+  std::string_view head = path.substr(0, slash);
+  for (auto& e : entities_) {
+    if (e->parentEntity() || e->name_ != head) continue;
+    if (auto* t = e->transform_.Find(path.substr(slash + 1)))
+      if (t->entity().activeInHierarchy()) return &t->entity();
+  }
+  return nullptr;
+}
+
+std::vector<Entity*> Scene::RootEntities() const {
+  std::vector<Entity*> out;
+  for (auto& e : entities_)
+    if (!e->parentEntity()) out.push_back(e.get());
+  return out;
+}
+
+// ---------------------------------------------------------------- systems
+
+void Scene::AddSystem(std::unique_ptr<SceneSystem> system) {
+  int order = system->Order();
+  auto pos = std::upper_bound(systems_.begin(), systems_.end(), order,
+                              [](int o, const std::unique_ptr<SceneSystem>& s) { return o < s->Order(); });
+  SceneSystem* raw = system.get();
+  systems_.insert(pos, std::move(system));
+  // Let the new system see what already exists.
+  for (auto& e : entities_)
+    for (auto& c : e->components_) raw->OnComponentAttached(*c);
+}
+
+// ---------------------------------------------------------------- frame phases
+
+void Scene::RunStarts() {
+  if (prototypeStore_) return;
+  // Index loop: a Start may create behaviours that are due as well.
+  for (size_t i = 0; i < behaviours_.size(); ++i) {
+    Behaviour* b = behaviours_[i];
+    if (b->started_ || !b->awoken_ || !b->enabled) continue;
+    Entity& e = b->entity();
+    if (e.pendingDestroy_ || !e.activeInHierarchy()) continue;
+    b->started_ = true;
+    Invoke(*b, "Start", [b] { b->Start(); });
+  }
+}
+
+void Scene::RunFixedUpdate() {
+  std::vector<Behaviour*> snapshot = behaviours_;
+  for (Behaviour* b : snapshot) {
+    if (!b->IsAlive() || !b->started_ || !b->enabled || !b->entity().activeInHierarchy()) continue;
+    Invoke(*b, "FixedUpdate", [b] { b->FixedUpdate(); });
+  }
+}
+
+void Scene::RunUpdate() {
+  std::vector<Behaviour*> snapshot = behaviours_;
+  for (Behaviour* b : snapshot) {
+    if (!b->IsAlive() || !b->started_ || !b->enabled || !b->entity().activeInHierarchy()) continue;
+    Invoke(*b, "Update", [b] { b->Update(); });
+  }
+}
+
+void Scene::RunSystemsFixedStep(float dt) {
+  for (auto& s : systems_) s->FixedStep(dt);
+}
+void Scene::RunSystemsPostUpdate(float dt) {
+  for (auto& s : systems_) s->PostUpdate(dt);
+}
+void Scene::RunSystemsRender() {
+  for (auto& s : systems_) s->Render();
+}
+
+void Scene::ReportHookError(Behaviour& b, const char* hook, const char* what) {
+  Log::Errorf("{} on '{}' failed in {}: {}", b.TypeName(), b.entity().name(), hook, what);
+}
+
+// ---------------------------------------------------------------- sequences
+
+CoroutineId Scene::StartCoroutine(Behaviour& owner, Co co) {
+  Co::Handle h = co.Release();
+  if (!h) return {};
+  if (h.promise().done || h.promise().failed) {
+    h.destroy();
+    return {};
+  }
+  unsigned long long id = nextTaskId_++;
+  tasks_.push_back({id, &owner, owner.Life(), h});
+  return CoroutineId{id};
+}
+
+void Scene::StopTask(Task& t) {
+  if (!t.handle) return;
+  if (t.id == runningTask_) {
+    t.stopRequested = true;  // cannot destroy a frame that is executing
+    return;
+  }
+  auto h = t.handle;
+  t.handle = {};
+  h.destroy();
+}
+
+void Scene::StopCoroutine(CoroutineId id) {
+  for (auto& t : tasks_)
+    if (t.id == id.id) StopTask(t);
+}
+
+void Scene::StopCoroutines(const Behaviour& owner) {
+  for (auto& t : tasks_)
+    if (t.owner == &owner) StopTask(t);
+}
+
+bool Scene::TaskFinished(Task& t) const {
+  auto& p = t.handle.promise();
+  return p.done || p.failed;
+}
+
+void Scene::ResumePass(bool endOfFrame) {
+  const size_t n = tasks_.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (!tasks_[i].handle) continue;
+    if (!tasks_[i].ownerLife->alive) {
+      auto h = tasks_[i].handle;
+      tasks_[i].handle = {};
+      h.destroy();
+      continue;
+    }
+    Co::Handle inner = tasks_[i].handle;
+    while (inner.promise().child) inner = inner.promise().child;
+    WaitState& w = inner.promise().wait;
+    if ((w.kind == WaitState::Kind::EndOfFrame) != endOfFrame) continue;
+    bool ready = false;
+    switch (w.kind) {
+      case WaitState::Kind::None: ready = true; break;
+      case WaitState::Kind::NextFrame: ready = Time::frameCount > w.frame; break;
+      case WaitState::Kind::GameTime: ready = Time::time + 1e-7 >= w.until; break;
+      case WaitState::Kind::RealTime: ready = Time::unscaledTime + 1e-7 >= w.until; break;
+      case WaitState::Kind::EndOfFrame: ready = true; break;
+      case WaitState::Kind::Condition:
+        try {
+          ready = !w.ready || w.ready();
+        } catch (const std::exception& ex) {
+          Log::Errorf("timed sequence of {} on '{}' aborted: its condition failed: {}", tasks_[i].owner->TypeName(),
+                      tasks_[i].owner->entity().name(), ex.what());
+          auto h = tasks_[i].handle;
+          tasks_[i].handle = {};
+          h.destroy();
+          continue;
+        }
+        break;
+    }
+    if (!ready) continue;
+    w = WaitState{};
+    runningTask_ = tasks_[i].id;
+    inner.resume();
+    runningTask_ = 0;
+    // tasks_ may have grown (and moved) while the sequence ran.
+    Task& t = tasks_[i];
+    if (t.handle && (t.stopRequested || TaskFinished(t))) {
+      auto h = t.handle;
+      t.handle = {};
+      h.destroy();
+    }
+  }
+  tasks_.erase(std::remove_if(tasks_.begin(), tasks_.end(), [](const Task& t) { return !t.handle; }), tasks_.end());
+}
+
+void Scene::ResumeSequences() { ResumePass(false); }
+void Scene::ResumeEndOfFrameSequences() { ResumePass(true); }
+
+}  // namespace engine

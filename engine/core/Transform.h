@@ -1,0 +1,77 @@
+#pragma once
+// Transform: position, rotation (degrees about z) and scale of an entity, local
+// to its parent, with the parent/child hierarchy. World values are computed
+// from the chain of parents.
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Entity;
+
+class Transform {
+ public:
+  explicit Transform(Entity& owner) : owner_(&owner) {}
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
+
+  Entity& entity() const { return *owner_; }
+
+  // Local values (relative to the parent).
+  Vec3 localPosition() const { return localPosition_; }
+  void SetLocalPosition(Vec3 p) { localPosition_ = p; Touch(); }
+  float localRotation() const { return localRotation_; }
+  void SetLocalRotation(float degrees) { localRotation_ = degrees; Touch(); }
+  Vec3 localScale() const { return localScale_; }
+  void SetLocalScale(Vec3 s) { localScale_ = s; Touch(); }
+
+  // World values.
+  Vec3 position() const;
+  void SetPosition(Vec3 p);
+  float rotation() const;
+  void SetRotation(float degrees);
+  /// Product of the scales up the hierarchy.
+  Vec3 lossyScale() const;
+
+  void Translate(Vec3 d) { SetPosition(position() + d); }
+
+  /// Maps a point from this transform's local space to world space and back.
+  Vec3 TransformPoint(Vec3 local) const;
+  Vec3 InverseTransformPoint(Vec3 world) const;
+
+  // Hierarchy.
+  Transform* parent() const { return parent_; }
+  /// Re-parents; with worldPositionStays the world position, rotation and scale are kept.
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+  int childCount() const { return static_cast<int>(children_.size()); }
+  Transform* GetChild(int index) const;
+  const std::vector<Transform*>& children() const { return children_; }
+  /// Direct child by entity name, or a path "A/B" of nested names.
+  Transform* Find(std::string_view path) const;
+  bool IsChildOf(const Transform& ancestor) const;
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+
+  /// Increases whenever this transform or an ancestor may have moved; physics
+  /// uses it to know which bodies to teleport before a step.
+  static unsigned long long Generation() { return generation_; }
+  /// Increases whenever any parent/child link changes.
+  static unsigned long long HierarchyGeneration() { return hierarchyGeneration_; }
+
+ private:
+  friend class Entity;
+  friend class Scene;
+  void Touch() { ++generation_; }
+  Entity* owner_;
+  Vec3 localPosition_{};
+  float localRotation_ = 0;
+  Vec3 localScale_{1, 1, 1};
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+  static inline unsigned long long generation_ = 0;
+  static inline unsigned long long hierarchyGeneration_ = 0;
+};
+
+}  // namespace engine
