@@ -238,7 +238,7 @@ void Scene::DeleteComponent(Entity& e, Component* c) {
 void Scene::ProcessDestroys() {
   if (!delayed_.empty()) {
     for (auto& d : delayed_)
-      if (d.entity && Time::time + 1e-9 >= d.at) {
+      if (d.entity && Time::time + 1e-5 >= d.at) {
         MarkDestroy(*d.entity);
         d.entity.Reset();
       }
@@ -467,8 +467,8 @@ void Scene::ResumePass(bool endOfFrame) {
     switch (w.kind) {
       case WaitState::Kind::None: ready = true; break;
       case WaitState::Kind::NextFrame: ready = Time::frameCount > w.frame; break;
-      case WaitState::Kind::GameTime: ready = Time::time + 1e-7 >= w.until; break;
-      case WaitState::Kind::RealTime: ready = Time::unscaledTime + 1e-7 >= w.until; break;
+      case WaitState::Kind::GameTime: ready = Time::time + 1e-5 >= w.until; break;
+      case WaitState::Kind::RealTime: ready = Time::unscaledTime + 1e-5 >= w.until; break;
       case WaitState::Kind::EndOfFrame: ready = true; break;
       case WaitState::Kind::Condition:
         try {

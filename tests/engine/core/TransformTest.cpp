@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Runtime.h"
+
+using namespace engine;
+
+TEST(TransformTest, WorldValuesFollowTheParentChain) {
+  Runtime rt;
+  auto& parent = rt.scene().CreateEntity("P");
+  auto& child = rt.scene().CreateEntity("C", &parent.transform());
+  parent.transform().SetPosition({10, 0, 0});
+  parent.transform().SetLocalScale({-1, 2, 1});
+  child.transform().SetLocalPosition({1, 1, 0});
+  EXPECT_EQ(child.transform().position(), (Vec3{9, 2, 0}));
+  EXPECT_EQ(child.transform().lossyScale(), (Vec3{-1, 2, 1}));
+  parent.transform().SetLocalScale({1, 1, 1});
+  parent.transform().SetRotation(90);
+  EXPECT_EQ(child.transform().position(), (Vec3{9, 1, 0}));
+  child.transform().SetPosition({0, 0, 0});
+  EXPECT_EQ(child.transform().position(), (Vec3{0, 0, 0}));
+}
+
+TEST(TransformTest, SetParentKeepsWorldPositionAndChildOrder) {
+  Runtime rt;
+  auto& a = rt.scene().CreateEntity("A");
+  auto& b = rt.scene().CreateEntity("B");
+  auto& c = rt.scene().CreateEntity("C");
+  a.transform().SetPosition({5, 5, 0});
+  b.transform().SetPosition({1, 2, 0});
+  b.transform().SetParent(&a.transform());
+  c.transform().SetParent(&a.transform(), false);
+  EXPECT_EQ(b.transform().position(), (Vec3{1, 2, 0}));
+  EXPECT_EQ(b.transform().localPosition(), (Vec3{-4, -3, 0}));
+  EXPECT_EQ(c.transform().position(), (Vec3{5, 5, 0}));
+  ASSERT_EQ(a.transform().childCount(), 2);
+  EXPECT_EQ(a.transform().GetChild(0), &b.transform());
+  EXPECT_EQ(a.FindChild("C"), &c);
+  EXPECT_EQ(rt.scene().Find("A/B"), &b);
+  // No cycles.
+  a.transform().SetParent(&b.transform());
+  EXPECT_EQ(a.transform().parent(), nullptr);
+}
+
+TEST(TransformTest, LookupsByTypeTagAndName) {
+  struct Marker : Behaviour {};
+  Runtime rt;
+  auto& a = rt.scene().CreateEntity("A");
+  a.SetTag("Enemy");
+  auto& hidden = rt.scene().CreateEntity("Hidden");
+  hidden.AddComponent<Marker>();
+  hidden.SetActive(false);
+  auto& child = rt.scene().CreateEntity("Child", &a.transform());
+  auto& m = child.AddComponent<Marker>();
+  EXPECT_EQ(rt.scene().FindObjectOfType<Marker>(), &m);  // the inactive one is skipped
+  EXPECT_EQ(rt.scene().FindWithTag("Enemy"), &a);
+  EXPECT_EQ(a.GetComponentInChildren<Marker>(), &m);
+  EXPECT_EQ(child.GetComponentInParent<Marker>(), &m);
+  EXPECT_EQ(a.GetComponent<Marker>(), nullptr);
+  EXPECT_EQ(rt.scene().FindObjectsOfType<Marker>().size(), 1u);
+}
