@@ -1,0 +1,43 @@
+#pragma once
+// The application: sets up the runtime's services and systems, loads the data,
+// starts a scene and runs the window or the headless driver. The game plugs in
+// through the callbacks of AppOptions; the runtime knows nothing else of it.
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <string>
+
+namespace engine {
+
+class Runtime;
+
+struct AppOptions {
+  bool headless = false;
+  long long frames = 0;  // 0: headless 600, window until closed
+  double fps = 60.0;
+  std::string scene;
+  std::string sceneFile;
+  std::string dataDir;
+  std::string prefsPath;
+  std::string inputScript;
+  std::string tracePath;
+  std::string screenshotPath;
+  std::string dumpScenePath;
+  bool checkData = false;
+  bool prefsDump = false;
+
+  std::string defaultScene;
+  std::function<void()> registerGame;
+  /// Enters the start scene (the game's own start-up rules); false when it cannot.
+  std::function<bool(Runtime&, const std::string&)> enterScene;
+  std::function<void(Runtime&, nlohmann::json&)> traceExtras;
+};
+
+/// Runs the app; returns the process exit code.
+int RunApp(const AppOptions& options);
+
+/// Sets up a runtime for the game without a window (tests use this too):
+/// every system, in-memory or given preferences, the data folder loaded.
+struct HeadlessSetup;
+
+}  // namespace engine

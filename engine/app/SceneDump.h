@@ -1,0 +1,19 @@
+#pragma once
+// Writes the scene tree as JSON: every entity with its name, tag, layer,
+// active flag, world position, scale and each component's designer fields.
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+class Scene;
+class Entity;
+class Component;
+
+nlohmann::json DumpScene(const Scene& scene);
+nlohmann::json DumpEntity(const Entity& entity);
+/// The designer fields of one component as a JSON object.
+nlohmann::json DumpFields(Component& component);
+/// "Root/Child/Name" path of an entity.
+std::string EntityPath(const Entity& entity);
+
+}  // namespace engine

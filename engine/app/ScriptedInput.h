@@ -1,0 +1,41 @@
+#pragma once
+// Scripted input for headless runs and end-to-end tests. One command a line,
+// '#' starts a comment; a command takes effect from the given frame on
+// (frames count from 0, the first frame of the run):
+//   <frame> axis    <Name> <value>   keyboard axis value (e.g. "0 axis Horizontal 1")
+//   <frame> hold    <Name>           button held
+//   <frame> release <Name>           button let go: released in this frame
+//   <frame> click   <Entity/Path>    press and release an on-screen button
+// A name may carry a source prefix "pad:" or "touch:" (default: keyboard).
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct InputCommand {
+  enum class Verb { Axis, Hold, Release, Click };
+  enum class Source { Keyboard, Pad, Touch };
+  long long frame = 0;
+  Verb verb = Verb::Hold;
+  Source source = Source::Keyboard;
+  std::string name;  // input name, or entity path for clicks
+  float value = 0;
+  int line = 0;
+};
+
+class ScriptedInput {
+ public:
+  /// Parses a script; on the first bad line returns false with "FILE:LINE: what".
+  bool Parse(const std::string& text, const std::string& fileName, std::string& error);
+  bool LoadFile(const std::string& path, std::string& error);
+
+  /// Commands of `frame`, in file order.
+  std::vector<const InputCommand*> CommandsAt(long long frame) const;
+  const std::vector<InputCommand>& commands() const { return commands_; }
+
+ private:
+  std::vector<InputCommand> commands_;
+};
+
+}  // namespace engine

@@ -1,0 +1,54 @@
+#include "game/app/GameStart.h"
+
+#include <cctype>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "game/level/StateManager.h"
+#include "game/menu/AdsManager.h"
+#include "game/player/PlayerMovement.h"
+
+namespace game {
+
+bool IsWorldScene(const std::string& name) {
+  return name.size() >= 8 && std::isdigit(static_cast<unsigned char>(name[6])) &&
+         std::isdigit(static_cast<unsigned char>(name[7])) && name != MAIN_MENU_SCENE;
+}
+
+bool EnterScene(engine::Runtime& rt, const std::string& sceneName) {
+  auto* source = rt.scenes().source();
+  if (!source || !source->HasScene(sceneName)) {
+    engine::Log::Errorf("cannot start in scene '{}': no such scene in the manifest", sceneName);
+    return false;
+  }
+  engine::Scene& scene = rt.scene();
+  // The holders normally come with the menu scene; they survive every load.
+  if (!StateManager::Instance) scene.InstantiateTemplate("StateManager", {0, 0, 0});
+  if (!AdsManager::Instance) scene.InstantiateTemplate("AdsManager", {0, 0, 0});
+  if (IsWorldScene(sceneName)) {
+    if (StateManager* state = StateManager::Instance.get()) {
+      state->mainScene = sceneName.substr(0, 8);
+      state->spawnScene = sceneName;
+      state->loadScene = sceneName;
+      state->lives = 3;
+      state->GetLive();
+      state->SaveLive();
+      state->spawnFrom = "point";
+      state->spawnPointIdx = 0;
+      state->spawnPipeIdx = 0;
+      state->GetSpawn();
+      state->SaveSpawn();
+    } else {
+      engine::Log::Warningf("starting in '{}' without a progress holder: nothing will be saved", sceneName);
+    }
+  }
+  return rt.scenes().LoadNow(sceneName);
+}
+
+void TracePlayer(engine::Runtime& rt, nlohmann::json& step) {
+  PlayerMovement* p = rt.scene().FindObjectOfType<PlayerMovement>();
+  if (!p) return;
+  step["player"] = p->TraceState();
+}
+
+}  // namespace game
