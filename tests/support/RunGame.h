@@ -1,0 +1,31 @@
+#pragma once
+// Runs the real `underfoot` binary (end-to-end tests) and reads its trace.
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+namespace test {
+
+struct GameRun {
+  int exitCode = -1;
+  std::string output;  // stdout and stderr together
+  std::vector<nlohmann::json> trace;
+
+  /// Step objects only (lines without "event").
+  std::vector<nlohmann::json> Steps() const;
+  /// Event objects of one kind ("scene", "log", "paused", "resumed").
+  std::vector<nlohmann::json> Events(const std::string& kind) const;
+};
+
+/// A fresh temporary folder for one test (removed by the caller if wanted).
+std::string TempDir(const std::string& prefix);
+
+/// Writes `text` to `path`.
+void WriteFile(const std::string& path, const std::string& text);
+
+/// Runs underfoot with the arguments (each passed as one argv entry, no shell)
+/// and, when `tracePath` is given, reads the trace it wrote.
+GameRun RunGame(const std::vector<std::string>& args, const std::string& tracePath = "");
+
+}  // namespace test
