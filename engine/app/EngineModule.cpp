@@ -1,9 +1,17 @@
 #include "engine/app/EngineModule.h"
 
+#include "engine/animation/AnimationModule.h"
+#include "engine/audio/AudioModule.h"
+#include "engine/physics/PhysicsModule.h"
+#include "engine/render/RenderModule.h"
+
 namespace engine {
 
 void RegisterEngineComponents() {
-  // Each module adds its registration call here as it lands.
+  RegisterPhysicsComponents();
+  RegisterRenderComponents();
+  RegisterAnimationComponents();
+  RegisterAudioComponents();
 }
 
 }  // namespace engine
