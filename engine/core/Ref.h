@@ -43,11 +43,12 @@ class Ref final : public RefBase {
 
   void Reset(T* p = nullptr) {
     ptr_ = p;
-    if (p) life_ = static_cast<const Object*>(p)->Life();
+    obj_ = p;
+    if (p) life_ = obj_->Life();
     else life_.reset();
   }
 
-  Object* GetObject() const override { return get(); }
+  Object* GetObject() const override { return (obj_ && life_ && life_->alive) ? obj_ : nullptr; }
   bool SetObject(Object* o) override;
   bool SetFromEntity(Entity* e) override;
   bool IsEntityRef() const override { return std::is_same_v<T, Entity>; }
@@ -55,6 +56,7 @@ class Ref final : public RefBase {
 
  private:
   T* ptr_ = nullptr;
+  Object* obj_ = nullptr;
   std::shared_ptr<LifeBlock> life_;
 };
 
