@@ -1,0 +1,378 @@
+#include "engine/prefs/PreferenceStore.h"
+
+#include "engine/core/Log.h"
+
+#include <SDL.h>
+#include <sqlite3.h>
+
+#include <charconv>
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+
+// Why a file on disk could not be used. Only a file that is not a store (not
+// SQLite, damaged, someone else's schema) is moved aside; a file we merely
+// cannot open or write (permissions, locked by another run) is left alone.
+enum class OpenFailure { None, Damaged, Unavailable };
+
+struct OpenResult {
+  sqlite3* db = nullptr;
+  OpenFailure failure = OpenFailure::None;
+  std::string reason;
+};
+
+bool IsDamageCode(int rc) {
+  int primary = rc & 0xff;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
+}
+
+OpenResult Fail(sqlite3* db, OpenFailure failure, std::string reason) {
+  if (db) sqlite3_close_v2(db);
+  return {nullptr, failure, std::move(reason)};
+}
+
+OpenResult FailFromCode(sqlite3* db, int rc, const std::string& what) {
+  std::string msg = what + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+  return Fail(db, IsDamageCode(rc) ? OpenFailure::Damaged : OpenFailure::Unavailable, msg);
+}
+
+// Runs a statement without parameters, handing each row to `row`.
+template <class F>
+int ForEachRow(sqlite3* db, const char* sql, F&& row) {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) row(stmt);
+  sqlite3_finalize(stmt);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+std::string ColumnText(sqlite3_stmt* stmt, int col) {
+  const unsigned char* text = sqlite3_column_text(stmt, col);
+  return text ? reinterpret_cast<const char*>(text) : std::string();
+}
+
+// Checks that the open file is a sound SQLite database that either is empty or
+// holds our `prefs` table, then sets it up for durable writes.
+OpenResult PrepareFile(sqlite3* db) {
+  sqlite3_busy_timeout(db, 2000);
+
+  std::string check;
+  int rc = ForEachRow(db, "PRAGMA quick_check", [&](sqlite3_stmt* s) {
+    if (check.empty()) check = ColumnText(s, 0);
+  });
+  if (rc != SQLITE_OK) return FailFromCode(db, rc, "integrity check");
+  if (check != "ok") return Fail(db, OpenFailure::Damaged, "integrity check failed: " + check);
+
+  bool hasPrefs = false;
+  std::string otherTable;
+  rc = ForEachRow(db, "SELECT name FROM sqlite_master WHERE type = 'table'", [&](sqlite3_stmt* s) {
+    std::string name = ColumnText(s, 0);
+    if (name == "prefs") hasPrefs = true;
+    else if (otherTable.empty() && name.rfind("sqlite_", 0) != 0) otherTable = name;
+  });
+  if (rc != SQLITE_OK) return FailFromCode(db, rc, "reading the schema");
+
+  if (hasPrefs) {
+    bool keyIsPrimary = false, hasType = false, hasValue = false;
+    rc = ForEachRow(db, "PRAGMA table_info(prefs)", [&](sqlite3_stmt* s) {
+      std::string column = ColumnText(s, 1);
+      if (column == "key") keyIsPrimary = sqlite3_column_int(s, 5) == 1;
+      if (column == "type") hasType = true;
+      if (column == "value") hasValue = true;
+    });
+    if (rc != SQLITE_OK) return FailFromCode(db, rc, "reading the schema");
+    if (!keyIsPrimary || !hasType || !hasValue)
+      return Fail(db, OpenFailure::Damaged,
+                  "table 'prefs' does not have the columns key (primary key), type, value");
+  } else if (!otherTable.empty()) {
+    return Fail(db, OpenFailure::Damaged, "not a preference store (it holds table '" + otherTable + "')");
+  }
+
+  if (sqlite3_db_readonly(db, "main") == 1)
+    return Fail(db, OpenFailure::Unavailable, "the file is read-only");
+
+  // WAL with full sync: each autocommit write is one append and one fsync of the
+  // log, durable on return and cheaper than a rollback journal's several syncs.
+  char* err = nullptr;
+  rc = sqlite3_exec(db,
+                    "PRAGMA journal_mode=WAL;"
+                    "PRAGMA synchronous=FULL;"
+                    "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, type INTEGER, value);",
+                    nullptr, nullptr, &err);
+  if (rc != SQLITE_OK) {
+    std::string msg = err ? err : sqlite3_errstr(rc);
+    sqlite3_free(err);
+    return Fail(db, IsDamageCode(rc) ? OpenFailure::Damaged : OpenFailure::Unavailable,
+                "setting up the store: " + msg);
+  }
+  return {db, OpenFailure::None, {}};
+}
+
+OpenResult OpenFile(const std::string& path) {
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) return FailFromCode(db, rc, "opening");
+  return PrepareFile(db);
+}
+
+std::string TimeStamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
+  return buf;
+}
+
+// Renames the damaged file (and any journal files that belong to it, which
+// would otherwise be replayed into the fresh store) to a name not yet taken.
+// Returns the new name, or an empty string with `error` set.
+std::string MoveAside(const std::string& path, std::string& error) {
+  std::string base = path + ".damaged-" + TimeStamp();
+  std::string target = base;
+  std::error_code ec;
+  for (int n = 2; fs::exists(target, ec) || fs::exists(target + "-wal", ec); ++n)
+    target = base + "-" + std::to_string(n);
+
+  fs::rename(path, target, ec);
+  if (ec) {
+    error = ec.message();
+    return {};
+  }
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+    std::error_code sideEc;
+    if (fs::exists(path + suffix, sideEc)) fs::rename(path + suffix, target + suffix, sideEc);
+  }
+  return target;
+}
+
+// Resets a statement when leaving the scope, so it never holds a read lock.
+struct ResetOnExit {
+  sqlite3_stmt* stmt;
+  ~ResetOnExit() {
+    if (stmt) {
+      sqlite3_reset(stmt);
+      sqlite3_clear_bindings(stmt);
+    }
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::string& path) {
+  std::error_code ec;
+  fs::path parent = fs::path(path).parent_path();
+  if (!parent.empty()) fs::create_directories(parent, ec);
+  if (ec) {
+    Log::Errorf("Preference store {}: cannot create folder {} ({}); preferences will not be kept after this run",
+                path, parent.string(), ec.message());
+    return OpenInMemory();
+  }
+
+  OpenResult result = OpenFile(path);
+  if (result.failure == OpenFailure::Damaged) {
+    std::string moveError;
+    std::string movedTo = MoveAside(path, moveError);
+    if (movedTo.empty()) {
+      Log::Errorf("Preference store {} is not usable ({}) and could not be moved aside ({}); "
+                  "preferences will not be kept after this run",
+                  path, result.reason, moveError);
+      return OpenInMemory();
+    }
+    Log::Warningf("Preference store {} is not usable ({}); moved it to {} and started a fresh store",
+                  path, result.reason, movedTo);
+    result = OpenFile(path);
+  }
+  if (result.failure != OpenFailure::None) {
+    Log::Errorf("Preference store {} cannot be used ({}); preferences will not be kept after this run",
+                path, result.reason);
+    return OpenInMemory();
+  }
+
+  std::unique_ptr<PreferenceStore> store(new PreferenceStore(result.db, path));
+  if (!store->Prepare()) {
+    Log::Errorf("Preference store {} cannot be used ({}); preferences will not be kept after this run",
+                path, sqlite3_errmsg(result.db));
+    return OpenInMemory();
+  }
+  return store;
+}
+
+std::unique_ptr<PreferenceStore> PreferenceStore::OpenInMemory() {
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc == SQLITE_OK)
+    rc = sqlite3_exec(db, "CREATE TABLE prefs(key TEXT PRIMARY KEY, type INTEGER, value);", nullptr, nullptr,
+                      nullptr);
+  if (rc != SQLITE_OK) {
+    // Only out of memory gets here; a store without a database answers defaults.
+    Log::Errorf("In-memory preference store failed: {}", sqlite3_errstr(rc));
+    if (db) sqlite3_close_v2(db);
+    db = nullptr;
+  }
+  std::unique_ptr<PreferenceStore> store(new PreferenceStore(db, ""));
+  if (db) store->Prepare();
+  return store;
+}
+
+std::string PreferenceStore::DefaultPath() {
+  char* base = SDL_GetPrefPath("underfoot", "underfoot");
+  if (!base) {
+    Log::Warningf("No preference folder on this system ({}); using prefs.sqlite3 in the working folder",
+                  SDL_GetError());
+    return "prefs.sqlite3";
+  }
+  std::string path = std::string(base) + "prefs.sqlite3";
+  SDL_free(base);
+  return path;
+}
+
+PreferenceStore::PreferenceStore(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
+
+PreferenceStore::~PreferenceStore() {
+  for (sqlite3_stmt* s : {select_, upsert_, delete_, deleteAll_, dump_}) sqlite3_finalize(s);
+  if (db_) sqlite3_close_v2(db_);
+}
+
+bool PreferenceStore::Prepare() {
+  auto prep = [&](const char* sql, sqlite3_stmt** out) {
+    return sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, out, nullptr) == SQLITE_OK;
+  };
+  return prep("SELECT type, value FROM prefs WHERE key = ?1", &select_) &&
+         prep("INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)", &upsert_) &&
+         prep("DELETE FROM prefs WHERE key = ?1", &delete_) && prep("DELETE FROM prefs", &deleteAll_) &&
+         prep("SELECT key, type, value FROM prefs ORDER BY key", &dump_);
+}
+
+sqlite3_stmt* PreferenceStore::Find(const std::string& key, ValueType type) const {
+  if (!select_) return nullptr;
+  sqlite3_bind_text(select_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+  int rc = sqlite3_step(select_);
+  if (rc == SQLITE_ROW) {
+    if (sqlite3_column_int(select_, 0) != static_cast<int>(type)) return nullptr;
+    int storage = sqlite3_column_type(select_, 1);
+    switch (type) {
+      case ValueType::Int: return storage == SQLITE_INTEGER ? select_ : nullptr;
+      case ValueType::Float: return storage == SQLITE_FLOAT || storage == SQLITE_INTEGER ? select_ : nullptr;
+      case ValueType::String: return storage == SQLITE_TEXT ? select_ : nullptr;
+    }
+    return nullptr;
+  }
+  if (rc != SQLITE_DONE) Log::Errorf("Preference store: reading '{}' failed: {}", key, sqlite3_errmsg(db_));
+  return nullptr;
+}
+
+bool PreferenceStore::HasKey(const std::string& key) const {
+  if (!select_) return false;
+  ResetOnExit reset{select_};
+  sqlite3_bind_text(select_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+  int rc = sqlite3_step(select_);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+    Log::Errorf("Preference store: reading '{}' failed: {}", key, sqlite3_errmsg(db_));
+  return rc == SQLITE_ROW;
+}
+
+int PreferenceStore::GetInt(const std::string& key, int def) const {
+  ResetOnExit reset{select_};
+  sqlite3_stmt* row = Find(key, ValueType::Int);
+  if (!row) return def;
+  sqlite3_int64 v = sqlite3_column_int64(row, 1);
+  if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return def;
+  return static_cast<int>(v);
+}
+
+float PreferenceStore::GetFloat(const std::string& key, float def) const {
+  ResetOnExit reset{select_};
+  sqlite3_stmt* row = Find(key, ValueType::Float);
+  return row ? static_cast<float>(sqlite3_column_double(row, 1)) : def;
+}
+
+std::string PreferenceStore::GetString(const std::string& key, std::string def) const {
+  ResetOnExit reset{select_};
+  sqlite3_stmt* row = Find(key, ValueType::String);
+  if (!row) return def;
+  const void* text = sqlite3_column_text(row, 1);
+  int size = sqlite3_column_bytes(row, 1);
+  return std::string(static_cast<const char*>(text), static_cast<size_t>(size));
+}
+
+void PreferenceStore::Write(const std::string& key, ValueType type, const void* value) {
+  if (!upsert_) return;
+  ResetOnExit reset{upsert_};
+  sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+  sqlite3_bind_int(upsert_, 2, static_cast<int>(type));
+  switch (type) {
+    case ValueType::Int: sqlite3_bind_int(upsert_, 3, *static_cast<const int*>(value)); break;
+    case ValueType::Float: sqlite3_bind_double(upsert_, 3, *static_cast<const float*>(value)); break;
+    case ValueType::String: {
+      auto& s = *static_cast<const std::string*>(value);
+      sqlite3_bind_text(upsert_, 3, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+      break;
+    }
+  }
+  if (sqlite3_step(upsert_) != SQLITE_DONE)
+    Log::Errorf("Preference store {}: writing '{}' failed: {}", path_.empty() ? ":memory:" : path_, key,
+                sqlite3_errmsg(db_));
+}
+
+void PreferenceStore::SetInt(const std::string& key, int value) { Write(key, ValueType::Int, &value); }
+void PreferenceStore::SetFloat(const std::string& key, float value) { Write(key, ValueType::Float, &value); }
+void PreferenceStore::SetString(const std::string& key, const std::string& value) {
+  Write(key, ValueType::String, &value);
+}
+
+void PreferenceStore::DeleteKey(const std::string& key) {
+  if (!delete_) return;
+  ResetOnExit reset{delete_};
+  sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+  if (sqlite3_step(delete_) != SQLITE_DONE)
+    Log::Errorf("Preference store: deleting '{}' failed: {}", key, sqlite3_errmsg(db_));
+}
+
+void PreferenceStore::DeleteAll() {
+  if (!deleteAll_) return;
+  ResetOnExit reset{deleteAll_};
+  if (sqlite3_step(deleteAll_) != SQLITE_DONE)
+    Log::Errorf("Preference store: deleting all keys failed: {}", sqlite3_errmsg(db_));
+}
+
+nlohmann::json PreferenceStore::Dump() const {
+  nlohmann::json out = nlohmann::json::object();
+  if (!dump_) return out;
+  ResetOnExit reset{dump_};
+  int rc;
+  while ((rc = sqlite3_step(dump_)) == SQLITE_ROW) {
+    std::string key = ColumnText(dump_, 0);
+    int storage = sqlite3_column_type(dump_, 2);
+    switch (static_cast<ValueType>(sqlite3_column_int(dump_, 1))) {
+      case ValueType::Int:
+        if (storage == SQLITE_INTEGER) out[key] = sqlite3_column_int(dump_, 2);
+        break;
+      case ValueType::Float:
+        if (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER) {
+          // Print the float's shortest form (0.35, not 0.3499999940395355).
+          float f = static_cast<float>(sqlite3_column_double(dump_, 2));
+          std::string text = fmt::format("{}", f);
+          double shortest = f;
+          std::from_chars(text.data(), text.data() + text.size(), shortest);
+          out[key] = shortest;
+        }
+        break;
+      case ValueType::String:
+        if (storage == SQLITE_TEXT) out[key] = ColumnText(dump_, 2);
+        break;
+    }
+  }
+  if (rc != SQLITE_DONE) Log::Errorf("Preference store: listing keys failed: {}", sqlite3_errmsg(db_));
+  return out;
+}
+
+}  // namespace engine

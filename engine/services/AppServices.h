@@ -1,0 +1,32 @@
+#pragma once
+// What the game asks of the app and the platform: version, identifiers, store
+// hosts, platform kind, opening an address, quitting.
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+enum class PlatformKind { Android, IPhone, Other };
+
+const char* PlatformKindName(PlatformKind kind);
+/// From SDL_GetPlatform()'s name: "Android", "iOS"; anything else is Other.
+PlatformKind PlatformFromSdlName(std::string_view name);
+
+class AppServices {
+ public:
+  virtual ~AppServices() = default;
+  /// The build's version.
+  virtual std::string Version() const = 0;
+  /// The package / bundle identifier the app is installed under.
+  virtual std::string AppIdentifier() const = 0;
+  virtual PlatformKind Platform() const = 0;
+  /// Host of the Android store's web pages, e.g. for share texts.
+  virtual std::string StoreHostAndroidWeb() const = 0;
+  virtual std::string StoreHostIos() const = 0;
+  virtual void OpenUrl(const std::string& url) = 0;
+  /// Asks the app to end; the main loop reads QuitRequested and stops.
+  virtual void Quit() = 0;
+  virtual bool QuitRequested() const = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,64 @@
+#pragma once
+// The game's configuration values: identifiers, store hosts, advert settings,
+// input and platform overrides.
+//
+// File format: `data/config.json` is a JSON object of nested objects, and a
+// value is addressed by its dotted path:
+//     { "store": { "iosHost": "apps.apple.com" } }   ->  GetString("store.iosHost")
+// A key written with dots ({"store.iosHost": "..."}) means the same nested
+// path, so either spelling works in both files.
+//
+// The user may put a `config.json` of the same form in their configuration
+// folder (the folder of the preference store). Its entries replace the shipped
+// ones value by value (nested objects are merged; null removes a value). A
+// broken override file is reported and ignored.
+//
+// Values the game reads (see data/config.json):
+//   app.identifier            package / bundle identifier
+//   store.androidWebHost      web host of the Android store
+//   store.iosHost             host of the iOS store
+//   ads.enabled               false switches every advert off
+//   ads.interstitialId, ads.rewardedId, ads.secondServiceGameId
+//   ads.desktopCardSeconds    how long a desktop advert card stays up
+//   probe.host                host of the product-search service
+//   input.onScreenControls    "auto" | "on" | "off"
+//   platform                  optional: "android" | "iphone" | "desktop"
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace engine {
+
+class Configuration {
+ public:
+  /// The configuration the game reads.
+  static Configuration& Get();
+  /// The user's configuration folder (SDL's pref path, ending in a separator);
+  /// empty when the platform has none.
+  static std::string DefaultUserDir();
+
+  /// Replaces all values with `<dataDir>/config.json` and then the entries of
+  /// `<userDir>/config.json` if that file exists (userDir may be empty).
+  /// Returns false, with an error logged, when the shipped file is missing or
+  /// broken; the override is still applied then.
+  bool Load(const std::string& dataDir, const std::string& userDir);
+
+  /// A value of the wrong type gives the default and a warning.
+  std::string GetString(const std::string& key, const std::string& def = "") const;
+  bool GetBool(const std::string& key, bool def = false) const;
+  double GetNumber(const std::string& key, double def = 0.0) const;
+  bool Has(const std::string& key) const;
+
+  /// Sets one value by dotted path (tests, command-line overrides).
+  void Set(const std::string& key, nlohmann::json value);
+  /// Removes every value.
+  void Clear() { values_ = nlohmann::json::object(); }
+  const nlohmann::json& Values() const { return values_; }
+
+ private:
+  const nlohmann::json* Find(const std::string& key) const;
+
+  nlohmann::json values_ = nlohmann::json::object();
+};
+
+}  // namespace engine

@@ -1,0 +1,112 @@
+#include "engine/services/CurlHttpClient.h"
+
+#include <curl/curl.h>
+
+#include <mutex>
+
+namespace engine {
+namespace {
+
+struct Transfer {
+  std::string body;
+  bool tooLarge = false;
+  const std::atomic<bool>* stopping = nullptr;
+};
+
+size_t OnData(char* data, size_t size, size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  size_t n = size * count;
+  if (t->body.size() + n > CurlHttpClient::MAX_BODY_BYTES) {
+    t->tooLarge = true;
+    return 0;  // makes curl stop with a write error
+  }
+  t->body.append(data, n);
+  return n;
+}
+
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto* t = static_cast<Transfer*>(user);
+  return t->stopping->load() ? 1 : 0;  // non-zero aborts the transfer
+}
+
+// Runs on the worker thread. Touches nothing but the operation and curl.
+void Perform(const std::shared_ptr<HttpOperation>& op, std::shared_ptr<std::atomic<bool>> stopping) {
+  CURL* curl = curl_easy_init();
+  if (!curl) {
+    op->Fail("could not start an HTTP request");
+    return;
+  }
+  Transfer transfer;
+  transfer.stopping = stopping.get();
+  char errorText[CURL_ERROR_SIZE] = {0};
+
+  curl_easy_setopt(curl, CURLOPT_URL, op->Url().c_str());
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, CurlHttpClient::CONNECT_TIMEOUT_SECONDS);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT, CurlHttpClient::TOTAL_TIMEOUT_SECONDS);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // signals and threads do not mix
+  curl_easy_setopt(curl, CURLOPT_USERAGENT, "underfoot/" UNDERFOOT_VERSION);
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnData);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+
+  CURLcode rc = curl_easy_perform(curl);
+  long status = 0;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  curl_easy_cleanup(curl);
+
+  if (rc == CURLE_OK) {
+    op->Complete(status, std::move(transfer.body));
+  } else if (transfer.tooLarge) {
+    op->Fail("response body larger than " + std::to_string(CurlHttpClient::MAX_BODY_BYTES) + " bytes");
+  } else if (rc == CURLE_ABORTED_BY_CALLBACK) {
+    op->Fail("request cancelled");
+  } else {
+    op->Fail(errorText[0] ? errorText : curl_easy_strerror(rc));
+  }
+}
+
+}  // namespace
+
+CurlHttpClient::CurlHttpClient() : stopping_(std::make_shared<std::atomic<bool>>(false)) {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+CurlHttpClient::~CurlHttpClient() {
+  stopping_->store(true);
+  for (auto& w : workers_) w.thread.join();
+}
+
+std::shared_ptr<HttpOperation> CurlHttpClient::Get(const std::string& url) {
+  JoinFinished();
+  auto op = std::make_shared<HttpOperation>(url);
+  workers_.push_back({std::thread(Perform, op, stopping_), op});
+  return op;
+}
+
+size_t CurlHttpClient::Running() {
+  JoinFinished();
+  return workers_.size();
+}
+
+void CurlHttpClient::JoinFinished() {
+  for (auto it = workers_.begin(); it != workers_.end();) {
+    if (it->operation->IsDone()) {
+      it->thread.join();
+      it = workers_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,79 @@
+#pragma once
+// Adverts on desktop: no network. Every advert is ready at once, and showing
+// one puts up the game's own full-screen card. The app draws the card
+// (CardShowing/CardText), calls CloseCard on a click, a touch or "Submit", and
+// calls Tick every frame with the real frame time; the card also closes by
+// itself after `cardSeconds`.
+//
+// Events and show results are delivered from Tick on the main thread, never
+// from inside the game's own call (as a real ad network posts them later):
+//   rewarded video: Load -> onLoaded; Show -> onOpening, onStarted, card,
+//                   on close onRewarded("reward", 1) then onClosed.
+//   placements:     always ready; Show -> card, on close result Finished
+//                   (Failed when another card is already up).
+#include "engine/services/AdProvider.h"
+
+#include <functional>
+#include <vector>
+
+namespace engine {
+
+/// State shared by the provider and the advert objects it created; an advert
+/// that outlives its provider does nothing.
+struct DesktopAdCard {
+  bool showing = false;
+  std::string text;
+  float remaining = 0.0f;
+  float seconds = 2.0f;
+  std::function<void()> onClose;
+  std::vector<std::function<void()>> events;
+
+  /// False (and nothing changes) when a card is already up.
+  bool Open(std::string cardText, std::function<void()> closeAction);
+  void Close();
+  void Post(std::function<void()> event) { events.push_back(std::move(event)); }
+};
+
+class DesktopAdProvider : public AdProvider {
+ public:
+  explicit DesktopAdProvider(float cardSeconds = 2.0f);
+  std::shared_ptr<InterstitialAd> CreateInterstitial(const std::string& adUnitId) override;
+  RewardBasedVideo& RewardedVideo() override { return video_; }
+  PlacementAdService& Placements() override { return placements_; }
+
+  bool CardShowing() const { return card_->showing; }
+  std::string CardText() const { return card_->showing ? card_->text : std::string(); }
+  /// Counts the card's real time down, then delivers pending events.
+  void Tick(float unscaledDt);
+  void CloseCard() { card_->Close(); }
+
+ private:
+  class Video : public RewardBasedVideo {
+   public:
+    explicit Video(DesktopAdCard& card) : card_(card) {}
+    void Load(const AdRequest& request, const std::string& adUnitId) override;
+    bool IsLoaded() const override { return loaded_; }
+    void Show() override;
+
+   private:
+    DesktopAdCard& card_;
+    bool loaded_ = false;
+  };
+  class CardPlacements : public PlacementAdService {
+   public:
+    explicit CardPlacements(DesktopAdCard& card) : card_(card) {}
+    bool IsSupported() const override { return true; }
+    void Initialize(const std::string& gameId, bool testMode) override {}
+    bool IsPlacementReady(const std::string&) const override { return true; }
+    void ShowPlacement(const std::string& placementId, std::function<void(ShowResult)> onFinish) override;
+
+   private:
+    DesktopAdCard& card_;
+  };
+
+  std::shared_ptr<DesktopAdCard> card_;
+  Video video_;
+  CardPlacements placements_;
+};
+
+}  // namespace engine

@@ -1,0 +1,18 @@
+#pragma once
+// HTTP GET off the main thread. Implementations: CurlHttpClient (real network),
+// RecordingHttpClient (tests).
+#include "engine/services/HttpOperation.h"
+
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class HttpClient {
+ public:
+  virtual ~HttpClient() = default;
+  /// Starts the request and returns at once; poll the operation's IsDone().
+  virtual std::shared_ptr<HttpOperation> Get(const std::string& url) = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,79 @@
+#include "engine/services/Services.h"
+
+#include "engine/services/Configuration.h"
+#include "engine/services/CurlHttpClient.h"
+#include "engine/services/DesktopAdProvider.h"
+#include "engine/services/DesktopShareSheet.h"
+#include "engine/services/NullAdProvider.h"
+#include "engine/services/RecordingAppServices.h"
+#include "engine/services/RecordingHttpClient.h"
+#include "engine/services/RecordingShareSheet.h"
+#include "engine/services/SdlAppServices.h"
+
+namespace engine {
+namespace {
+struct Current {
+  std::unique_ptr<AdProvider> ads;
+  std::unique_ptr<ShareSheet> share;
+  std::unique_ptr<AppServices> app;
+  std::unique_ptr<HttpClient> http;
+};
+Current& State() {
+  static Current current;
+  return current;
+}
+}  // namespace
+
+AdProvider& Services::Ads() {
+  auto& s = State();
+  if (!s.ads) s.ads = std::make_unique<NullAdProvider>();
+  return *s.ads;
+}
+ShareSheet& Services::Share() {
+  auto& s = State();
+  if (!s.share) s.share = std::make_unique<RecordingShareSheet>();
+  return *s.share;
+}
+AppServices& Services::App() {
+  auto& s = State();
+  if (!s.app) s.app = std::make_unique<RecordingAppServices>();
+  return *s.app;
+}
+HttpClient& Services::Http() {
+  auto& s = State();
+  if (!s.http) s.http = std::make_unique<RecordingHttpClient>();
+  return *s.http;
+}
+
+void Services::SetAds(std::unique_ptr<AdProvider> ads) { State().ads = std::move(ads); }
+void Services::SetShare(std::unique_ptr<ShareSheet> share) { State().share = std::move(share); }
+void Services::SetApp(std::unique_ptr<AppServices> app) { State().app = std::move(app); }
+void Services::SetHttp(std::unique_ptr<HttpClient> http) { State().http = std::move(http); }
+
+void Services::Reset() {
+  auto& s = State();
+  s.ads.reset();
+  s.share.reset();
+  s.app.reset();
+  s.http.reset();
+}
+
+void Services::InstallDesktop(const Configuration& config) {
+  if (config.GetBool("ads.enabled", true))
+    SetAds(std::make_unique<DesktopAdProvider>(static_cast<float>(config.GetNumber("ads.desktopCardSeconds", 2.0))));
+  else
+    SetAds(std::make_unique<NullAdProvider>());
+  SetShare(std::make_unique<DesktopShareSheet>());
+  SetApp(std::make_unique<SdlAppServices>(config));
+  SetHttp(std::make_unique<CurlHttpClient>());
+}
+
+DesktopAdProvider* Services::DesktopAds() { return dynamic_cast<DesktopAdProvider*>(State().ads.get()); }
+DesktopShareSheet* Services::DesktopShare() { return dynamic_cast<DesktopShareSheet*>(State().share.get()); }
+
+void Services::Tick(float unscaledDt) {
+  if (auto* ads = DesktopAds()) ads->Tick(unscaledDt);
+  if (auto* share = DesktopShare()) share->Tick(unscaledDt);
+}
+
+}  // namespace engine

@@ -1,0 +1,251 @@
+#include "engine/core/Log.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "engine/prefs/Prefs.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+namespace fs = std::filesystem;
+using engine::LogCapture;
+using engine::LogLevel;
+using engine::PreferenceStore;
+
+namespace {
+
+class TempDir {
+ public:
+  TempDir() {
+    std::random_device rd;
+    path_ = fs::temp_directory_path() / ("underfoot-prefs-" + std::to_string(rd()) + std::to_string(rd()));
+    fs::create_directories(path_);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+  const fs::path& Path() const { return path_; }
+
+  // Files in the folder whose name starts with `prefix`, other than the store's own journal files.
+  std::vector<fs::path> MovedAside(const std::string& prefix) const {
+    std::vector<fs::path> out;
+    for (auto& e : fs::directory_iterator(path_)) {
+      std::string name = e.path().filename().string();
+      if (name.rfind(prefix, 0) == 0 && name.find(".damaged-") != std::string::npos &&
+          name.find("-wal") == std::string::npos && name.find("-shm") == std::string::npos)
+        out.push_back(e.path());
+    }
+    return out;
+  }
+
+ private:
+  fs::path path_;
+};
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFile(const std::string& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary);
+  out << bytes;
+}
+
+void MakeSqlite(const std::string& path, const char* sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+}
+
+}  // namespace
+
+// A value is only read back with the type it was written with; any other read
+// gives the caller's default. Keys are data, never SQL.
+TEST(PreferenceStore, TypedReadsAndMismatchesGiveDefaults) {
+  auto store = PreferenceStore::OpenInMemory();
+  const std::string tricky = "x'); DROP TABLE prefs; --";
+  store->SetInt("World01Lives", -7);
+  store->SetFloat("musicVolume", 0.35f);
+  store->SetString("World01SpawnScene", "World 01");
+  store->SetString(tricky, std::string("a\0b", 3));
+
+  EXPECT_EQ(store->GetInt("World01Lives"), -7);
+  EXPECT_EQ(store->GetFloat("World01Lives", 9.5f), 9.5f);
+  EXPECT_EQ(store->GetString("World01Lives", "d"), "d");
+
+  EXPECT_EQ(store->GetFloat("musicVolume"), 0.35f);
+  EXPECT_EQ(store->GetInt("musicVolume", 42), 42);
+  EXPECT_EQ(store->GetString("musicVolume", "d"), "d");
+
+  EXPECT_EQ(store->GetString("World01SpawnScene"), "World 01");
+  EXPECT_EQ(store->GetInt("World01SpawnScene", 3), 3);
+  EXPECT_EQ(store->GetFloat("World01SpawnScene", 1.5f), 1.5f);
+
+  EXPECT_EQ(store->GetString(tricky), std::string("a\0b", 3));
+  EXPECT_TRUE(store->HasKey("World01Lives"));
+
+  // Absent keys: defaults, including the built-in ones.
+  EXPECT_FALSE(store->HasKey("WorldReached"));
+  EXPECT_EQ(store->GetInt("WorldReached"), 0);
+  EXPECT_EQ(store->GetInt("WorldReached", 1), 1);
+  EXPECT_EQ(store->GetFloat("nope"), 0.0f);
+  EXPECT_EQ(store->GetString("nope"), "");
+
+  // Writing another type replaces the key's type.
+  store->SetString("World01Lives", "three");
+  EXPECT_EQ(store->GetInt("World01Lives", 3), 3);
+  EXPECT_EQ(store->GetString("World01Lives"), "three");
+}
+
+TEST(PreferenceStore, DeleteKeyAndDeleteAll) {
+  auto store = PreferenceStore::OpenInMemory();
+  store->SetInt("a", 1);
+  store->SetInt("b", 2);
+  store->DeleteKey("a");
+  store->DeleteKey("never-there");
+  EXPECT_FALSE(store->HasKey("a"));
+  EXPECT_EQ(store->GetInt("a", -1), -1);
+  EXPECT_TRUE(store->HasKey("b"));
+  store->DeleteAll();
+  EXPECT_FALSE(store->HasKey("b"));
+  EXPECT_TRUE(store->Dump().empty());
+}
+
+TEST(PreferenceStore, DumpIsSortedAndTyped) {
+  auto store = PreferenceStore::OpenInMemory();
+  store->SetString("World01SpawnScene", "World 01");
+  store->SetFloat("musicVolume", 0.35f);
+  store->SetInt("World01Lives", 2);
+  store->SetFloat("whole", 1.0f);
+  EXPECT_EQ(store->Dump().dump(),
+            R"({"World01Lives":2,"World01SpawnScene":"World 01","musicVolume":0.35,"whole":1.0})");
+}
+
+TEST(PreferenceStore, ValuesSurviveReopenWithoutAnyExplicitSave) {
+  TempDir dir;
+  std::string path = dir / "nested/folder/prefs.sqlite3";  // parent folders are created
+  {
+    LogCapture log;
+    auto store = PreferenceStore::Open(path);
+    EXPECT_FALSE(store->IsInMemory());
+    store->SetInt("WorldReached", 3);
+    store->SetFloat("musicVolume", 0.0f);
+    store->SetString("World02SpawnScene", "World 02-2");
+    store->SetInt("gone", 1);
+    store->DeleteKey("gone");
+    EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0);
+  }
+  auto store = PreferenceStore::Open(path);
+  EXPECT_EQ(store->GetInt("WorldReached"), 3);
+  EXPECT_TRUE(store->HasKey("musicVolume"));
+  EXPECT_EQ(store->GetFloat("musicVolume", 1.0f), 0.0f);
+  EXPECT_EQ(store->GetString("World02SpawnScene"), "World 02-2");
+  EXPECT_FALSE(store->HasKey("gone"));
+}
+
+// A file that is not a usable store is kept under a new name, reported, and
+// replaced by a fresh store that works and persists.
+TEST(PreferenceStore, UnusableFileIsMovedAsideAndReplaced) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"garbage bytes", [](const std::string& p) { WriteFile(p, std::string(3000, '\x5a') + "not sqlite"); },
+       "not a database"},
+      {"foreign schema", [](const std::string& p) { MakeSqlite(p, "CREATE TABLE scores(name TEXT, points INT);"); },
+       "'scores'"},
+      {"prefs table of another shape",
+       [](const std::string& p) { MakeSqlite(p, "CREATE TABLE prefs(name TEXT, data BLOB);"); }, "columns"},
+      {"store with damaged pages",
+       [](const std::string& p) {
+         MakeSqlite(p,
+                    "CREATE TABLE prefs(key TEXT PRIMARY KEY, type INTEGER, value);"
+                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                    "INSERT INTO prefs SELECT 'key' || i, 1, i FROM n;");
+         std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
+         f.seekp(4096);  // pages 2-4: b-tree pages of the table
+         f << std::string(3 * 4096, '\xff');
+       },
+       "integrity check"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::string path = dir / "prefs.sqlite3";
+    c.make(path);
+    std::string original = ReadFile(path);
+
+    LogCapture log;
+    {
+      auto store = PreferenceStore::Open(path);
+      EXPECT_FALSE(store->IsInMemory());
+      store->SetInt("WorldReached", 2);
+    }
+    auto moved = dir.MovedAside("prefs.sqlite3");
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(ReadFile(moved[0]), original);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, path));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, moved[0].string()));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, c.reason));
+
+    log.Clear();
+    auto reopened = PreferenceStore::Open(path);
+    EXPECT_EQ(reopened->GetInt("WorldReached"), 2);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+    EXPECT_EQ(dir.MovedAside("prefs.sqlite3").size(), 1u);
+  }
+}
+
+TEST(PreferenceStore, RepeatedDamageKeepsEveryCopy) {
+  TempDir dir;
+  std::string path = dir / "prefs.sqlite3";
+  for (int i = 0; i < 2; ++i) {
+    WriteFile(path, "broken " + std::to_string(i) + std::string(2000, '!'));
+    LogCapture log;
+    PreferenceStore::Open(path);
+  }
+  EXPECT_EQ(dir.MovedAside("prefs.sqlite3").size(), 2u);
+}
+
+TEST(PreferenceStore, FolderThatCannotBeMadeFallsBackToMemory) {
+  TempDir dir;
+  WriteFile(dir / "file", "a file where a folder should be");
+  LogCapture log;
+  auto store = PreferenceStore::Open(dir / "file/prefs.sqlite3");
+  EXPECT_TRUE(store->IsInMemory());
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "file/prefs.sqlite3"));
+  store->SetInt("k", 5);
+  EXPECT_EQ(store->GetInt("k"), 5);
+  EXPECT_EQ(ReadFile(dir / "file"), "a file where a folder should be");
+}
+
+TEST(Prefs, FacadeForwardsToTheCurrentStoreAndDefaultsToMemory) {
+  engine::Prefs::SetStore(nullptr);
+  PreferenceStore* fallback = engine::Prefs::Store();
+  ASSERT_NE(fallback, nullptr);
+  EXPECT_TRUE(fallback->IsInMemory());
+
+  auto mine = PreferenceStore::OpenInMemory();
+  engine::Prefs::SetStore(mine.get());
+  engine::Prefs::SetInt("WorldReached", 4);
+  engine::Prefs::SetFloat("musicVolume", 0.5f);
+  engine::Prefs::SetString("s", "v");
+  EXPECT_EQ(mine->GetInt("WorldReached"), 4);
+  EXPECT_EQ(engine::Prefs::GetFloat("musicVolume"), 0.5f);
+  EXPECT_EQ(engine::Prefs::GetString("s"), "v");
+  engine::Prefs::DeleteKey("s");
+  EXPECT_FALSE(engine::Prefs::HasKey("s"));
+  engine::Prefs::DeleteAll();
+  EXPECT_FALSE(mine->HasKey("WorldReached"));
+
+  engine::Prefs::SetStore(nullptr);
+  EXPECT_EQ(engine::Prefs::Store(), fallback);
+}

@@ -1,0 +1,207 @@
+#include "engine/core/Log.h"
+#include "engine/services/Configuration.h"
+#include "engine/services/DesktopAdProvider.h"
+#include "engine/services/NullAdProvider.h"
+#include "engine/services/RecordingAdProvider.h"
+#include "engine/services/Services.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+namespace {
+AdRequest ChildRequest() { return AdRequest().AddExtra("max_ad_content_rating", "G").TagForChildDirectedTreatment(true); }
+
+// Subscribes to every rewarded event and writes them to `events` in order.
+void Subscribe(RewardBasedVideo& video, std::vector<std::string>& events) {
+  video.onLoaded = [&] { events.push_back("loaded"); };
+  video.onFailedToLoad = [&](const std::string& m) { events.push_back("failed " + m); };
+  video.onOpening = [&] { events.push_back("opening"); };
+  video.onStarted = [&] { events.push_back("started"); };
+  video.onRewarded = [&](const std::string& type, double amount) {
+    events.push_back("rewarded " + type + " " + std::to_string(static_cast<int>(amount)));
+  };
+  video.onClosed = [&] { events.push_back("closed"); };
+  video.onLeftApplication = [&] { events.push_back("left"); };
+}
+}  // namespace
+
+TEST(RecordingAdProvider, RecordsCommandsInOrderAndLetsTheTestDriveResults) {
+  RecordingAdProvider ads;
+  auto first = ads.CreateInterstitial("inter-1");
+  first->Load(ChildRequest());
+  first->IsLoaded();
+  first->Show();
+  ads.RewardedVideo().Load(ChildRequest(), "rewarded-1");
+  ads.RewardedVideo().Show();
+  ads.Placements().Initialize("game-9", false);
+  ShowResult result = ShowResult::Failed;
+  int callbacks = 0;
+  ads.Placements().ShowPlacement("rewardedVideo", [&](ShowResult r) {
+    result = r;
+    ++callbacks;
+  });
+
+  EXPECT_EQ(ads.Calls(), (std::vector<std::string>{
+                             "create interstitial inter-1",
+                             "load interstitial inter-1 max_ad_content_rating=G child=1",
+                             "show interstitial inter-1",
+                             "load rewarded rewarded-1 max_ad_content_rating=G child=1",
+                             "show rewarded",
+                             "initialize placements game-9 test=0",
+                             "show placement rewardedVideo",
+                         }));
+  ASSERT_EQ(ads.Interstitials().size(), 1u);
+  EXPECT_EQ(ads.Interstitials()[0]->LoadCount(), 1);
+
+  EXPECT_TRUE(ads.PlacementService().HasPendingShow());
+  ads.PlacementService().FinishShow(ShowResult::Skipped);
+  ads.PlacementService().FinishShow(ShowResult::Finished);  // nothing pending any more
+  EXPECT_EQ(callbacks, 1);
+  EXPECT_EQ(result, ShowResult::Skipped);
+
+  std::vector<std::string> events;
+  Subscribe(ads.RewardedVideo(), events);
+  ads.Video().FailLoad("no fill");
+  EXPECT_FALSE(ads.RewardedVideo().IsLoaded());
+  ads.Video().CompleteLoad();
+  EXPECT_TRUE(ads.RewardedVideo().IsLoaded());
+  ads.Video().FireRewarded("coins", 5);
+  EXPECT_EQ(events, (std::vector<std::string>{"failed no fill", "loaded", "rewarded coins 5"}));
+}
+
+TEST(DesktopAdProvider, InterstitialShowsACardThatClosesAfterItsRealTime) {
+  DesktopAdProvider ads(2.0f);
+  auto ad = ads.CreateInterstitial("inter-1");
+  EXPECT_FALSE(ad->IsLoaded());
+  ad->Load(ChildRequest());
+  EXPECT_TRUE(ad->IsLoaded());
+
+  ad->Show();
+  EXPECT_TRUE(ads.CardShowing());
+  EXPECT_FALSE(ads.CardText().empty());
+  EXPECT_FALSE(ad->IsLoaded());
+  ads.Tick(1.9f);
+  EXPECT_TRUE(ads.CardShowing());
+  ads.Tick(0.2f);
+  EXPECT_FALSE(ads.CardShowing());
+  EXPECT_EQ(ads.CardText(), "");
+
+  // Shown once; a second show needs a new load.
+  ad->Show();
+  EXPECT_FALSE(ads.CardShowing());
+
+  auto next = ads.CreateInterstitial("inter-1");
+  next->Load(ChildRequest());
+  next->Show();
+  ads.CloseCard();
+  EXPECT_FALSE(ads.CardShowing());
+}
+
+TEST(DesktopAdProvider, RewardedVideoFiresEventsInOrderFromTick) {
+  DesktopAdProvider ads(2.0f);
+  std::vector<std::string> events;
+  RewardBasedVideo& video = ads.RewardedVideo();
+  Subscribe(video, events);
+  // As the game does: a reward asks for the next video from inside the handler.
+  video.onRewarded = [&](const std::string& type, double amount) {
+    events.push_back("rewarded " + type + " " + std::to_string(static_cast<int>(amount)));
+    video.Load(ChildRequest(), "rewarded-1");
+  };
+
+  video.Show();  // nothing loaded: nothing happens
+  EXPECT_FALSE(ads.CardShowing());
+
+  video.Load(ChildRequest(), "rewarded-1");
+  EXPECT_TRUE(video.IsLoaded());
+  EXPECT_TRUE(events.empty());  // delivered later, not inside Load
+  ads.Tick(0.0f);
+  EXPECT_EQ(events, std::vector<std::string>{"loaded"});
+
+  video.Show();
+  EXPECT_TRUE(ads.CardShowing());
+  EXPECT_FALSE(video.IsLoaded());
+  ads.Tick(0.5f);
+  ads.CloseCard();
+  ads.Tick(0.0f);
+  EXPECT_EQ(events, (std::vector<std::string>{"loaded", "opening", "started", "rewarded reward 1", "closed"}));
+  EXPECT_TRUE(video.IsLoaded());
+  ads.Tick(0.0f);
+  EXPECT_EQ(events.back(), "loaded");
+}
+
+TEST(DesktopAdProvider, PlacementFinishesOnCloseAndFailsWhileAnotherCardIsUp) {
+  DesktopAdProvider ads(1.0f);
+  PlacementAdService& placements = ads.Placements();
+  EXPECT_TRUE(placements.IsSupported());
+  EXPECT_TRUE(placements.IsPlacementReady("rewardedVideo"));
+
+  std::vector<ShowResult> results;
+  auto record = [&](ShowResult r) { results.push_back(r); };
+  placements.ShowPlacement("rewardedVideo", record);
+  LogCapture log;
+  placements.ShowPlacement("rewardedVideo", record);
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "rewardedVideo"));
+  ads.Tick(0.0f);
+  EXPECT_EQ(results, std::vector<ShowResult>{ShowResult::Failed});
+  ads.Tick(1.0f);  // card times out, then the result is delivered
+  EXPECT_EQ(results, (std::vector<ShowResult>{ShowResult::Failed, ShowResult::Finished}));
+}
+
+TEST(DesktopAdProvider, InterstitialOutlivingItsProviderIsHarmless) {
+  std::shared_ptr<InterstitialAd> ad;
+  {
+    DesktopAdProvider ads;
+    ad = ads.CreateInterstitial("inter-1");
+    ad->Load(ChildRequest());
+  }
+  ad->Show();
+  SUCCEED();
+}
+
+TEST(NullAdProvider, NothingLoadsNothingShowsNoCallback) {
+  NullAdProvider ads;
+  auto ad = ads.CreateInterstitial("inter-1");
+  ad->Load(ChildRequest());
+  ad->Show();
+  EXPECT_FALSE(ad->IsLoaded());
+  bool called = false;
+  ads.RewardedVideo().onLoaded = [&] { called = true; };
+  ads.RewardedVideo().Load(ChildRequest(), "r");
+  EXPECT_FALSE(ads.RewardedVideo().IsLoaded());
+  EXPECT_FALSE(ads.Placements().IsSupported());
+  EXPECT_FALSE(ads.Placements().IsPlacementReady("rewardedVideo"));
+  ads.Placements().ShowPlacement("rewardedVideo", [&](ShowResult) { called = true; });
+  EXPECT_FALSE(called);
+}
+
+TEST(Services, DefaultsAreHarmlessAndInstallFollowsConfiguration) {
+  Services::Reset();
+  EXPECT_NE(dynamic_cast<NullAdProvider*>(&Services::Ads()), nullptr);
+  EXPECT_EQ(Services::DesktopAds(), nullptr);
+
+  Configuration config;
+  config.Set("ads.enabled", false);
+  Services::InstallDesktop(config);
+  EXPECT_NE(dynamic_cast<NullAdProvider*>(&Services::Ads()), nullptr);
+  ASSERT_NE(Services::DesktopShare(), nullptr);
+
+  config.Set("ads.enabled", true);
+  config.Set("ads.desktopCardSeconds", 0.5);
+  Services::InstallDesktop(config);
+  ASSERT_NE(Services::DesktopAds(), nullptr);
+  auto ad = Services::Ads().CreateInterstitial("x");
+  ad->Load(ChildRequest());
+  ad->Show();
+  EXPECT_TRUE(Services::DesktopAds()->CardShowing());
+  Services::Tick(0.6f);
+  EXPECT_FALSE(Services::DesktopAds()->CardShowing());
+
+  auto recording = std::make_unique<RecordingAdProvider>();
+  RecordingAdProvider* raw = recording.get();
+  Services::SetAds(std::move(recording));
+  Services::Ads().CreateInterstitial("y");
+  EXPECT_EQ(raw->Calls().size(), 1u);
+  Services::Reset();
+  EXPECT_NE(dynamic_cast<NullAdProvider*>(&Services::Ads()), nullptr);
+}

@@ -1,0 +1,173 @@
+#include "engine/core/Log.h"
+#include "engine/services/Configuration.h"
+#include "engine/services/RecordingAppServices.h"
+#include "engine/services/SdlAppServices.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+namespace fs = std::filesystem;
+using namespace engine;
+
+namespace {
+struct Dirs {
+  fs::path root;
+  Dirs() {
+    std::random_device rd;
+    root = fs::temp_directory_path() / ("underfoot-config-" + std::to_string(rd()) + std::to_string(rd()));
+    fs::create_directories(root / "data");
+    fs::create_directories(root / "user");
+  }
+  ~Dirs() {
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+  std::string Data() const { return (root / "data").string(); }
+  std::string User() const { return (root / "user").string(); }
+  void Write(const std::string& dir, const std::string& text) const { std::ofstream(root / dir / "config.json") << text; }
+};
+
+const char* const kShipped = R"({
+  "app": {"identifier": "com.underfoot.game"},
+  "store": {"androidWebHost": "play.example", "iosHost": "ios.example"},
+  "ads": {"enabled": true, "desktopCardSeconds": 2.0}
+})";
+}  // namespace
+
+TEST(Configuration, ShippedFileHasTheValuesTheGameNeeds) {
+  Configuration config;
+  LogCapture log;
+  ASSERT_TRUE(config.Load(UNDERFOOT_DATA_DIR, ""));
+  EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0);
+  EXPECT_EQ(config.GetString("app.identifier"), "com.underfoot.game");
+  EXPECT_EQ(config.GetString("store.androidWebHost"), "play.google.com");
+  EXPECT_EQ(config.GetString("store.iosHost"), "apps.apple.com");
+  EXPECT_TRUE(config.GetBool("ads.enabled", false));
+  EXPECT_FALSE(config.GetString("ads.interstitialId").empty());
+  EXPECT_FALSE(config.GetString("ads.rewardedId").empty());
+  EXPECT_FALSE(config.GetString("ads.secondServiceGameId").empty());
+  EXPECT_EQ(config.GetNumber("ads.desktopCardSeconds"), 2.0);
+  EXPECT_EQ(config.GetString("input.onScreenControls"), "auto");
+  EXPECT_FALSE(config.Has("platform"));
+}
+
+TEST(Configuration, UserOverrideReplacesEntriesAndKeepsTheRest) {
+  Dirs dirs;
+  dirs.Write("data", kShipped);
+  dirs.Write("user", R"({"ads": {"enabled": false}, "store.iosHost": "mirror.example", "platform": "android"})");
+  Configuration config;
+  LogCapture log;
+  ASSERT_TRUE(config.Load(dirs.Data(), dirs.User()));
+  EXPECT_FALSE(config.GetBool("ads.enabled", true));
+  EXPECT_EQ(config.GetNumber("ads.desktopCardSeconds"), 2.0);  // sibling of an overridden value stays
+  EXPECT_EQ(config.GetString("store.iosHost"), "mirror.example");
+  EXPECT_EQ(config.GetString("store.androidWebHost"), "play.example");
+  EXPECT_EQ(config.GetString("platform"), "android");
+  EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+
+  // Loading again starts over rather than stacking on the old values.
+  fs::remove(dirs.root / "user" / "config.json");
+  ASSERT_TRUE(config.Load(dirs.Data(), dirs.User()));
+  EXPECT_TRUE(config.GetBool("ads.enabled", false));
+  EXPECT_FALSE(config.Has("platform"));
+}
+
+TEST(Configuration, BrokenFilesAreReportedWithPathAndReason) {
+  struct Case {
+    const char* name;
+    const char* user;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"syntax error", R"({"ads": {"enabled": fals}})", "parse error"},
+      {"not an object", R"([1, 2, 3])", "JSON object"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Dirs dirs;
+    dirs.Write("data", kShipped);
+    dirs.Write("user", c.user);
+    Configuration config;
+    LogCapture log;
+    EXPECT_TRUE(config.Load(dirs.Data(), dirs.User()));
+    std::string userFile = (dirs.root / "user" / "config.json").string();
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, userFile));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, c.reason));
+    EXPECT_TRUE(config.GetBool("ads.enabled", false));  // shipped values kept
+  }
+
+  Dirs dirs;  // no shipped file at all
+  Configuration config;
+  LogCapture log;
+  EXPECT_FALSE(config.Load(dirs.Data(), ""));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, (dirs.root / "data" / "config.json").string()));
+  EXPECT_EQ(config.GetString("store.iosHost", "fallback"), "fallback");
+}
+
+TEST(Configuration, WrongTypeGivesDefaultWithWarningAndSetUsesDottedPaths) {
+  Configuration config;
+  config.Set("ads.enabled", "yes");
+  config.Set("ads.desktopCardSeconds", 3);
+  config.Set("store.iosHost", 5);
+  LogCapture log;
+  EXPECT_TRUE(config.GetBool("ads.enabled", true));
+  EXPECT_EQ(config.GetNumber("ads.desktopCardSeconds"), 3.0);  // integers are numbers too
+  EXPECT_EQ(config.GetString("store.iosHost", "d"), "d");
+  EXPECT_EQ(config.GetString("ads.enabled.deeper", "d"), "d");  // path through a non-object
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "ads.enabled"));
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "store.iosHost"));
+  EXPECT_EQ(config.Values()["ads"]["desktopCardSeconds"], 3);
+}
+
+TEST(AppServices, PlatformComesFromConfigurationOverrideOrTheSystem) {
+  struct Case {
+    const char* value;
+    PlatformKind expected;
+    bool warns;
+  };
+  const PlatformKind system = PlatformFromSdlName(SDL_GetPlatform());
+  const Case cases[] = {
+      {"android", PlatformKind::Android, false}, {"iphone", PlatformKind::IPhone, false},
+      {"desktop", PlatformKind::Other, false},   {nullptr, system, false},
+      {"windows phone", system, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value ? c.value : "(none)");
+    Configuration config;
+    if (c.value) config.Set("platform", c.value);
+    SdlAppServices app(config);
+    LogCapture log;
+    EXPECT_EQ(app.Platform(), c.expected);
+    EXPECT_EQ(log.Contains(LogLevel::Warning, "platform"), c.warns);
+  }
+  EXPECT_EQ(PlatformFromSdlName("Android"), PlatformKind::Android);
+  EXPECT_EQ(PlatformFromSdlName("iOS"), PlatformKind::IPhone);
+  EXPECT_EQ(PlatformFromSdlName("Linux"), PlatformKind::Other);
+}
+
+TEST(AppServices, IdentifiersFromConfigurationAndRecordingVariant) {
+  Configuration config;
+  config.Set("app.identifier", "com.example.id");
+  config.Set("store.androidWebHost", "a.example");
+  config.Set("store.iosHost", "i.example");
+  RecordingAppServices app(config);
+  EXPECT_EQ(app.Version(), UNDERFOOT_VERSION);
+  EXPECT_EQ(app.AppIdentifier(), "com.example.id");
+  EXPECT_EQ(app.StoreHostAndroidWeb(), "a.example");
+  EXPECT_EQ(app.StoreHostIos(), "i.example");
+  config.Set("app.identifier", "com.example.changed");  // asked each time
+  EXPECT_EQ(app.AppIdentifier(), "com.example.changed");
+
+  app.SetPlatform(PlatformKind::IPhone);
+  EXPECT_EQ(app.Platform(), PlatformKind::IPhone);
+  app.OpenUrl("market://details?id=com.example.id");
+  EXPECT_FALSE(app.QuitRequested());
+  app.Quit();
+  EXPECT_TRUE(app.QuitRequested());
+  EXPECT_EQ(app.OpenedUrls(), std::vector<std::string>{"market://details?id=com.example.id"});
+  EXPECT_EQ(app.QuitCount(), 1);
+}
