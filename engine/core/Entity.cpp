@@ -51,3 +51,7 @@ Entity* Entity::FindChild(std::string_view path) const {
 }
 
 }  // namespace engine
+
+namespace engine {
+bool Component::isActiveAndEnabled() const { return enabled && entity_ && entity_->activeInHierarchy(); }
+}  // namespace engine

@@ -1,11 +1,15 @@
 #include "game/app/GameModule.h"
 
-#include "engine/core/ComponentRegistry.h"
+#include "game/level/LevelModule.h"
+#include "game/menu/MenuModule.h"
+#include "game/player/PlayerModule.h"
 
 namespace game {
 
 void RegisterGameComponents() {
-  // Filled in as behaviours are written.
+  RegisterPlayerComponents();
+  RegisterLevelComponents();
+  RegisterMenuComponents();
 }
 
 }  // namespace game

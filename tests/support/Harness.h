@@ -11,7 +11,7 @@
 
 #include "engine/app/EngineModule.h"
 #include "engine/app/Systems.h"
-#include "engine/audio/Audio.h"
+#include "engine/audio/AudioBackend.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"

@@ -1,0 +1,237 @@
+#include "engine/app/App.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "engine/app/EngineModule.h"
+#include "engine/app/SceneDump.h"
+#include "engine/app/ScriptedInput.h"
+#include "engine/app/Systems.h"
+#include "engine/app/Trace.h"
+#include "engine/app/WindowDriver.h"
+#include "engine/audio/AudioBackend.h"
+#include "engine/audio/MixerAudioBackend.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/data/CheckData.h"
+#include "engine/data/GameData.h"
+#include "engine/input/InputSystem.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/services/Configuration.h"
+#include "engine/services/DesktopAdProvider.h"
+#include "engine/services/DesktopShareSheet.h"
+#include "engine/services/Services.h"
+#include "engine/ui/UiSystem.h"
+
+namespace engine {
+namespace {
+
+std::string UserConfigDir() {
+  char* p = SDL_GetPrefPath("underfoot", "underfoot");
+  if (!p) return {};
+  std::string dir = p;
+  SDL_free(p);
+  return dir;
+}
+
+// Applies the script's commands of one frame to the input sources and the UI.
+void ApplyScript(const ScriptedInput& script, long long frame, Scene& scene) {
+  for (const InputCommand* c : script.CommandsAt(frame)) {
+    InputSource src = c->source == InputCommand::Source::Pad     ? InputSource::Pad
+                      : c->source == InputCommand::Source::Touch ? InputSource::Touch
+                                                                 : InputSource::Keyboard;
+    switch (c->verb) {
+      case InputCommand::Verb::Axis: InputSystem::Get().SetAxis(src, c->name, c->value); break;
+      case InputCommand::Verb::Hold: InputSystem::Get().SetButton(src, c->name, true); break;
+      case InputCommand::Verb::Release: InputSystem::Get().SetButton(src, c->name, false); break;
+      case InputCommand::Verb::Click: {
+        Entity* e = scene.Find(c->name);
+        if (!e) {
+          Log::Warningf("input script line {}: no active entity '{}' to click", c->line, c->name);
+        } else if (!UiSystem::Click(*e)) {
+          Log::Warningf("input script line {}: '{}' is not an interactable button", c->line, c->name);
+        }
+        break;
+      }
+    }
+  }
+}
+
+OverlayState CurrentOverlay() {
+  OverlayState s;
+  if (auto* ads = Services::DesktopAds()) {
+    s.cardShowing = ads->CardShowing();
+    s.cardText = ads->CardText();
+  }
+  if (auto* share = Services::DesktopShare()) s.notice = share->Notice();
+  return s;
+}
+
+}  // namespace
+
+int RunApp(const AppOptions& opt) {
+  const bool headless = opt.headless;
+  const std::string dataDir = opt.dataDir.empty() ? Assets::DataDir() : opt.dataDir;
+  if (!std::filesystem::is_directory(dataDir)) {
+    Log::Errorf("data folder '{}' does not exist (use --data DIR)", dataDir);
+    return 2;
+  }
+  Assets::SetDataDir(dataDir);
+  const std::string userDir = UserConfigDir();
+  Configuration::Get().Load(dataDir, userDir);
+
+  // Preferences first: --prefs-dump needs nothing else.
+  std::string prefsPath = opt.prefsPath.empty() ? PreferenceStore::DefaultPath() : opt.prefsPath;
+  auto store = PreferenceStore::Open(prefsPath);
+  Prefs::SetStore(store.get());
+  if (opt.prefsDump) {
+    std::cout << store->Dump().dump(2) << std::endl;
+    Prefs::SetStore(nullptr);
+    return 0;
+  }
+
+  RegisterEngineComponents();
+  if (opt.registerGame) opt.registerGame();
+
+  if (opt.checkData) {
+    std::vector<std::string> problems;
+    bool ok = CheckData(dataDir, problems);
+    for (auto& p : problems) std::cout << p << "\n";
+    std::cout << (ok ? "data OK\n" : fmt::format("{} problem(s) found\n", problems.size()));
+    Prefs::SetStore(nullptr);
+    return ok ? 0 : 1;
+  }
+
+  ScriptedInput script;
+  if (!opt.inputScript.empty()) {
+    std::string error;
+    if (!script.LoadFile(opt.inputScript, error)) {
+      Log::Error(error);
+      Prefs::SetStore(nullptr);
+      return 2;
+    }
+  }
+
+  // SDL: video for the window (or the offscreen screenshot), audio only with a window.
+  Uint32 sdlFlags = SDL_INIT_EVENTS | SDL_INIT_TIMER;
+  if (!headless) sdlFlags |= SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER;
+  else if (!opt.screenshotPath.empty()) sdlFlags |= SDL_INIT_VIDEO;
+  if (SDL_Init(sdlFlags) != 0) {
+    Log::Errorf("cannot start SDL: {}", SDL_GetError());
+    return 2;
+  }
+
+  std::unique_ptr<Renderer> renderer;
+  std::string error;
+  if (!headless) {
+    Renderer::WindowOptions wo;
+    renderer = Renderer::CreateWindowed(wo, error);
+    if (!renderer) {
+      Log::Errorf("cannot open the window: {}", error);
+      SDL_Quit();
+      return 2;
+    }
+    // Sound through the mixer when a device opens; silent (but timed) otherwise.
+    if (auto mixer = MixerAudioBackend::Open(error)) Audio::SetBackend(std::move(mixer));
+    else Log::Warningf("no sound: {}", error);
+  } else if (!opt.screenshotPath.empty()) {
+    renderer = Renderer::CreateOffscreen(error);
+    if (!renderer) Log::Errorf("cannot create the offscreen renderer for the screenshot: {}", error);
+  }
+
+  Services::InstallDesktop(Configuration::Get());
+  InputSystem::Get().LoadBindings(dataDir + "/input.json", userDir.empty() ? std::string() : userDir + "input.json");
+
+  int exitCode = 0;
+  {
+    Runtime rt;
+    InstallSystems(rt, renderer.get());
+    if (auto* rs = rt.scene().GetSystem<RenderSystem>()) {
+      rs->SetOverlay(CurrentOverlay);
+      // Headless: draw only the last frame (the screenshot).
+      if (headless) rs->SetDrawEnabled(false);
+    }
+    auto data = GameData::Setup(rt, dataDir);
+
+    std::string startScene = opt.scene.empty() ? opt.defaultScene : opt.scene;
+    if (!opt.sceneFile.empty()) {
+      startScene = data->scenes().AddSceneFile(opt.sceneFile, error);
+      if (startScene.empty()) {
+        Log::Errorf("cannot use the map file '{}': {}", opt.sceneFile, error);
+        Prefs::SetStore(nullptr);
+        SDL_Quit();
+        return 2;
+      }
+    }
+
+    Trace trace;
+    if (!opt.tracePath.empty()) {
+      if (!trace.Open(opt.tracePath, rt, error)) {
+        Log::Error(error);
+        Prefs::SetStore(nullptr);
+        SDL_Quit();
+        return 2;
+      }
+      if (opt.traceExtras) trace.stepExtras = [&rt, &opt](nlohmann::json& j) { opt.traceExtras(rt, j); };
+      rt.afterPhysicsStep = [&trace] { trace.WriteStep(); };
+    }
+
+    long long frame = 0;
+    rt.onPollInput = [&] {
+      ApplyScript(script, frame, rt.scene());
+      InputSystem::Get().BeginFrame();
+    };
+    rt.onFrameEnd = [&] {
+      Services::Tick(Time::unscaledDeltaTime);
+      trace.CheckPause();
+      if (Services::App().QuitRequested()) rt.Quit();
+      ++frame;
+    };
+
+    bool started = opt.enterScene ? opt.enterScene(rt, startScene) : rt.scenes().LoadNow(startScene);
+    if (!started) {
+      Log::Errorf("cannot start: scene '{}' could not be loaded", startScene);
+      exitCode = 2;
+    } else if (headless) {
+      const long long frames = opt.frames > 0 ? opt.frames : 600;
+      const float dt = static_cast<float>(1.0 / opt.fps);
+      auto* rs = rt.scene().GetSystem<RenderSystem>();
+      for (long long i = 0; i < frames && !rt.quitRequested(); ++i) {
+        if (rs && renderer && i == frames - 1) rs->SetDrawEnabled(true);
+        rt.Frame(dt);
+      }
+    } else {
+      long long limit = opt.frames;
+      exitCode = RunWindow(rt, *renderer, [&rt, limit] {
+        if (limit > 0 && Time::frameCount >= limit) rt.Quit();
+      });
+    }
+
+    if (!opt.dumpScenePath.empty()) {
+      std::ofstream f(opt.dumpScenePath);
+      if (!f) Log::Errorf("cannot write the scene dump {}", opt.dumpScenePath);
+      else f << DumpScene(rt.scene()).dump(2) << "\n";
+    }
+    if (!opt.screenshotPath.empty() && renderer) {
+      if (!renderer->SavePng(opt.screenshotPath)) exitCode = exitCode ? exitCode : 1;
+    }
+    trace.Close();
+  }
+  Services::Reset();
+  Audio::SetBackend(nullptr);
+  Prefs::SetStore(nullptr);
+  renderer.reset();
+  SDL_Quit();
+  return exitCode;
+}
+
+}  // namespace engine
