@@ -1,0 +1,39 @@
+#include "game/level/CheckpointFlag.h"
+
+#include <algorithm>
+
+#include "engine/core/Entity.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/Collision.h"
+#include "game/level/StateManager.h"
+
+namespace game {
+
+CheckpointFlag::CheckpointFlag() = default;
+
+CheckpointFlag::CheckpointFlag(const CheckpointFlag& o) : Behaviour(o), spawnPoint(o.spawnPoint) {}
+
+void CheckpointFlag::Start() {
+  if (!spawnPoint) {
+    engine::Log::Warningf("CheckpointFlag '{}' in scene '{}': spawnPoint is not set; the flag saves nothing",
+                          entity().name(), scene().name());
+    spawnPointIdx = -1;
+    return;
+  }
+  spawnPointIdx = spawnPoint->transform().GetSiblingIndex();
+  // The player starts from this checkpoint: nothing left to reach here.
+  if (StateManager::Instance && spawnPointIdx == StateManager::Instance->spawnPointIdx) scene().Destroy(&entity());
+}
+
+void CheckpointFlag::OnCollisionEnter(const engine::Collision& collision) {
+  if (!collision.entity || collision.entity->tag().find("Player") == std::string::npos) return;
+  if (StateManager* state = StateManager::Instance.get()) {
+    // Never back to an earlier checkpoint.
+    state->spawnPointIdx = std::max(state->spawnPointIdx, spawnPointIdx);
+    state->SaveSpawn();
+  }
+  scene().Destroy(&entity());
+}
+
+}  // namespace game

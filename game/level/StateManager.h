@@ -1,0 +1,71 @@
+#pragma once
+// StateManager: the player's progress while the app runs, mirrored into the
+// preference store so it survives a restart. One instance lives for the whole
+// run (it survives scene loads); a copy met again destroys itself.
+#include <string>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
+
+namespace game {
+
+class StateManager : public engine::Behaviour {
+ public:
+  /// The single live instance; absent until the first one loads.
+  static inline engine::Ref<StateManager> Instance;
+
+  int lives = 3;              // lives left in the current world (no lower bound)
+  int livesCurrent = 3;       // lives shown for the scene being played
+  std::string mainScene;      // first scene of the current world; base of the world keys
+  std::string spawnScene;     // scene of the current world the player respawns in
+  std::string loadScene;      // scene the next load opens; base of the spawn keys
+  std::string currentScene;   // scene being played (display only)
+  std::string spawnFrom = "point";
+  int spawnPointIdx = 0;      // child index under "Spawn Points" in loadScene
+  int spawnPipeIdx = 0;
+
+  StateManager() = default;
+  StateManager(const StateManager& o);
+
+  template <class V>
+  void Fields(V& v) {
+    v("lives", lives);
+    v("livesCurrent", livesCurrent);
+    v("mainScene", mainScene);
+    v("spawnScene", spawnScene);
+    v("loadScene", loadScene);
+    v("currentScene", currentScene);
+    v("spawnFrom", spawnFrom);
+    v("spawnPointIdx", spawnPointIdx);
+    v("spawnPipeIdx", spawnPipeIdx);
+  }
+
+  void Awake() override;
+
+  void ConfigNewGame();
+  void ConfigNewWorld();
+  void RemoveOneLive();
+  void WorldReachedSave();
+  void HighestLivesSave();
+  void ResetScene();
+  void GetScene();
+  void SaveScene();
+  void ResetSpawn();
+  void GetSpawn();
+  void SaveSpawn();
+  void ResetLive();
+  void GetLive();
+  void SaveLive();
+
+  /// World prefix: mainScene without blanks ("World 01" -> "World01").
+  std::string WorldPrefix() const;
+  /// Scene prefix: loadScene without blanks.
+  std::string ScenePrefix() const;
+  /// The two-digit world number at positions 6-7 of a world scene name; 0
+  /// (with a warning naming the scene) when the name does not carry one.
+  static int WorldNumber(const std::string& sceneName);
+  /// `s` with every blank character " " removed (other white space is kept).
+  static std::string RemoveBlanks(const std::string& s);
+};
+
+}  // namespace game
