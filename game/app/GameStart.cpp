@@ -41,6 +41,9 @@ bool EnterScene(engine::Runtime& rt, const std::string& sceneName) {
     } else {
       engine::Log::Warningf("starting in '{}' without a progress holder: nothing will be saved", sceneName);
     }
+  } else if (StateManager* state = StateManager::Instance.get()) {
+    // Any other scene starts a game of its own, as the menu does when it opens first.
+    state->mainScene = state->spawnScene = state->loadScene = sceneName;
   }
   return rt.scenes().LoadNow(sceneName);
 }
