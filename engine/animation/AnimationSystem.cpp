@@ -1,0 +1,30 @@
+#include "engine/animation/AnimationSystem.h"
+
+#include <algorithm>
+
+#include "engine/animation/Animator.h"
+
+namespace engine {
+
+void AnimationSystem::OnComponentAttached(Component& c) {
+  if (auto* a = dynamic_cast<Animator*>(&c)) animators_.push_back(a);
+}
+
+void AnimationSystem::OnComponentDetached(Component& c) {
+  if (auto* a = dynamic_cast<Animator*>(&c)) animators_.erase(std::remove(animators_.begin(), animators_.end(), a), animators_.end());
+}
+
+void AnimationSystem::PostUpdate(float) {
+  // The scaled delta the scene passes in is not used: each animator picks its
+  // own clock, so an unscaled one keeps playing while the game is paused.
+  const std::vector<Animator*> snapshot = animators_;
+  for (Animator* a : snapshot)
+    if (a->enabled && a->entity().activeInHierarchy()) a->Advance(a->FrameDelta());
+}
+
+void AddAnimationSystem(Scene& scene) {
+  if (scene.GetSystem<AnimationSystem>()) return;
+  scene.AddSystem(std::make_unique<AnimationSystem>());
+}
+
+}  // namespace engine

@@ -1,0 +1,30 @@
+#pragma once
+// AnimationSystem: advances every active animator once per frame, after the
+// behaviours' Update (frame step 4), each by the clock of its update mode.
+#include <vector>
+
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+class Animator;
+
+class AnimationSystem final : public SceneSystem {
+ public:
+  void OnComponentAttached(Component& c) override;
+  void OnComponentDetached(Component& c) override;
+  void PostUpdate(float dt) override;
+  /// After behaviours and physics-driven systems, before rendering.
+  int Order() const override { return 100; }
+
+  /// Every animator in the scene, enabled or not, in attach order.
+  const std::vector<Animator*>& animators() const { return animators_; }
+
+ private:
+  std::vector<Animator*> animators_;
+};
+
+/// Adds an AnimationSystem to the scene (once; later calls do nothing).
+void AddAnimationSystem(Scene& scene);
+
+}  // namespace engine

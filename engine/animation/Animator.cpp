@@ -1,0 +1,286 @@
+#include "engine/animation/Animator.h"
+
+#include <cmath>
+#include <set>
+
+#include "engine/animation/AnimationSystem.h"
+#include "engine/animation/AnimatorController.h"
+#include "engine/core/Entity.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+
+#if __has_include("engine/render/SpriteRenderer.h")
+#include "engine/render/SpriteRenderer.h"
+#define UNDERFOOT_ANIMATOR_HAS_SPRITES 1
+#endif
+#if __has_include("engine/physics/BoxCollider2D.h")
+#include "engine/physics/BoxCollider2D.h"
+#define UNDERFOOT_ANIMATOR_HAS_BOX 1
+#endif
+#if __has_include("engine/physics/CircleCollider2D.h")
+#include "engine/physics/CircleCollider2D.h"
+#define UNDERFOOT_ANIMATOR_HAS_CIRCLE 1
+#endif
+
+namespace engine {
+
+using PT = AnimatorController::ParamType;
+using Mode = AnimatorController::Mode;
+
+// ---------------------------------------------------------------- controller handle
+
+bool AnimatorControllerRef::Resolve(std::string& error) {
+  if (key.empty()) return true;
+  return AnimatorController::Load(key, &error) != nullptr;
+}
+
+const AnimatorController* AnimatorControllerRef::get() const {
+  if (key.empty()) return nullptr;
+  return AnimatorController::Load(key);
+}
+
+// ---------------------------------------------------------------- animator
+
+Animator::Animator(const Animator& o)
+    : Component(o), controller(o.controller), updateMode(o.updateMode), speed(o.speed) {}
+
+void Animator::EnsureBound() const {
+  if (bindTried_ && boundKey_ == controller.key && boundGeneration_ == AnimatorController::Generation()) return;
+  // Binding changes only the animator's run-time state, never its designer fields.
+  const_cast<Animator*>(this)->Bind();
+}
+
+void Animator::Bind() {
+  bindTried_ = true;
+  boundKey_ = controller.key;
+  boundGeneration_ = AnimatorController::Generation();
+  bound_ = controller.key.empty() ? nullptr : AnimatorController::Load(controller.key);
+  Rebind();
+}
+
+void Animator::Rebind() {
+  if (!bindTried_ || boundKey_ != controller.key || boundGeneration_ != AnimatorController::Generation()) {
+    Bind();  // calls back here once bound
+    return;
+  }
+  params_.clear();
+  state_ = -1;
+  stateTime_ = 0;
+  frameIndex_ = -1;
+  frameKey_.clear();
+  if (!bound_) return;  // placeholder: no states, sprite left alone
+  for (auto& p : bound_->parameters) params_.push_back({static_cast<int>(p.type), 0.0f});
+  Enter(bound_->defaultState);
+}
+
+Animator::Param* Animator::FindParam(std::string_view name, const char* op) {
+  EnsureBound();
+  if (bound_) {
+    int i = bound_->FindParameter(name);
+    if (i >= 0) return &params_[i];
+  }
+  // Once per controller and name, so a per-frame call does not flood the log.
+  static std::set<std::string> reported;
+  std::string id = controller.key + "/" + std::string(name);
+  if (bound_ && reported.insert(id).second)
+    Log::Warningf("Animator on '{}': {}('{}'): the controller '{}' has no such parameter",
+                  entityPtr() ? entity().name() : std::string("?"), op, name, controller.key);
+  return nullptr;
+}
+
+const Animator::Param* Animator::FindParam(std::string_view name) const {
+  EnsureBound();
+  if (!bound_) return nullptr;
+  int i = bound_->FindParameter(name);
+  return i >= 0 ? &params_[i] : nullptr;
+}
+
+void Animator::SetBool(std::string_view name, bool value) {
+  if (auto* p = FindParam(name, "SetBool")) p->value = value ? 1.0f : 0.0f;
+}
+bool Animator::GetBool(std::string_view name) const {
+  auto* p = FindParam(name);
+  return p && p->value != 0.0f;
+}
+void Animator::SetFloat(std::string_view name, float value) {
+  if (auto* p = FindParam(name, "SetFloat")) p->value = p->type == static_cast<int>(PT::Int) ? std::trunc(value) : value;
+}
+float Animator::GetFloat(std::string_view name) const {
+  auto* p = FindParam(name);
+  return p ? p->value : 0.0f;
+}
+void Animator::SetInteger(std::string_view name, int value) {
+  if (auto* p = FindParam(name, "SetInteger")) p->value = static_cast<float>(value);
+}
+int Animator::GetInteger(std::string_view name) const {
+  auto* p = FindParam(name);
+  return p ? static_cast<int>(p->value) : 0;
+}
+void Animator::SetTrigger(std::string_view name) {
+  if (auto* p = FindParam(name, "SetTrigger")) p->value = 1.0f;
+}
+void Animator::ResetTrigger(std::string_view name) {
+  if (auto* p = FindParam(name, "ResetTrigger")) p->value = 0.0f;
+}
+bool Animator::IsTriggerSet(std::string_view name) const {
+  auto* p = FindParam(name);
+  return p && p->type == static_cast<int>(PT::Trigger) && p->value != 0.0f;
+}
+
+std::string Animator::currentStateName() const {
+  EnsureBound();
+  if (!bound_ || state_ < 0) return "";
+  return bound_->states[state_].name;
+}
+
+bool Animator::IsInState(std::string_view name) const {
+  EnsureBound();
+  return bound_ && state_ >= 0 && bound_->states[state_].name == name;
+}
+
+void Animator::Play(std::string_view stateName) {
+  EnsureBound();
+  if (!bound_) return;
+  int s = bound_->FindState(stateName);
+  if (s < 0) {
+    Log::Warningf("Animator on '{}': Play('{}'): the controller '{}' has no such state",
+                  entityPtr() ? entity().name() : std::string("?"), stateName, controller.key);
+    return;
+  }
+  Enter(s);
+}
+
+float Animator::normalizedTime() const {
+  EnsureBound();
+  if (!bound_ || state_ < 0) return 0.0f;
+  const auto& st = bound_->states[state_];
+  const size_t n = st.frames.empty() ? 1 : st.frames.size();
+  return stateTime_ * st.fps / static_cast<float>(n);
+}
+
+float Animator::FrameDelta() const {
+  return updateMode == AnimatorUpdateMode::UnscaledTime ? Time::unscaledDeltaTime : Time::deltaTime;
+}
+
+bool Animator::ConditionsHold(int t) const {
+  const auto& tr = bound_->transitions[t];
+  if (tr.exitTime >= 0 && normalizedTime() < tr.exitTime) return false;
+  for (const auto& c : tr.conditions) {
+    const float v = params_[c.parameter].value;
+    bool ok = false;
+    switch (c.mode) {
+      case Mode::True: ok = v != 0.0f; break;
+      case Mode::False: ok = v == 0.0f; break;
+      case Mode::Greater: ok = v > c.value; break;
+      case Mode::Less: ok = v < c.value; break;
+      case Mode::Equals: ok = v == c.value; break;
+      case Mode::NotEquals: ok = v != c.value; break;
+      case Mode::Trigger: ok = v != 0.0f; break;
+    }
+    if (!ok) return false;
+  }
+  return true;
+}
+
+void Animator::Advance(float dt) {
+  EnsureBound();
+  if (!bound_ || state_ < 0) return;
+
+  // Clock of the current state.
+  {
+    const auto& st = bound_->states[state_];
+    float rate = speed;
+    if (st.speedParameter >= 0) rate *= std::fabs(params_[st.speedParameter].value);
+    stateTime_ += dt * rate;
+  }
+
+  // At most one transition: from any state first, then from the current one.
+  int taken = -1;
+  for (int pass = 0; pass < 2 && taken < 0; ++pass) {
+    for (size_t i = 0; i < bound_->transitions.size(); ++i) {
+      const auto& tr = bound_->transitions[i];
+      if (pass == 0 ? tr.from != -1 : tr.from != state_) continue;
+      if (pass == 0 && tr.to == state_ && !tr.canTransitionToSelf) continue;
+      if (ConditionsHold(static_cast<int>(i))) {
+        taken = static_cast<int>(i);
+        break;
+      }
+    }
+  }
+  if (taken >= 0) {
+    const auto& tr = bound_->transitions[taken];
+    for (const auto& c : tr.conditions)
+      if (c.mode == Mode::Trigger) params_[c.parameter].value = 0.0f;
+    Enter(tr.to);
+    return;
+  }
+  ApplyFrame();
+}
+
+void Animator::Enter(int state) {
+  state_ = state;
+  stateTime_ = 0;
+  frameIndex_ = -1;
+  spriteShown_ = false;
+  ApplyFrame();
+  ApplyCollider();
+}
+
+void Animator::ApplyFrame() {
+  const auto& st = bound_->states[state_];
+  if (st.frames.empty()) return;
+  const int n = static_cast<int>(st.frames.size());
+  long long f = static_cast<long long>(std::floor(stateTime_ * st.fps));
+  if (f < 0) f = 0;
+  int index = st.loop ? static_cast<int>(f % n) : static_cast<int>(f < n ? f : n - 1);
+  if (index == frameIndex_ && spriteShown_) return;
+  frameIndex_ = index;
+  frameKey_ = st.frames[index];
+#ifdef UNDERFOOT_ANIMATOR_HAS_SPRITES
+  // A renderer added after the state was entered still gets the frame on the next update.
+  spriteShown_ = false;
+  if (entityPtr())
+    if (auto* sr = entity().GetComponent<SpriteRenderer>()) {
+      sr->sprite.key = frameKey_;
+      spriteShown_ = true;
+    }
+#else
+  spriteShown_ = true;
+#endif
+}
+
+void Animator::ApplyCollider() {
+  const auto& st = bound_->states[state_];
+  if (!st.hasCollider || !entityPtr()) return;
+  const auto& shape = st.collider;
+  (void)shape;
+#ifdef UNDERFOOT_ANIMATOR_HAS_BOX
+  if (shape.hasSize)
+    if (auto* box = entity().GetComponent<BoxCollider2D>()) {
+      box->size = shape.size;
+      if (shape.hasOffset) box->offset = shape.offset;
+    }
+#endif
+#ifdef UNDERFOOT_ANIMATOR_HAS_CIRCLE
+  if (shape.hasRadius)
+    if (auto* circle = entity().GetComponent<CircleCollider2D>()) {
+      circle->radius = shape.radius;
+      if (shape.hasOffset) circle->offset = shape.offset;
+    }
+#endif
+}
+
+std::vector<Animator*> Animator::ActiveAnimators(Scene& scene) {
+  std::vector<Animator*> out;
+  if (auto* sys = scene.GetSystem<AnimationSystem>()) {
+    for (Animator* a : sys->animators())
+      if (a->enabled && a->entity().activeInHierarchy()) out.push_back(a);
+    return out;
+  }
+  for (Animator* a : scene.FindObjectsOfType<Animator>())
+    if (a->enabled) out.push_back(a);
+  return out;
+}
+
+}  // namespace engine

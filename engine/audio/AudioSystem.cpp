@@ -1,0 +1,28 @@
+#include "engine/audio/AudioSystem.h"
+
+#include <algorithm>
+
+#include "engine/audio/AudioSource.h"
+
+namespace engine {
+
+void AudioSystem::OnComponentAttached(Component& c) {
+  if (auto* s = dynamic_cast<AudioSource*>(&c)) sources_.push_back(s);
+}
+
+void AudioSystem::OnComponentDetached(Component& c) {
+  if (auto* s = dynamic_cast<AudioSource*>(&c)) sources_.erase(std::remove(sources_.begin(), sources_.end(), s), sources_.end());
+}
+
+void AudioSystem::PostUpdate(float) {
+  // Sources keep real time themselves; the scaled delta does not matter here.
+  const std::vector<AudioSource*> snapshot = sources_;
+  for (AudioSource* s : snapshot) s->Tick();
+}
+
+void AddAudioSystem(Scene& scene) {
+  if (scene.GetSystem<AudioSystem>()) return;
+  scene.AddSystem(std::make_unique<AudioSystem>());
+}
+
+}  // namespace engine

@@ -1,0 +1,29 @@
+#pragma once
+// AudioSystem: once a frame (after Update) ticks every audio source in real
+// time: starts playOnAwake sources, ends finished clips and passes volume and
+// mute changes on. Destroyed sources stop what they play as they go.
+#include <vector>
+
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+class AudioSource;
+
+class AudioSystem final : public SceneSystem {
+ public:
+  void OnComponentAttached(Component& c) override;
+  void OnComponentDetached(Component& c) override;
+  void PostUpdate(float dt) override;
+  int Order() const override { return 110; }
+
+  const std::vector<AudioSource*>& sources() const { return sources_; }
+
+ private:
+  std::vector<AudioSource*> sources_;
+};
+
+/// Adds an AudioSystem to the scene (once; later calls do nothing).
+void AddAudioSystem(Scene& scene);
+
+}  // namespace engine

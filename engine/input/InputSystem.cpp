@@ -1,0 +1,339 @@
+#include "engine/input/InputSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Assets.h"
+#include "engine/core/Log.h"
+#include "engine/input/VirtualInput.h"
+
+#if __has_include("engine/services/Configuration.h")
+#include "engine/services/Configuration.h"
+#define UNDERFOOT_INPUT_HAS_CONFIGURATION 1
+#endif
+
+namespace engine {
+
+namespace {
+
+bool EndsWith(std::string_view s, std::string_view suffix) {
+  return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
+}
+
+bool ReadFile(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::stringstream ss;
+  ss << in.rdbuf();
+  out = ss.str();
+  return true;
+}
+
+}  // namespace
+
+InputSystem& InputSystem::Get() {
+  static InputSystem instance;
+  return instance;
+}
+
+InputSystem::InputSystem() : bindings_(InputBindings::Defaults()) {}
+
+// ---------------------------------------------------------------- bindings
+
+bool InputSystem::LoadBindings(const std::string& dataFile, const std::string& userFile) {
+  InputBindings b = InputBindings::Defaults();
+  bool ok = true;
+  std::vector<std::string> errors;
+  std::string text;
+  if (!dataFile.empty()) {
+    if (!ReadFile(dataFile, text)) {
+      Log::Errorf("{}: cannot open the input map; using the built-in one", dataFile);
+      ok = false;
+    } else {
+      ok = b.Apply(text, dataFile, errors) && ok;
+    }
+  }
+  if (!userFile.empty() && ReadFile(userFile, text)) {
+    ok = b.Apply(text, userFile, errors) && ok;
+    if (errors.empty()) Log::Infof("{}: key map override applied", userFile);
+  }
+  for (auto& e : errors) Log::Error(e + " (the default binding is kept)");
+  bindings_ = std::move(b);
+  return ok && errors.empty();
+}
+
+bool InputSystem::LoadConfiguredBindings() {
+  std::string userDir;
+#ifdef UNDERFOOT_INPUT_HAS_CONFIGURATION
+  userDir = Configuration::DefaultUserDir();
+#else
+  if (char* base = SDL_GetPrefPath("underfoot", "underfoot")) {
+    userDir = base;
+    SDL_free(base);
+  }
+#endif
+  return LoadBindings(Assets::Path("input.json"), userDir.empty() ? std::string() : userDir + "input.json");
+}
+
+bool InputSystem::OpenDevices() {
+  if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER) && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+    Log::Warningf("input: no game-pad support: {}", SDL_GetError());
+    return false;
+  }
+  // Pads already plugged in also arrive as SDL_CONTROLLERDEVICEADDED events;
+  // opening them here makes them usable before the first poll.
+  for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+    if (!SDL_IsGameController(i)) continue;
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERDEVICEADDED;
+    e.cdevice.which = i;
+    HandleSdlEvent(e);
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------- events
+
+void InputSystem::HandleSdlEvent(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_KEYDOWN:
+      if (e.key.repeat) break;
+      if (keys_.insert(e.key.keysym.sym).second) keysPressedSince_.insert(e.key.keysym.sym);
+      break;
+    case SDL_KEYUP:
+      keys_.erase(e.key.keysym.sym);
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+      if (pads_[e.cbutton.which].buttons.insert(e.cbutton.button).second)
+        padPressedSince_.insert({e.cbutton.which, e.cbutton.button});
+      break;
+    case SDL_CONTROLLERBUTTONUP:
+      pads_[e.cbutton.which].buttons.erase(e.cbutton.button);
+      break;
+    case SDL_CONTROLLERAXISMOTION:
+      if (e.caxis.axis < SDL_CONTROLLER_AXIS_MAX)
+        pads_[e.caxis.which].axes[e.caxis.axis] = std::clamp(e.caxis.value / 32767.0f, -1.0f, 1.0f);
+      break;
+    case SDL_CONTROLLERDEVICEADDED: {
+      if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) break;
+      SDL_GameController* gc = SDL_GameControllerOpen(e.cdevice.which);
+      if (!gc) {
+        Log::Warningf("input: cannot open game pad {}: {}", e.cdevice.which, SDL_GetError());
+        break;
+      }
+      SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(gc));
+      Pad& pad = pads_[id];
+      if (pad.controller && pad.controller != gc) SDL_GameControllerClose(pad.controller);
+      if (pad.controller != gc) {
+        pad.controller = gc;
+        const char* name = SDL_GameControllerName(gc);
+        Log::Infof("input: game pad connected: {}", name ? name : "unnamed");
+      } else {
+        SDL_GameControllerClose(gc);  // opened twice (startup scan and its event): keep one reference
+      }
+      break;
+    }
+    case SDL_CONTROLLERDEVICEREMOVED: {
+      auto it = pads_.find(e.cdevice.which);
+      if (it == pads_.end()) break;
+      if (it->second.controller) {
+        Log::Info("input: game pad disconnected");
+        SDL_GameControllerClose(it->second.controller);
+      }
+      // Whatever it held is let go: the next frame reports the releases.
+      pads_.erase(it);
+      break;
+    }
+    case SDL_FINGERDOWN:
+      VirtualInput::NoteTouch();
+      break;
+    case SDL_WINDOWEVENT:
+      // Keys let go while another window has the focus never send a key-up.
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) keys_.clear();
+      break;
+    default:
+      break;
+  }
+}
+
+// ---------------------------------------------------------------- frame snapshot
+
+bool InputSystem::PadButtonHeld(SDL_GameControllerButton b) const {
+  for (auto& [id, pad] : pads_)
+    if (pad.buttons.count(b)) return true;
+  return false;
+}
+
+float InputSystem::PadAxis(SDL_GameControllerAxis a) const {
+  if (a == SDL_CONTROLLER_AXIS_INVALID || a >= SDL_CONTROLLER_AXIS_MAX) return 0.0f;
+  float best = 0.0f;
+  for (auto& [id, pad] : pads_)
+    if (std::fabs(pad.axes[a]) > std::fabs(best)) best = pad.axes[a];
+  return best;
+}
+
+float InputSystem::ComputeAxis(const std::string& name) const {
+  float value = 0.0f;
+  if (auto it = bindings_.axes.find(name); it != bindings_.axes.end()) {
+    const AxisBinding& a = it->second;
+    auto any = [this](const std::vector<SDL_Keycode>& ks) {
+      return std::any_of(ks.begin(), ks.end(), [this](SDL_Keycode k) { return KeyHeld(k); });
+    };
+    auto anyPad = [this](const std::vector<SDL_GameControllerButton>& bs) {
+      return std::any_of(bs.begin(), bs.end(), [this](SDL_GameControllerButton b) { return PadButtonHeld(b); });
+    };
+    value += (any(a.positive) ? 1.0f : 0.0f) - (any(a.negative) ? 1.0f : 0.0f);
+    const float dpad = (anyPad(a.padPositive) ? 1.0f : 0.0f) - (anyPad(a.padNegative) ? 1.0f : 0.0f);
+    if (dpad != 0.0f) {
+      value += dpad;
+    } else {
+      float stick = PadAxis(a.padAxis);
+      if (std::fabs(stick) < a.deadZone) stick = 0.0f;
+      value += a.invert ? -stick : stick;
+    }
+  }
+  if (auto it = injected_.find(name); it != injected_.end() && it->second.hasAxis) value += it->second.axis;
+  return std::clamp(value, -1.0f, 1.0f);
+}
+
+bool InputSystem::ComputeHeld(const std::string& name, bool& pressedSince) const {
+  bool held = false;
+  pressedSince = false;
+  if (auto it = bindings_.buttons.find(name); it != bindings_.buttons.end()) {
+    for (SDL_Keycode k : it->second.keys) {
+      held |= KeyHeld(k);
+      pressedSince |= keysPressedSince_.count(k) > 0;
+    }
+    for (SDL_GameControllerButton b : it->second.pad) {
+      held |= PadButtonHeld(b);
+      // Includes pads unplugged since the press: their tap is still seen.
+      for (auto& [id, button] : padPressedSince_) pressedSince |= button == b;
+    }
+  }
+  if (auto it = injected_.find(name); it != injected_.end()) {
+    held |= it->second.held;
+    pressedSince |= it->second.pressedSince;
+  }
+  return held;
+}
+
+void InputSystem::BeginFrame() {
+  // Buttons: every bound name plus every injected one.
+  std::set<std::string, std::less<>> names;
+  for (auto& [n, b] : bindings_.buttons) names.insert(n);
+  for (auto& [n, inj] : injected_) names.insert(n);
+  for (auto& [n, s] : buttons_) names.insert(n);
+  for (const std::string& n : names) {
+    bool pressedSince = false;
+    const bool held = ComputeHeld(n, pressedSince);
+    ButtonState& s = buttons_[n];
+    const bool prev = s.held;
+    s.held = held;
+    s.down = !prev && (held || pressedSince);
+    s.up = (prev && !held) || (!prev && pressedSince && !held);
+  }
+  axes_.clear();
+  for (auto& [n, a] : bindings_.axes) axes_[n] = ComputeAxis(n);
+  for (auto& [n, inj] : injected_)
+    if (inj.hasAxis) axes_[n] = ComputeAxis(n);
+
+  keysPressedSince_.clear();
+  padPressedSince_.clear();
+  for (auto& [n, inj] : injected_) inj.pressedSince = false;
+  VirtualInput::BeginFrame();
+}
+
+void InputSystem::Reset() {
+  bindings_ = InputBindings::Defaults();
+  keys_.clear();
+  keysPressedSince_.clear();
+  for (auto it = pads_.begin(); it != pads_.end();) {
+    if (it->second.controller) {
+      it->second.buttons.clear();
+      std::fill(std::begin(it->second.axes), std::end(it->second.axes), 0.0f);
+      ++it;
+    } else {
+      it = pads_.erase(it);
+    }
+  }
+  padPressedSince_.clear();
+  injected_.clear();
+  buttons_.clear();
+  axes_.clear();
+  warned_.clear();
+  VirtualInput::Reset();
+}
+
+// ---------------------------------------------------------------- injection
+
+std::string InputSystem::SourceName(InputSource source, std::string_view name) {
+  if (source == InputSource::Pad && !EndsWith(name, PAD_SUFFIX)) return std::string(name) + std::string(PAD_SUFFIX);
+  return std::string(name);
+}
+
+void InputSystem::SetAxis(InputSource source, std::string_view name, float value) {
+  if (source == InputSource::Touch) return VirtualInput::SetAxis(name, value);
+  Injected& inj = injected_[SourceName(source, name)];
+  inj.hasAxis = true;
+  inj.axis = std::clamp(value, -1.0f, 1.0f);
+}
+
+void InputSystem::SetButton(InputSource source, std::string_view name, bool held) {
+  if (source == InputSource::Touch) return held ? VirtualInput::Press(name) : VirtualInput::Release(name);
+  Injected& inj = injected_[SourceName(source, name)];
+  if (held && !inj.held) inj.pressedSince = true;
+  inj.held = held;
+}
+
+// ---------------------------------------------------------------- reads
+
+void InputSystem::WarnUnknown(std::string_view name) const {
+  if (bindings_.buttons.count(name) || bindings_.axes.count(name) || injected_.count(name)) return;
+  if (warned_.insert(std::string(name)).second)
+    Log::Warningf("input: '{}' is not a configured axis or button (see data/input.json)", name);
+}
+
+float InputSystem::AxisRaw(std::string_view name) const {
+  auto it = axes_.find(name);
+  if (it != axes_.end()) return it->second;
+  WarnUnknown(name);
+  return 0.0f;
+}
+
+bool InputSystem::Button(std::string_view name) const {
+  auto it = buttons_.find(name);
+  if (it != buttons_.end()) return it->second.held;
+  WarnUnknown(name);
+  return false;
+}
+
+bool InputSystem::ButtonDown(std::string_view name) const {
+  auto it = buttons_.find(name);
+  if (it != buttons_.end()) return it->second.down;
+  WarnUnknown(name);
+  return false;
+}
+
+bool InputSystem::ButtonUp(std::string_view name) const {
+  auto it = buttons_.find(name);
+  if (it != buttons_.end()) return it->second.up;
+  WarnUnknown(name);
+  return false;
+}
+
+float InputSystem::GetAxisRaw(InputSource source, std::string_view name) const {
+  return source == InputSource::Touch ? VirtualInput::GetAxis(name) : AxisRaw(SourceName(source, name));
+}
+bool InputSystem::GetButton(InputSource source, std::string_view name) const {
+  return source == InputSource::Touch ? VirtualInput::GetButton(name) : Button(SourceName(source, name));
+}
+bool InputSystem::GetButtonDown(InputSource source, std::string_view name) const {
+  return source == InputSource::Touch ? VirtualInput::GetButtonDown(name) : ButtonDown(SourceName(source, name));
+}
+bool InputSystem::GetButtonUp(InputSource source, std::string_view name) const {
+  return source == InputSource::Touch ? VirtualInput::GetButtonUp(name) : ButtonUp(SourceName(source, name));
+}
+
+}  // namespace engine

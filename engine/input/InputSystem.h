@@ -1,0 +1,110 @@
+#pragma once
+// InputSystem: the named axes and buttons of three sources.
+//   Keyboard  SDL keys, read under the plain names ("Jump").
+//   Pad       SDL game controllers (hot-plugged), read under the names with the
+//             suffix "X360" ("JumpX360").
+//   Touch     the on-screen controls (VirtualInput), plain names.
+// Events are fed with HandleSdlEvent; BeginFrame (frame step 2, after the
+// events) takes the frame's snapshot: held states, axis values and the
+// pressed / released-this-frame edges. A press and release that both happen
+// between two frames still count as pressed and released in the next one.
+// Read through Input (keyboard and pad) and VirtualInput (touch).
+#include <SDL.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/input/InputBindings.h"
+
+namespace engine {
+
+enum class InputSource { Keyboard, Pad, Touch };
+
+class InputSystem {
+ public:
+  using Source = InputSource;
+  static constexpr std::string_view PAD_SUFFIX = "X360";
+
+  static InputSystem& Get();
+
+  /// Built-in defaults, then the entries of `dataFile` (data/input.json), then
+  /// those of `userFile` if it exists (may be empty). Bad entries are logged
+  /// with the file and the entry and leave the earlier binding in place.
+  /// False when a file could not be used at all (it is logged).
+  bool LoadBindings(const std::string& dataFile, const std::string& userFile);
+  /// LoadBindings(Assets::Path("input.json"), <user configuration folder>/input.json).
+  bool LoadConfiguredBindings();
+  const InputBindings& bindings() const { return bindings_; }
+  void SetBindings(InputBindings b) { bindings_ = std::move(b); }
+
+  /// Starts SDL's game-controller support and opens the pads already plugged
+  /// in; later ones are opened as their SDL_CONTROLLERDEVICEADDED arrives.
+  /// False (logged) when the platform has none.
+  bool OpenDevices();
+
+  void HandleSdlEvent(const SDL_Event& e);
+  void BeginFrame();
+  /// Forgets every held key, pad, injection and on-screen state and restores
+  /// the built-in bindings (tests; a scene may call it too).
+  void Reset();
+
+  // ---- Injection for scripts and tests: logical names; the pad answers
+  // through the suffixed name (SetButton(Pad, "Jump") → "JumpX360"; a name
+  // that already ends in the suffix is taken as it is). ----
+  void SetAxis(InputSource source, std::string_view name, float value);
+  void SetButton(InputSource source, std::string_view name, bool held);
+
+  // ---- Reads of one source by logical name ----
+  float GetAxisRaw(InputSource source, std::string_view name) const;
+  bool GetButton(InputSource source, std::string_view name) const;
+  bool GetButtonDown(InputSource source, std::string_view name) const;
+  bool GetButtonUp(InputSource source, std::string_view name) const;
+
+  // ---- Reads by configured name (what Input forwards to) ----
+  float AxisRaw(std::string_view name) const;
+  bool Button(std::string_view name) const;
+  bool ButtonDown(std::string_view name) const;
+  bool ButtonUp(std::string_view name) const;
+
+  /// The name a source answers under ("Jump" → "JumpX360" for the pad).
+  static std::string SourceName(InputSource source, std::string_view name);
+
+ private:
+  InputSystem();
+  struct Pad {
+    SDL_GameController* controller = nullptr;
+    std::set<int> buttons;
+    float axes[SDL_CONTROLLER_AXIS_MAX] = {};
+  };
+  struct ButtonState {
+    bool held = false, down = false, up = false;
+  };
+  struct Injected {
+    bool held = false;
+    bool pressedSince = false;
+    bool hasAxis = false;
+    float axis = 0;
+  };
+  bool KeyHeld(SDL_Keycode k) const { return keys_.count(k) > 0; }
+  bool PadButtonHeld(SDL_GameControllerButton b) const;
+  float PadAxis(SDL_GameControllerAxis a) const;
+  float ComputeAxis(const std::string& name) const;
+  bool ComputeHeld(const std::string& name, bool& pressedSince) const;
+  void WarnUnknown(std::string_view name) const;
+
+  InputBindings bindings_;
+  std::set<SDL_Keycode> keys_;
+  std::set<SDL_Keycode> keysPressedSince_;
+  std::map<SDL_JoystickID, Pad> pads_;
+  std::set<std::pair<SDL_JoystickID, int>> padPressedSince_;
+  std::map<std::string, Injected, std::less<>> injected_;
+  std::map<std::string, ButtonState, std::less<>> buttons_;
+  std::map<std::string, float, std::less<>> axes_;
+  mutable std::set<std::string, std::less<>> warned_;
+};
+
+}  // namespace engine

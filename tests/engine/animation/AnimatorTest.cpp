@@ -1,0 +1,263 @@
+// Animator: controller parsing, transitions, triggers, clocks, frames and colliders.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/animation/AnimationModule.h"
+#include "engine/animation/AnimationSystem.h"
+#include "engine/animation/Animator.h"
+#include "engine/animation/AnimatorController.h"
+#include "engine/core/Assets.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/render/SpriteRenderer.h"
+
+#if __has_include("engine/physics/BoxCollider2D.h") && __has_include("engine/physics/CircleCollider2D.h")
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/CircleCollider2D.h"
+#define ANIMATOR_TEST_HAS_PHYSICS 1
+#endif
+
+using namespace engine;
+
+namespace {
+
+constexpr float FRAME = 0.05f;
+
+class AnimatorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Log::SetConsoleEnabled(false);
+    Time::Reset();
+    Assets::SetDataDir(std::string(UNDERFOOT_TEST_DIR) + "/engine/animation/fixtures");
+    AnimatorController::ClearCache();
+    runtime = std::make_unique<Runtime>();
+    AddAnimationSystem(runtime->scene());
+  }
+  void TearDown() override {
+    runtime.reset();
+    Time::Reset();
+    AnimatorController::ClearCache();
+    Assets::SetDataDir(UNDERFOOT_DATA_DIR);
+    Log::SetConsoleEnabled(true);
+  }
+  Animator& Make(const std::string& name, const std::string& key = "hero") {
+    Entity& e = runtime->scene().CreateEntity(name);
+    sprite = &e.AddComponent<SpriteRenderer>();
+    Animator& a = e.AddComponent<Animator>();
+    a.controller.key = key;
+    return a;
+  }
+  void Frames(int n, float dt = FRAME) {
+    for (int i = 0; i < n; ++i) runtime->Frame(dt);
+  }
+  std::unique_ptr<Runtime> runtime;
+  SpriteRenderer* sprite = nullptr;
+};
+
+TEST_F(AnimatorTest, StartsInDefaultStateAndShowsItsFrame) {
+  Animator& a = Make("Hero");
+  Frames(1);
+  EXPECT_EQ(a.currentStateName(), "Idle");
+  EXPECT_EQ(sprite->sprite.key, "hero/idle");
+  EXPECT_EQ(a.currentFrameKey(), "hero/idle");
+}
+
+TEST_F(AnimatorTest, TriggerIsConsumedOnceAndAnyStateGoesFirst) {
+  Animator& a = Make("Hero");
+  Frames(1);
+  // Both an ordinary and an any-state transition hold: the any-state one wins.
+  a.SetBool("isJumping", true);
+  a.SetTrigger("respawn");
+  Frames(1);
+  EXPECT_EQ(a.currentStateName(), "Die");
+  EXPECT_FALSE(a.IsTriggerSet("respawn"));
+
+  // Consumed: going back to Idle does not bounce into Die again.
+  a.SetBool("isJumping", false);
+  a.Play("Idle");
+  Frames(3);
+  EXPECT_EQ(a.currentStateName(), "Idle");
+
+  // An any-state transition does not restart the state it leads to, and the
+  // trigger it did not use stays set.
+  a.SetTrigger("respawn");
+  Frames(1);
+  ASSERT_EQ(a.currentStateName(), "Die");
+  Frames(2);  // 0.1 s in: the second frame
+  a.SetTrigger("respawn");
+  Frames(1);
+  EXPECT_EQ(a.currentFrameKey(), "hero/die_2");
+  EXPECT_TRUE(a.IsTriggerSet("respawn"));
+  a.ResetTrigger("respawn");
+  EXPECT_FALSE(a.IsTriggerSet("respawn"));
+}
+
+TEST_F(AnimatorTest, OneTransitionPerUpdate) {
+  Animator& a = Make("Hero");
+  Frames(1);
+  a.SetBool("isJumping", true);
+  Frames(1);
+  EXPECT_EQ(a.currentStateName(), "Jump");
+  // Jump → Idle needs isJumping false; Idle → Walk would follow at once if
+  // transitions chained within one update.
+  a.SetBool("isJumping", false);
+  a.SetFloat("absSpeed", 1.0f);
+  Frames(1);
+  EXPECT_EQ(a.currentStateName(), "Idle");
+  Frames(1);
+  EXPECT_EQ(a.currentStateName(), "Walk");
+}
+
+TEST_F(AnimatorTest, UnscaledAnimatorsPlayAtTimeScaleZeroAndNormalOnesDoNot) {
+  Animator& normal = Make("Normal");
+  SpriteRenderer* normalSprite = sprite;
+  Animator& unscaled = Make("Unscaled");
+  unscaled.updateMode = AnimatorUpdateMode::UnscaledTime;
+  for (Animator* a : {&normal, &unscaled}) {
+    a->Play("Walk");
+    a->SetFloat("absSpeed", 1.0f);
+  }
+  Time::timeScale = 0.0f;
+  Frames(3);  // 0.15 s of real time
+  EXPECT_EQ(normal.currentFrameKey(), "hero/walk_1");
+  EXPECT_EQ(normalSprite->sprite.key, "hero/walk_1");
+  EXPECT_EQ(unscaled.currentFrameKey(), "hero/walk_2");
+  EXPECT_EQ(sprite->sprite.key, "hero/walk_2");
+
+  // Switched at run time, as a pause does: the unscaled one freezes too.
+  unscaled.updateMode = AnimatorUpdateMode::Normal;
+  Frames(4);
+  EXPECT_EQ(unscaled.currentFrameKey(), "hero/walk_2");
+  unscaled.updateMode = AnimatorUpdateMode::UnscaledTime;
+  Frames(2);
+  EXPECT_EQ(unscaled.currentFrameKey(), "hero/walk_3");
+
+  Time::timeScale = 1.0f;
+  Frames(2);
+  EXPECT_EQ(normal.currentFrameKey(), "hero/walk_2");
+}
+
+TEST_F(AnimatorTest, LoopWrapsHoldKeepsLastFrameAndRateFollowsSpeed) {
+  Animator& walk = Make("Walker");
+  walk.Play("Walk");
+  walk.SetFloat("absSpeed", 1.0f);
+  Animator& die = Make("Dier");
+  die.Play("Die");
+  Animator& fast = Make("Fast");
+  fast.Play("Walk");
+  fast.SetFloat("absSpeed", 1.5f);
+  Frames(7);  // 0.35 s: walk frame 3 wraps to the first; fast is at frame 5.25 → 5 % 3 = 2
+  EXPECT_EQ(walk.currentFrameKey(), "hero/walk_1");
+  EXPECT_EQ(die.currentFrameKey(), "hero/die_2");
+  EXPECT_EQ(fast.currentFrameKey(), "hero/walk_3");
+  Frames(20);
+  EXPECT_EQ(die.currentFrameKey(), "hero/die_2");
+}
+
+TEST_F(AnimatorTest, ExitTimeWaitsForThePlayedFraction) {
+  Animator& a = Make("Hero");
+  a.Play("Die");  // two frames at 10 fps: one pass = 0.2 s
+  a.SetInteger("lives", -1);
+  Frames(3);
+  EXPECT_EQ(a.currentStateName(), "Die");
+  Frames(2);
+  EXPECT_EQ(a.currentStateName(), "Out");
+}
+
+TEST_F(AnimatorTest, UnknownNamesAreIgnoredAndReported) {
+  LogCapture log;
+  Animator& a = Make("Hero");
+  a.SetBool("noSuchFlag", true);
+  a.SetBool("noSuchFlag", true);
+  EXPECT_FALSE(a.GetBool("noSuchFlag"));
+  a.Play("NoSuchState");
+  EXPECT_EQ(a.currentStateName(), "Idle");
+  EXPECT_EQ(log.Count(LogLevel::Warning), 2);
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "noSuchFlag"));
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "NoSuchState"));
+}
+
+TEST_F(AnimatorTest, BadControllerFileLeavesAPlaceholder) {
+  LogCapture log;
+  for (const char* key : {"broken", "missing"}) {
+    Animator& a = Make(key, key);
+    sprite->sprite.key = "kept/frame";
+    Frames(2);
+    EXPECT_EQ(a.currentStateName(), "") << key;
+    EXPECT_EQ(sprite->sprite.key, "kept/frame") << key;
+    std::string error;
+    EXPECT_FALSE(a.controller.Resolve(error));
+    EXPECT_NE(error.find(std::string(key) + ".json"), std::string::npos) << error;
+  }
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "unknown state 'B'"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "cannot open"));
+  EXPECT_EQ(log.Count(LogLevel::Error), 2);  // once per file, not per frame
+}
+
+TEST(AnimatorControllerParse, RejectsBadDataWithTheReason) {
+  struct Case {
+    const char* text;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"{", "not valid JSON"},
+      {R"({"states": {}})", "at least one state"},
+      {R"({"states": {"A": {"frames": [1]}}})", "sprite keys"},
+      {R"({"states": {"A": {"fps": "fast"}}})", "expected a number"},
+      {R"({"states": {"A": {}}, "defaultState": "B"})", "defaultState 'B'"},
+      {R"({"parameters": {"p": "string"}, "states": {"A": {}}})", "unknown type 'string'"},
+      {R"({"states": {"A": {}}, "transitions": [{"from": "A", "to": "A", "conditions": [["p", "true"]]}]})",
+       "unknown parameter 'p'"},
+      {R"({"parameters": {"b": "bool"}, "states": {"A": {}}, "transitions": [{"from": "A", "to": "A", "conditions": [["b", "greater", 1]]}]})",
+       "takes \"true\" or \"false\""},
+      {R"({"parameters": {"f": "float"}, "states": {"A": {}}, "transitions": [{"from": "A", "to": "A", "conditions": [["f", "greater"]]}]})",
+       "needs a value"},
+      {R"({"states": {"A": {"loop": true, "colider": {}}}})", "unknown key 'colider'"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_EQ(AnimatorController::Parse(c.text, "ctl.json", error), nullptr) << c.text;
+    EXPECT_NE(error.find("ctl.json: "), std::string::npos) << error;
+    EXPECT_NE(error.find(c.expected), std::string::npos) << c.text << " → " << error;
+  }
+}
+
+TEST_F(AnimatorTest, ActiveAnimatorsSkipDisabledAndInactive) {
+  Animator& on = Make("On");
+  Animator& off = Make("Off");
+  off.enabled = false;
+  Animator& hidden = Make("Hidden");
+  hidden.entity().SetActive(false);
+  auto list = Animator::ActiveAnimators(runtime->scene());
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0], &on);
+}
+
+TEST_F(AnimatorTest, RegisteredWithItsDesignerFields) {
+  RegisterAnimationComponents();
+  const ComponentType* t = ComponentRegistry::Instance().Find("Animator");
+  ASSERT_NE(t, nullptr);
+  auto c = t->create();
+  EXPECT_NE(dynamic_cast<Animator*>(c.get()), nullptr);
+}
+
+#ifdef ANIMATOR_TEST_HAS_PHYSICS
+TEST_F(AnimatorTest, StatesSizeTheColliders) {
+  Animator& a = Make("Hero");
+  auto& box = a.entity().AddComponent<BoxCollider2D>();
+  auto& circle = a.entity().AddComponent<CircleCollider2D>();
+  Frames(1);
+  EXPECT_FLOAT_EQ(box.size.x, 0.8f);
+  EXPECT_FLOAT_EQ(box.size.y, 0.9f);
+  EXPECT_FLOAT_EQ(box.offset.y, -0.05f);
+  a.SetTrigger("respawn");
+  Frames(1);
+  EXPECT_FLOAT_EQ(box.size.x, 0.5f);
+  EXPECT_FLOAT_EQ(circle.radius, 0.25f);
+}
+#endif
+
+}  // namespace
