@@ -1,0 +1,16 @@
+#pragma once
+// The real-time driver: runs frames in a window until the window is closed or
+// the game asks to quit. Each iteration measures the real frame time, polls
+// SDL events (window keys, input sources, user-interface pointer and keys),
+// runs one frame of the runtime, calls `perFrame` and shows the picture.
+#include <functional>
+
+namespace engine {
+
+class Runtime;
+class Renderer;
+
+/// Returns the process exit code (0).
+int RunWindow(Runtime& runtime, Renderer& renderer, std::function<void()> perFrame = {});
+
+}  // namespace engine

@@ -1,0 +1,317 @@
+#include "engine/render/RenderSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/core/Assets.h"
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SortingLayers.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TilemapRenderer.h"
+#include "engine/ui/PixelFont.h"
+#include "engine/ui/UiRenderer.h"
+#include "engine/ui/UiSystem.h"
+
+namespace engine {
+namespace {
+
+struct Item {
+  int layer;
+  int order;
+  size_t sceneIndex;
+  SpriteRenderer* sprite;
+  TilemapRenderer* tiles;
+};
+
+// World → screen mapping of one camera's picture.
+struct View {
+  ViewRect world;
+  SDL_FRect picture;  // screen pixels
+  float k;            // screen pixels per world unit
+  float sx(float x) const { return std::round(picture.x + (x - world.min.x) * k); }
+  float sy(float y) const { return std::round(picture.y + (world.max.y - y) * k); }
+};
+
+std::vector<ViewRect> CameraViews(const Scene& scene) {
+  std::vector<ViewRect> out;
+  for (Camera* c : scene.FindObjectsOfType<Camera>())
+    if (c->enabled && !c->entity().pendingDestroy()) out.push_back(c->viewRect());
+  return out;
+}
+
+void GatherItems(const Scene& scene, std::vector<Item>& items) {
+  const auto& entities = scene.entities();
+  for (size_t i = 0; i < entities.size(); ++i) {
+    Entity& e = *entities[i];
+    if (e.pendingDestroy() || !e.activeInHierarchy()) continue;
+    for (auto& c : e.components()) {
+      if (!c->enabled) continue;
+      if (auto* s = dynamic_cast<SpriteRenderer*>(c.get()))
+        items.push_back({SortingLayers::Index(s->sortingLayerName), s->sortingOrder, i, s, nullptr});
+      else if (auto* t = dynamic_cast<TilemapRenderer*>(c.get()))
+        items.push_back({SortingLayers::Index(t->sortingLayerName), t->sortingOrder, i, nullptr, t});
+    }
+  }
+  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    if (a.layer != b.layer) return a.layer < b.layer;
+    if (a.order != b.order) return a.order < b.order;
+    return a.sceneIndex < b.sceneIndex;
+  });
+}
+
+void DrawSprite(Renderer& r, const View& v, const SpriteRenderer& s) {
+  Vec2 bmin, bmax;
+  s.WorldBounds(bmin, bmax);
+  if (!v.world.Overlaps(bmin, bmax)) return;
+  const Transform& t = s.transform();
+  Vec3 p = t.position(), scale = t.lossyScale();
+  const SpriteFrame* f = s.sprite.get();
+  if (s.sprite.empty()) return;
+  SDL_Texture* tex = f ? r.TextureForImage(f->sheet->imagePath) : nullptr;
+  if (!f) {
+    std::string why;
+    SpriteSheets::Find(s.sprite.key, &why);
+    r.WarnOnce("sprite:" + s.sprite.key, "sprite renderer on '" + s.name() + "': " + why);
+  }
+  Vec2 size = s.size();
+  float w = size.x * std::fabs(scale.x), h = size.y * std::fabs(scale.y);
+  if (w <= 0 || h <= 0) return;
+  bool mirrorX = (scale.x < 0) != s.flipX, mirrorY = (scale.y < 0) != s.flipY;
+  Vec2 pivot = f ? f->pivot : Vec2{0.5f, 0.5f};
+  float px = mirrorX ? 1 - pivot.x : pivot.x, py = mirrorY ? 1 - pivot.y : pivot.y;
+  float left = p.x - px * w, bottom = p.y - py * h;
+  float rot = t.rotation();
+  SDL_FPoint pivotScreen{v.picture.x + (p.x - v.world.min.x) * v.k, v.picture.y + (v.world.max.y - p.y) * v.k};
+  auto place = [&](float x0w, float y0w, float x1w, float y1w) {
+    float x0 = v.sx(x0w), x1 = v.sx(x1w), y0 = v.sy(y1w), y1 = v.sy(y0w);
+    return SDL_FRect{x0, y0, x1 - x0, y1 - y0};
+  };
+  int flip = (mirrorX ? SDL_FLIP_HORIZONTAL : 0) | (mirrorY ? SDL_FLIP_VERTICAL : 0);
+  auto draw = [&](const SDL_Rect& src, SDL_FRect dst) {
+    SDL_FPoint centre{pivotScreen.x - dst.x, pivotScreen.y - dst.y};
+    if (tex) r.DrawTexture(tex, src, dst, s.color, -rot, &centre, static_cast<SDL_RendererFlip>(flip));
+    else r.DrawPlaceholder(dst, -rot, &centre);
+  };
+  if (!f || !s.tiled) {
+    draw(f ? SDL_Rect{f->x, f->y, f->w, f->h} : SDL_Rect{0, 0, 8, 8}, place(left, bottom, left + w, bottom + h));
+    return;
+  }
+  // Tiled: repeat the frame from the unmirrored bottom-left corner; partial
+  // pieces at the far edges show the frame's near part.
+  Vec2 fs = f->worldSize();
+  float tw = fs.x * std::fabs(scale.x), th = fs.y * std::fabs(scale.y);
+  if (tw <= 0 || th <= 0) return;
+  int cols = static_cast<int>(std::ceil(w / tw - 1e-4f)), rows = static_cast<int>(std::ceil(h / th - 1e-4f));
+  if (static_cast<long long>(cols) * rows > 100000) return;  // absurd sizes: nothing sensible to draw
+  for (int j = 0; j < rows; ++j) {
+    float ly0 = j * th, ly1 = std::min(h, ly0 + th);
+    int srcH = std::max(1, static_cast<int>(std::lround(f->h * (ly1 - ly0) / th)));
+    for (int i = 0; i < cols; ++i) {
+      float lx0 = i * tw, lx1 = std::min(w, lx0 + tw);
+      int srcW = std::max(1, static_cast<int>(std::lround(f->w * (lx1 - lx0) / tw)));
+      // Frame pixels are y down: a partial row keeps the frame's bottom part.
+      SDL_Rect src{f->x, f->y + f->h - srcH, srcW, srcH};
+      float wx0 = mirrorX ? left + w - lx1 : left + lx0, wx1 = mirrorX ? left + w - lx0 : left + lx1;
+      float wy0 = mirrorY ? bottom + h - ly1 : bottom + ly0, wy1 = mirrorY ? bottom + h - ly0 : bottom + ly1;
+      draw(src, place(wx0, wy0, wx1, wy1));
+    }
+  }
+}
+
+void DrawTiles(Renderer& r, const View& v, const TilemapRenderer& m) {
+  if (m.width() <= 0 || m.height() <= 0) return;
+  Vec3 o = m.transform().position();
+  int W = m.width(), H = m.height();
+  int c0 = std::max(0, static_cast<int>(std::floor(v.world.min.x - o.x)) - 1);
+  int c1 = std::min(W - 1, static_cast<int>(std::ceil(v.world.max.x - o.x)));
+  int r0 = std::max(0, static_cast<int>(std::floor(o.y + H - v.world.max.y)) - 1);
+  int r1 = std::min(H - 1, static_cast<int>(std::ceil(o.y + H - v.world.min.y)));
+  const auto& gids = m.gids();
+  const TilesetInfo* lastSet = nullptr;
+  SDL_Texture* tex = nullptr;
+  for (int row = r0; row <= r1; ++row) {
+    for (int col = c0; col <= c1; ++col) {
+      unsigned raw = static_cast<unsigned>(gids[static_cast<size_t>(row) * W + col]);
+      int gid = static_cast<int>(raw & ~(TilemapRenderer::FLIP_H | TilemapRenderer::FLIP_V | TilemapRenderer::FLIP_D));
+      if (gid <= 0) continue;
+      const TilesetInfo* ts = m.TilesetFor(gid);
+      if (!ts || ts->columns <= 0) continue;
+      if (ts != lastSet) {
+        lastSet = ts;
+        tex = r.TextureForImage(Assets::Path(ts->image));
+      }
+      int local = gid - ts->firstGid;
+      SDL_Rect src{ts->margin + (local % ts->columns) * (ts->tileWidth + ts->spacing),
+                   ts->margin + (local / ts->columns) * (ts->tileHeight + ts->spacing), ts->tileWidth, ts->tileHeight};
+      float x0w = o.x + col, y0w = o.y + (H - row - 1);
+      float x1w = x0w + ts->tileWidth / RenderSettings::PIXELS_PER_UNIT, y1w = y0w + ts->tileHeight / RenderSettings::PIXELS_PER_UNIT;
+      float x0 = v.sx(x0w), x1 = v.sx(x1w), y0 = v.sy(y1w), y1 = v.sy(y0w);
+      SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
+      int flip = ((raw & TilemapRenderer::FLIP_H) ? SDL_FLIP_HORIZONTAL : 0) | ((raw & TilemapRenderer::FLIP_V) ? SDL_FLIP_VERTICAL : 0);
+      if (tex) r.DrawTexture(tex, src, dst, m.color, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+      else r.DrawPlaceholder(dst);
+    }
+  }
+}
+
+}  // namespace
+
+void RenderSystem::Render() {
+  UpdateVisibility();
+  if (renderer_ && drawEnabled_) Draw();
+}
+
+void RenderSystem::UpdateVisibility() {
+  std::vector<ViewRect> views = CameraViews(scene_);
+  std::unordered_map<const Entity*, Seen> now;
+  std::vector<Entity*> left;
+  for (auto& ep : scene_.entities()) {
+    Entity& e = *ep;
+    if (e.pendingDestroy() || !e.activeInHierarchy()) continue;
+    bool hasSprite = false, visible = false;
+    for (auto& c : e.components()) {
+      auto* s = dynamic_cast<SpriteRenderer*>(c.get());
+      if (!s || !s->enabled) continue;
+      hasSprite = true;
+      Vec2 bmin, bmax;
+      s->WorldBounds(bmin, bmax);
+      s->visible_ = std::any_of(views.begin(), views.end(), [&](const ViewRect& v) { return v.Overlaps(bmin, bmax); });
+      visible |= s->visible_;
+    }
+    if (!hasSprite) continue;
+    if (visible) {
+      now[&e] = Seen{EntityRef(&e), true};
+      continue;
+    }
+    auto it = seen_.find(&e);
+    if (it != seen_.end() && it->second.entity.get() == &e && it->second.visible) left.push_back(&e);
+  }
+  // Entities that stopped drawing (disabled, deactivated, destroyed) are forgotten silently.
+  seen_ = std::move(now);
+  for (Entity* e : left) {
+    EntityRef alive(e);
+    std::vector<Behaviour*> targets;
+    for (auto& c : e->components())
+      if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->enabled) targets.push_back(b);
+    for (Behaviour* b : targets) {
+      if (!alive || !b->IsAlive()) break;
+      scene_.Invoke(*b, "OnBecameInvisible", [b] { b->OnBecameInvisible(); });
+    }
+  }
+}
+
+void RenderSystem::Draw() {
+  Renderer& r = *renderer_;
+  SDL_Rect vp = r.Viewport();
+  SDL_Point out = r.outputSize();
+  // A camera whose picture fills the whole output paints every pixel itself.
+  bool fills = false;
+  if (vp.x == 0 && vp.y == 0 && vp.w == out.x && vp.h == out.y)
+    if (Camera* c = Camera::main(scene_)) {
+      float h = 2 * c->orthographicSize;
+      fills = std::fabs(Renderer::ArtScale(vp, h) * h * RenderSettings::PIXELS_PER_UNIT - vp.h) < 0.5f;
+    }
+  r.BeginFrame(!fills);
+  std::vector<Item> items;
+  GatherItems(scene_, items);
+  bool anyCamera = false;
+  for (Camera* cam : scene_.FindObjectsOfType<Camera>()) {
+    if (!cam->enabled || cam->entity().pendingDestroy()) continue;
+    anyCamera = true;
+    View v;
+    v.world = cam->viewRect();
+    float viewH = v.world.max.y - v.world.min.y, viewW = v.world.max.x - v.world.min.x;
+    float scale = Renderer::ArtScale(vp, viewH);
+    float pw = std::round(viewW * RenderSettings::PIXELS_PER_UNIT * scale);
+    float ph = std::round(viewH * RenderSettings::PIXELS_PER_UNIT * scale);
+    SDL_FRect picture{std::round(vp.x + (vp.w - pw) / 2), std::round(vp.y + (vp.h - ph) / 2), pw, ph};
+    cam->SetPixelRect({static_cast<int>(picture.x), static_cast<int>(picture.y), static_cast<int>(pw), static_cast<int>(ph)});
+    // The world is drawn at art resolution, then scaled up once: every art
+    // pixel lands on the same number of screen pixels, and a software
+    // renderer touches far fewer pixels.
+    int artW = std::max(1, static_cast<int>(std::ceil(viewW * RenderSettings::PIXELS_PER_UNIT - 1e-3f)));
+    int artH = std::max(1, static_cast<int>(std::ceil(viewH * RenderSettings::PIXELS_PER_UNIT - 1e-3f)));
+    SDL_Texture* target = (artW <= 4096 && artH <= 4096) ? r.WorldTarget(artW, artH) : nullptr;
+    if (target && SDL_SetRenderTarget(r.sdl(), target) == 0) {
+      v.k = RenderSettings::PIXELS_PER_UNIT;
+      v.picture = {0, 0, static_cast<float>(artW), static_cast<float>(artH)};
+      SDL_Rect area{0, 0, artW, artH};
+      SDL_RenderSetClipRect(r.sdl(), &area);
+    } else {
+      target = nullptr;
+      v.k = RenderSettings::PIXELS_PER_UNIT * scale;
+      v.picture = picture;
+      SDL_Rect clip{static_cast<int>(picture.x), static_cast<int>(picture.y), static_cast<int>(pw), static_cast<int>(ph)};
+      SDL_RenderSetClipRect(r.sdl(), &clip);
+    }
+    Color bg = cam->backgroundColor;
+    bg.a = 1;
+    r.FillRect(v.picture, bg);
+    for (const Item& it : items) {
+      if (it.sprite) DrawSprite(r, v, *it.sprite);
+      else DrawTiles(r, v, *it.tiles);
+    }
+    SDL_RenderSetClipRect(r.sdl(), nullptr);
+    if (target) {
+      SDL_SetRenderTarget(r.sdl(), nullptr);
+      // The last column and row may be partly outside the view: show the exact share.
+      float sw = viewW * RenderSettings::PIXELS_PER_UNIT, sh = viewH * RenderSettings::PIXELS_PER_UNIT;
+      SDL_Rect src{0, 0, std::max(1, static_cast<int>(std::lround(sw))), std::max(1, static_cast<int>(std::lround(sh)))};
+      SDL_RenderCopyF(r.sdl(), target, &src, &picture);
+    }
+  }
+  if (!anyCamera) r.FillRect({float(vp.x), float(vp.y), float(vp.w), float(vp.h)}, {0.08f, 0.08f, 0.1f, 1});
+  SDL_RenderSetClipRect(r.sdl(), &vp);
+  UiSystem* ui = scene_.GetSystem<UiSystem>();
+  if (ui) ui->UpdateLayout();
+  else {
+    for (Canvas* c : scene_.FindObjectsOfType<Canvas>()) c->SetScreenRect({vp.x, vp.y, vp.w, vp.h});
+  }
+  UiRenderer::Draw(scene_, r, ui);
+  DrawOverlay();
+  SDL_RenderSetClipRect(r.sdl(), nullptr);
+}
+
+void RenderSystem::DrawOverlay() {
+  if (!overlay_) return;
+  OverlayState o;
+  try {
+    o = overlay_();
+  } catch (const std::exception& ex) {
+    Log::Errorf("overlay failed: {}", ex.what());
+    return;
+  }
+  Renderer& r = *renderer_;
+  SDL_Rect vp = r.Viewport();
+  const PixelFont& font = PixelFont::Default();
+  float unit = vp.h / 720.0f;  // one reference pixel
+  if (o.cardShowing) {
+    SDL_FRect all{float(vp.x), float(vp.y), float(vp.w), float(vp.h)};
+    r.FillRect(all, {0.04f, 0.04f, 0.08f, 0.94f});
+    SDL_FRect panel{all.x + 80 * unit, all.y + 60 * unit, all.w - 160 * unit, all.h - 120 * unit};
+    r.FillRect(panel, {0.12f, 0.12f, 0.2f, 1});
+    r.OutlineRect(panel, {1, 1, 1, 0.8f}, std::max(1.0f, std::round(3 * unit)));
+    SDL_FRect textBox{panel.x, panel.y, panel.w, panel.h - 80 * unit};
+    font.Draw(r, o.cardText, textBox, TextAlignment::MiddleCenter, font.ScaleFor(32 * unit), Color::White());
+    SDL_FRect hint{panel.x, panel.y + panel.h - 70 * unit, panel.w, 50 * unit};
+    font.Draw(r, "click to close", hint, TextAlignment::MiddleCenter, font.ScaleFor(16 * unit), {0.8f, 0.8f, 0.8f, 1});
+  }
+  if (!o.notice.empty()) {
+    SDL_FRect bar{float(vp.x), vp.y + vp.h - 40 * unit, float(vp.w), 40 * unit};
+    r.FillRect(bar, {0, 0, 0, 0.7f});
+    font.Draw(r, o.notice, bar, TextAlignment::MiddleCenter, font.ScaleFor(16 * unit), Color::White());
+  }
+}
+
+void AddRenderSystem(Scene& scene, Renderer* renderer) {
+  if (auto* ui = scene.GetSystem<UiSystem>()) ui->SetRenderer(renderer);
+  else scene.AddSystem(std::make_unique<UiSystem>(scene, renderer));
+  if (auto* rs = scene.GetSystem<RenderSystem>()) rs->SetRenderer(renderer);
+  else scene.AddSystem(std::make_unique<RenderSystem>(scene, renderer));
+}
+
+}  // namespace engine

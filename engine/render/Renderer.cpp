@@ -1,0 +1,294 @@
+#include "engine/render/Renderer.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/render/ImageCache.h"
+#include "engine/render/RenderSettings.h"
+
+namespace engine {
+namespace {
+
+Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(math::Clamp01(v) * 255.0f)); }
+
+}  // namespace
+
+std::unique_ptr<Renderer> Renderer::CreateWindowed(const WindowOptions& o, std::string& error) {
+  std::unique_ptr<Renderer> r(new Renderer());
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      error = std::string("cannot start the video system: ") + SDL_GetError();
+      return nullptr;
+    }
+    r->ownsVideo_ = true;
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  r->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(1, o.width),
+                                std::max(1, o.height), flags);
+  if (!r->window_) {
+    error = std::string("cannot open the window: ") + SDL_GetError();
+    return nullptr;
+  }
+  Uint32 rflags = SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+  r->renderer_ = SDL_CreateRenderer(r->window_, -1, rflags);
+  if (!r->renderer_) r->renderer_ = SDL_CreateRenderer(r->window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!r->renderer_) {
+    error = std::string("cannot create a renderer for the window: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_SetRenderDrawBlendMode(r->renderer_, SDL_BLENDMODE_BLEND);
+  r->imageGeneration_ = ImageCache::generation();
+  return r;
+}
+
+std::unique_ptr<Renderer> Renderer::CreateOffscreen(int width, int height, std::string& error) {
+  std::unique_ptr<Renderer> r(new Renderer());
+  r->target_ = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32, SDL_PIXELFORMAT_RGBA32);
+  if (!r->target_) {
+    error = std::string("cannot create the offscreen surface: ") + SDL_GetError();
+    return nullptr;
+  }
+  r->renderer_ = SDL_CreateSoftwareRenderer(r->target_);
+  if (!r->renderer_) {
+    error = std::string("cannot create the software renderer: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_SetRenderDrawBlendMode(r->renderer_, SDL_BLENDMODE_BLEND);
+  r->imageGeneration_ = ImageCache::generation();
+  return r;
+}
+
+Renderer::~Renderer() {
+  for (auto& [k, t] : textures_)
+    if (t) SDL_DestroyTexture(t);
+  if (placeholder_) SDL_DestroyTexture(placeholder_);
+  if (worldTarget_) SDL_DestroyTexture(worldTarget_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (target_) SDL_FreeSurface(target_);
+  if (lastFrame_) SDL_FreeSurface(lastFrame_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+SDL_Point Renderer::outputSize() const {
+  SDL_Point p{RenderSettings::DEFAULT_WIDTH, RenderSettings::DEFAULT_HEIGHT};
+  if (target_) return {target_->w, target_->h};
+  if (renderer_) SDL_GetRendererOutputSize(renderer_, &p.x, &p.y);
+  return p;
+}
+
+SDL_Rect Renderer::FitViewport(int w, int h, float aspect) {
+  if (!(aspect > 0) || !std::isfinite(aspect)) aspect = 16.0f / 9.0f;
+  w = std::max(1, w);
+  h = std::max(1, h);
+  int vw = w, vh = static_cast<int>(std::lround(w / aspect));
+  if (vh > h) {
+    vh = h;
+    vw = std::max(1, static_cast<int>(std::lround(h * aspect)));
+  }
+  vh = std::max(1, vh);
+  return {(w - vw) / 2, (h - vh) / 2, vw, vh};
+}
+
+SDL_Rect Renderer::Viewport() const {
+  SDL_Point s = outputSize();
+  return FitViewport(s.x, s.y, RenderSettings::targetAspect);
+}
+
+float Renderer::ArtScale(const SDL_Rect& viewport, float viewHeightUnits) {
+  float artPixels = std::max(1e-3f, viewHeightUnits) * RenderSettings::PIXELS_PER_UNIT;
+  float exact = viewport.h / artPixels;
+  // Whole multiples keep every art pixel the same size, but only where that
+  // costs little of the picture: a narrower view would show less of the level.
+  float whole = std::floor(exact);
+  if (whole >= 1 && whole / exact >= 0.97f) return whole;
+  return exact;
+}
+
+void Renderer::BeginFrame(bool clear) {
+  DropStaleTextures();
+  SDL_RenderSetViewport(renderer_, nullptr);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  if (!clear) return;
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+}
+
+void Renderer::Present() {
+  ++framesPresented_;
+  if (offscreen()) return;
+  if (keepLastFrame_) {
+    if (lastFrame_) SDL_FreeSurface(lastFrame_);
+    lastFrame_ = ReadPixels();
+  }
+  SDL_RenderPresent(renderer_);
+}
+
+SDL_Surface* Renderer::ReadPixels() const {
+  SDL_Point s = outputSize();
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, s.x, s.y, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!out) return nullptr;
+  if (target_) {
+    SDL_BlitSurface(target_, nullptr, out, nullptr);
+    return out;
+  }
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, out->pixels, out->pitch) != 0) {
+    SDL_FreeSurface(out);
+    return nullptr;
+  }
+  return out;
+}
+
+bool Renderer::SavePng(const std::string& path) {
+  SDL_Surface* frame = nullptr;
+  bool owned = false;
+  if (target_) frame = target_;
+  else if (lastFrame_) frame = lastFrame_;
+  else {
+    frame = ReadPixels();
+    owned = true;
+  }
+  if (!frame) {
+    Log::Errorf("screenshot {}: cannot read the frame: {}", path, SDL_GetError());
+    return false;
+  }
+  // The picture is opaque; a software target may leave alpha at 0 where nothing blended.
+  SDL_Surface* opaque = SDL_ConvertSurfaceFormat(frame, SDL_PIXELFORMAT_RGB24, 0);
+  int rc = opaque ? IMG_SavePNG(opaque, path.c_str()) : -1;
+  if (opaque) SDL_FreeSurface(opaque);
+  if (owned) SDL_FreeSurface(frame);
+  if (rc != 0) {
+    Log::Errorf("screenshot {}: cannot write the image: {}", path, IMG_GetError());
+    return false;
+  }
+  return true;
+}
+
+void Renderer::DropStaleTextures() {
+  if (imageGeneration_ == ImageCache::generation()) return;
+  imageGeneration_ = ImageCache::generation();
+  for (auto& [k, t] : textures_)
+    if (t) SDL_DestroyTexture(t);
+  textures_.clear();
+  reported_.clear();
+}
+
+SDL_Texture* Renderer::TextureForSurface(const std::string& key, SDL_Surface* surface) {
+  auto it = textures_.find(key);
+  if (it != textures_.end()) return it->second;
+  SDL_Texture* t = surface ? SDL_CreateTextureFromSurface(renderer_, surface) : nullptr;
+  if (t) {
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  } else if (surface && reported_.insert(key).second) {
+    Log::Errorf("{}: cannot make a texture: {}", key, SDL_GetError());
+  }
+  textures_.emplace(key, t);
+  return t;
+}
+
+SDL_Texture* Renderer::TextureForImage(const std::string& path) {
+  auto it = textures_.find(path);
+  if (it != textures_.end()) return it->second;
+  std::string error;
+  SDL_Surface* s = ImageCache::Load(path, &error);
+  if (!s) {
+    if (reported_.insert(path).second) Log::Warningf("{}: cannot load the image: {}", path, error);
+    textures_.emplace(path, nullptr);
+    return nullptr;
+  }
+  return TextureForSurface(path, s);
+}
+
+SDL_Texture* Renderer::Placeholder() {
+  if (placeholder_) return placeholder_;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return nullptr;
+  Uint32 magenta = SDL_MapRGBA(s->format, 255, 0, 255, 255), black = SDL_MapRGBA(s->format, 0, 0, 0, 255);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x)
+      static_cast<Uint32*>(s->pixels)[y * (s->pitch / 4) + x] = (((x / 4) + (y / 4)) % 2) ? black : magenta;
+  placeholder_ = SDL_CreateTextureFromSurface(renderer_, s);
+  SDL_FreeSurface(s);
+  if (placeholder_) SDL_SetTextureScaleMode(placeholder_, SDL_ScaleModeNearest);
+  return placeholder_;
+}
+
+void Renderer::FillRect(const SDL_FRect& r, Color c) {
+  SDL_SetRenderDrawColor(renderer_, Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a));
+  SDL_RenderFillRectF(renderer_, &r);
+}
+
+void Renderer::OutlineRect(const SDL_FRect& r, Color c, float t) {
+  FillRect({r.x, r.y, r.w, t}, c);
+  FillRect({r.x, r.y + r.h - t, r.w, t}, c);
+  FillRect({r.x, r.y + t, t, r.h - 2 * t}, c);
+  FillRect({r.x + r.w - t, r.y + t, t, r.h - 2 * t}, c);
+}
+
+void Renderer::DrawTexture(SDL_Texture* tex, const SDL_Rect& src, const SDL_FRect& dst, Color tint, double angle,
+                           const SDL_FPoint* center, SDL_RendererFlip flip) {
+  if (!tex) return;
+  SDL_SetTextureColorMod(tex, Channel(tint.r), Channel(tint.g), Channel(tint.b));
+  SDL_SetTextureAlphaMod(tex, Channel(tint.a));
+  if (angle == 0 && flip == SDL_FLIP_NONE) SDL_RenderCopyF(renderer_, tex, &src, &dst);
+  else SDL_RenderCopyExF(renderer_, tex, &src, &dst, angle, center, flip);
+}
+
+void Renderer::DrawPlaceholder(const SDL_FRect& dst, double angle, const SDL_FPoint* center) {
+  SDL_Texture* t = Placeholder();
+  if (!t) {
+    FillRect(dst, {1, 0, 1, 1});
+    return;
+  }
+  DrawTexture(t, {0, 0, 8, 8}, dst, Color::White(), angle, center);
+}
+
+SDL_Texture* Renderer::WorldTarget(int w, int h) {
+  if (worldTarget_ && worldTargetW_ >= w && worldTargetH_ >= h) return worldTarget_;
+  if (worldTarget_) SDL_DestroyTexture(worldTarget_);
+  worldTargetW_ = std::max(w, worldTargetW_);
+  worldTargetH_ = std::max(h, worldTargetH_);
+  worldTarget_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, worldTargetW_, worldTargetH_);
+  if (worldTarget_) {
+    SDL_SetTextureScaleMode(worldTarget_, SDL_ScaleModeNearest);
+    SDL_SetTextureBlendMode(worldTarget_, SDL_BLENDMODE_NONE);
+  } else {
+    worldTargetW_ = worldTargetH_ = 0;
+  }
+  return worldTarget_;
+}
+
+void Renderer::WarnOnce(const std::string& key, const std::string& message) {
+  if (reported_.insert(key).second) Log::Warning(message);
+}
+
+bool Renderer::fullscreen() const {
+  return window_ && (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP));
+}
+
+void Renderer::ToggleFullscreen() {
+  if (!window_) return;
+  if (SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    Log::Warningf("cannot switch full screen: {}", SDL_GetError());
+}
+
+bool Renderer::HandleEvent(const SDL_Event& e) {
+  if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+    bool f11 = e.key.keysym.sym == SDLK_F11;
+    bool altEnter = (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT);
+    if (f11 || altEnter) {
+      ToggleFullscreen();
+      return true;
+    }
+  }
+  // Size changes need nothing: the output size is read every frame.
+  return false;
+}
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+#pragma once
+// SpriteRenderer: draws one sprite frame at its entity, 16 art pixels per
+// world unit, placed by the frame's pivot. A negative horizontal world scale
+// mirrors it (as does flipX); the entity's world rotation turns it about the
+// pivot. Drawn by sorting layer, then sortingOrder, then scene order.
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/render/SpriteRef.h"
+
+namespace engine {
+
+class SpriteRenderer : public Component {
+ public:
+  SpriteRef sprite;
+  Color color = Color::White();
+  bool flipX = false;
+  bool flipY = false;
+  std::string sortingLayerName = "Default";
+  int sortingOrder = 0;
+  /// World size to draw at scale 1; (0, 0) = the frame's natural size.
+  Vec2 drawSize{};
+  /// Repeat the frame to fill drawSize instead of stretching it.
+  bool tiled = false;
+
+  template <class V> void Fields(V& v) {
+    v("sprite", sprite);
+    v("color", color);
+    v("flipX", flipX);
+    v("flipY", flipY);
+    v("sortingLayerName", sortingLayerName);
+    v("sortingOrder", sortingOrder);
+    v("drawSize", drawSize);
+    v("tiled", tiled);
+  }
+
+  SpriteRenderer() = default;
+  SpriteRenderer(const SpriteRenderer& o)
+      : Component(o), sprite(o.sprite), color(o.color), flipX(o.flipX), flipY(o.flipY),
+        sortingLayerName(o.sortingLayerName), sortingOrder(o.sortingOrder), drawSize(o.drawSize), tiled(o.tiled) {}
+
+  /// Size in world units before the entity's scale (drawSize, else the frame's, else 1×1).
+  Vec2 size() const;
+  /// World-space bounding box of what is drawn (rotation included).
+  void WorldBounds(Vec2& min, Vec2& max) const;
+  /// Visible to some camera in the last rendered frame.
+  bool isVisible() const { return visible_; }
+
+ private:
+  friend class RenderSystem;
+  bool visible_ = false;
+};
+
+}  // namespace engine

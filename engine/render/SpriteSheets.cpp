@@ -1,0 +1,164 @@
+#include "engine/render/SpriteSheets.h"
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <unordered_map>
+
+#include "engine/core/Assets.h"
+
+namespace engine {
+namespace {
+
+struct Slot {
+  std::unique_ptr<SpriteSheet> sheet;
+  std::string error;
+};
+
+struct Store {
+  std::unordered_map<std::string, Slot> sheets;
+  unsigned generation = 0;
+};
+
+Store& S() {
+  static Store s;
+  return s;
+}
+
+// Sheet names come from data; they must never step out of the sprites folder.
+bool SafeName(std::string_view n) {
+  if (n.empty() || n == "." || n == "..") return false;
+  for (char c : n)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.' || c == ' ')) return false;
+  return n.find("..") == std::string_view::npos;
+}
+
+float Number(const nlohmann::json& j, const char* key, float def) {
+  auto it = j.find(key);
+  return (it != j.end() && it->is_number()) ? it->get<float>() : def;
+}
+
+std::unique_ptr<SpriteSheet> ReadSheet(const std::string& name, std::string& error) {
+  auto sheet = std::make_unique<SpriteSheet>();
+  sheet->name = name;
+  sheet->jsonPath = Assets::Path("sprites/" + name + ".json");
+  std::ifstream in(sheet->jsonPath);
+  if (!in) {
+    error = "no sprite sheet '" + name + "' (" + sheet->jsonPath + " not found)";
+    return nullptr;
+  }
+  nlohmann::json j;
+  try {
+    j = nlohmann::json::parse(in);
+  } catch (const std::exception& ex) {
+    error = sheet->jsonPath + ": " + ex.what();
+    return nullptr;
+  }
+  if (!j.is_object()) {
+    error = sheet->jsonPath + ": expected a JSON object";
+    return nullptr;
+  }
+  std::string image = name + ".png";
+  if (auto it = j.find("image"); it != j.end()) {
+    if (!it->is_string() || !SafeName(it->get<std::string>())) {
+      error = sheet->jsonPath + ": \"image\" must be a file name in the sprites folder";
+      return nullptr;
+    }
+    image = it->get<std::string>();
+  }
+  sheet->imagePath = Assets::Path("sprites/" + image);
+  if (!std::filesystem::exists(sheet->imagePath)) {
+    error = sheet->jsonPath + ": image " + sheet->imagePath + " not found";
+    return nullptr;
+  }
+  sheet->pixelsPerUnit = Number(j, "pixelsPerUnit", 16);
+  if (sheet->pixelsPerUnit <= 0) {
+    error = sheet->jsonPath + ": \"pixelsPerUnit\" must be positive";
+    return nullptr;
+  }
+  auto frames = j.find("frames");
+  if (frames == j.end() || !frames->is_object()) {
+    error = sheet->jsonPath + ": missing \"frames\" object";
+    return nullptr;
+  }
+  for (auto& [fname, f] : frames->items()) {
+    if (!f.is_object()) {
+      error = sheet->jsonPath + ": frame '" + fname + "' is not an object";
+      return nullptr;
+    }
+    SpriteFrame fr;
+    fr.name = fname;
+    fr.x = static_cast<int>(Number(f, "x", 0));
+    fr.y = static_cast<int>(Number(f, "y", 0));
+    fr.w = static_cast<int>(Number(f, "w", 0));
+    fr.h = static_cast<int>(Number(f, "h", 0));
+    if (fr.w <= 0 || fr.h <= 0 || fr.x < 0 || fr.y < 0) {
+      error = sheet->jsonPath + ": frame '" + fname + "' needs x, y >= 0 and w, h > 0";
+      return nullptr;
+    }
+    if (auto p = f.find("pivot"); p != f.end()) {
+      if (!p->is_array() || p->size() != 2 || !(*p)[0].is_number() || !(*p)[1].is_number()) {
+        error = sheet->jsonPath + ": frame '" + fname + "': \"pivot\" must be [x, y]";
+        return nullptr;
+      }
+      fr.pivot = {(*p)[0].get<float>(), (*p)[1].get<float>()};
+    }
+    sheet->frames.emplace(fname, std::move(fr));
+  }
+  for (auto& [k, fr] : sheet->frames) fr.sheet = sheet.get();
+  return sheet;
+}
+
+}  // namespace
+
+Vec2 SpriteFrame::worldSize() const {
+  float ppu = sheet ? sheet->pixelsPerUnit : 16.0f;
+  return {w / ppu, h / ppu};
+}
+
+const SpriteFrame* SpriteSheet::Find(std::string_view frame) const {
+  auto it = frames.find(frame);
+  return it == frames.end() ? nullptr : &it->second;
+}
+
+const SpriteSheet* SpriteSheets::Get(std::string_view sheet, std::string* error) {
+  Store& s = S();
+  std::string name(sheet);
+  auto it = s.sheets.find(name);
+  if (it == s.sheets.end()) {
+    Slot slot;
+    if (!SafeName(name)) slot.error = "no sprite sheet '" + name + "'";
+    else slot.sheet = ReadSheet(name, slot.error);
+    it = s.sheets.emplace(name, std::move(slot)).first;
+  }
+  if (!it->second.sheet && error) *error = it->second.error;
+  return it->second.sheet.get();
+}
+
+const SpriteFrame* SpriteSheets::Find(std::string_view key, std::string* error) {
+  auto slash = key.find('/');
+  if (slash == std::string_view::npos || slash == 0 || slash + 1 == key.size()) {
+    if (error) *error = "sprite '" + std::string(key) + "': expected \"sheet/frame\"";
+    return nullptr;
+  }
+  std::string_view sheetName = key.substr(0, slash), frameName = key.substr(slash + 1);
+  std::string why;
+  const SpriteSheet* sheet = Get(sheetName, &why);
+  if (!sheet) {
+    if (error) *error = "sprite '" + std::string(key) + "': " + why;
+    return nullptr;
+  }
+  const SpriteFrame* f = sheet->Find(frameName);
+  if (!f && error)
+    *error = "sprite '" + std::string(key) + "': no frame '" + std::string(frameName) + "' in " + sheet->jsonPath;
+  return f;
+}
+
+void SpriteSheets::Clear() {
+  S().sheets.clear();
+  ++S().generation;
+}
+
+unsigned SpriteSheets::generation() { return S().generation; }
+
+}  // namespace engine

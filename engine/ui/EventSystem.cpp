@@ -1,0 +1,16 @@
+#include "engine/ui/EventSystem.h"
+
+#include "engine/core/Entity.h"
+
+namespace engine {
+namespace {
+EntityRef g_selected;
+bool g_navigating = false;
+}  // namespace
+
+Entity* EventSystem::currentSelectedGameObject() { return g_selected.get(); }
+void EventSystem::SetSelectedGameObject(Entity* e) { g_selected = e; }
+bool EventSystem::navigating() { return g_navigating; }
+void EventSystem::SetNavigating(bool v) { g_navigating = v; }
+
+}  // namespace engine

@@ -1,0 +1,57 @@
+#pragma once
+// RectTransform: the layout rectangle of a user-interface element, relative
+// to its parent's rectangle (or to the canvas for a top element).
+//
+// anchorMin / anchorMax pick a region of the parent rectangle (0..1 on each
+// axis); sizeDelta is added to that region's size; the pivot (0..1 inside the
+// element) is placed at the region's pivot point plus anchoredPosition. With
+// both anchors equal, sizeDelta is simply the element's size.
+//
+// Coordinates are canvas reference pixels with the origin at the canvas's
+// bottom-left corner and y pointing up.
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Canvas;
+
+struct Rect {
+  float x = 0, y = 0, width = 0, height = 0;  ///< x, y = bottom-left corner
+  Vec2 min() const { return {x, y}; }
+  Vec2 max() const { return {x + width, y + height}; }
+  Vec2 center() const { return {x + width / 2, y + height / 2}; }
+  Vec2 size() const { return {width, height}; }
+  bool Contains(Vec2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
+};
+
+class RectTransform : public Component {
+ public:
+  Vec2 anchorMin{0.5f, 0.5f};
+  Vec2 anchorMax{0.5f, 0.5f};
+  Vec2 pivot{0.5f, 0.5f};
+  Vec2 anchoredPosition{};
+  Vec2 sizeDelta{100, 100};
+
+  template <class V> void Fields(V& v) {
+    v("anchorMin", anchorMin);
+    v("anchorMax", anchorMax);
+    v("pivot", pivot);
+    v("anchoredPosition", anchoredPosition);
+    v("sizeDelta", sizeDelta);
+  }
+
+  RectTransform() = default;
+  RectTransform(const RectTransform& o)
+      : Component(o), anchorMin(o.anchorMin), anchorMax(o.anchorMax), pivot(o.pivot),
+        anchoredPosition(o.anchoredPosition), sizeDelta(o.sizeDelta) {}
+
+  /// The element's rectangle on its canvas (reference pixels, origin bottom-left, y up).
+  Rect WorldRect() const;
+  /// The rectangle of the element's own entity as seen by its children.
+  static Rect RectOf(const Entity& e);
+  /// The root canvas above (or on) an entity; nullptr when there is none.
+  static Canvas* CanvasOf(const Entity& e);
+};
+
+}  // namespace engine

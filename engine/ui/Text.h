@@ -1,0 +1,37 @@
+#pragma once
+// Text: a label drawn with the pixel font inside its RectTransform. Lines are
+// broken at "\n" only; glyphs are scaled by whole factors where the size
+// allows, so they stay crisp.
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+enum class TextAlignment {
+  UpperLeft, UpperCenter, UpperRight,
+  MiddleLeft, MiddleCenter, MiddleRight,
+  LowerLeft, LowerCenter, LowerRight,
+};
+
+class Text : public Component {
+ public:
+  std::string text;
+  /// Glyph height in reference pixels.
+  int fontSize = 14;
+  Color color = Color::White();
+  TextAlignment alignment = TextAlignment::UpperLeft;
+
+  template <class V> void Fields(V& v) {
+    v("text", text);
+    v("fontSize", fontSize);
+    v("color", color);
+    v("alignment", alignment);
+  }
+
+  Text() = default;
+  Text(const Text& o) : Component(o), text(o.text), fontSize(o.fontSize), color(o.color), alignment(o.alignment) {}
+};
+
+}  // namespace engine

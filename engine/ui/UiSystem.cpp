@@ -1,0 +1,268 @@
+#include "engine/ui/UiSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "engine/core/Log.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+namespace {
+
+// A press must move this far (reference pixels) before it becomes a drag.
+constexpr float DRAG_THRESHOLD = 10.0f;
+
+void Collect(Entity& e, std::vector<Entity*>& out) {
+  if (!e.activeSelf() || e.pendingDestroy()) return;
+  out.push_back(&e);
+  for (auto* c : e.transform().children()) Collect(c->entity(), out);
+}
+
+Button* ButtonAbove(Entity& e) {
+  for (Entity* x = &e; x; x = x->parentEntity())
+    if (auto* b = x->GetComponent<Button>(); b && b->enabled) return b;
+  return nullptr;
+}
+
+bool CatchesPointer(const Entity& e) {
+  if (auto* b = e.GetComponent<Button>(); b && b->enabled) return true;
+  auto* img = e.GetComponent<Image>();
+  return img && img->enabled && img->raycastTarget;
+}
+
+std::vector<Button*> NavigableButtons(const Scene& scene) {
+  std::vector<Button*> out;
+  for (Canvas* c : UiSystem::RootCanvases(scene))
+    for (Entity* e : UiSystem::DrawOrder(*c))
+      if (auto* b = e->GetComponent<Button>(); b && b->IsInteractable()) out.push_back(b);
+  return out;
+}
+
+}  // namespace
+
+void UiSystem::BeforeSceneClear() {
+  pressed_.Reset();
+  scroll_.Reset();
+  dragging_ = pointerDown_ = false;
+}
+
+SDL_Rect UiSystem::ScreenArea() const {
+  if (renderer_) return renderer_->Viewport();
+  return Renderer::FitViewport(RenderSettings::DEFAULT_WIDTH, RenderSettings::DEFAULT_HEIGHT, RenderSettings::targetAspect);
+}
+
+void UiSystem::UpdateLayout() {
+  SDL_Rect a = ScreenArea();
+  for (Canvas* c : scene_.FindObjectsOfType<Canvas>()) c->SetScreenRect({a.x, a.y, a.w, a.h});
+}
+
+std::vector<Canvas*> UiSystem::RootCanvases(const Scene& scene) {
+  std::vector<Canvas*> out;
+  for (Canvas* c : scene.FindObjectsOfType<Canvas>())
+    if (c->enabled && !c->entity().pendingDestroy() && RectTransform::CanvasOf(c->entity()) == c) out.push_back(c);
+  std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  return out;
+}
+
+std::vector<Entity*> UiSystem::DrawOrder(const Canvas& canvas) {
+  std::vector<Entity*> out;
+  if (canvas.entity().activeInHierarchy()) Collect(canvas.entity(), out);
+  return out;
+}
+
+Button* UiSystem::ButtonAt(Vec2 screen) {
+  UpdateLayout();
+  auto canvases = RootCanvases(scene_);
+  for (auto ci = canvases.rbegin(); ci != canvases.rend(); ++ci) {
+    Canvas& c = **ci;
+    Vec2 p = ToCanvas(screen, c);
+    auto order = DrawOrder(c);
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+      Entity& e = **it;
+      if (!CatchesPointer(e) || !RectTransform::RectOf(e).Contains(p)) continue;
+      // The topmost thing under the point decides: a button, or a blocker.
+      Button* b = ButtonAbove(e);
+      return (b && b->IsInteractable()) ? b : nullptr;
+    }
+  }
+  return nullptr;
+}
+
+void UiSystem::PointerDown(Vec2 screen) {
+  pointerDown_ = true;
+  dragging_ = false;
+  pressAt_ = screen;
+  pressed_ = ButtonAt(screen);
+  EventSystem::SetNavigating(false);
+  EventSystem::SetSelectedGameObject(pressed_ ? &pressed_->entity() : nullptr);
+  // The topmost scroll panel under the point may turn this press into a drag.
+  scroll_.Reset();
+  auto canvases = RootCanvases(scene_);
+  for (auto ci = canvases.rbegin(); ci != canvases.rend() && !scroll_; ++ci) {
+    Vec2 p = ToCanvas(screen, **ci);
+    auto order = DrawOrder(**ci);
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+      auto* s = (*it)->GetComponent<ScrollRect>();
+      if (s && s->enabled && s->content && RectTransform::RectOf(**it).Contains(p)) {
+        scroll_ = s;
+        scrollCanvas_ = *ci;
+        contentStart_ = s->content->anchoredPosition;
+        break;
+      }
+    }
+  }
+}
+
+void UiSystem::PointerMove(Vec2 screen) {
+  if (!pointerDown_ || !scroll_ || !scrollCanvas_) return;
+  float s = scrollCanvas_->scaleFactor();
+  if (s <= 0) return;
+  Vec2 delta{(screen.x - pressAt_.x) / s, -(screen.y - pressAt_.y) / s};
+  if (!dragging_) {
+    float along = (scroll_->horizontal ? std::fabs(delta.x) : 0) + (scroll_->vertical ? std::fabs(delta.y) : 0);
+    if (along < DRAG_THRESHOLD) return;
+    dragging_ = true;
+    pressed_.Reset();  // a drag is not a click
+  }
+  scroll_->DragTo(contentStart_, delta);
+}
+
+void UiSystem::PointerUp(Vec2 screen) {
+  if (!pointerDown_) return;
+  PointerMove(screen);
+  Button* b = pressed_.get();
+  bool click = b && !dragging_ && ButtonAt(screen) == b;
+  pointerDown_ = dragging_ = false;
+  pressed_.Reset();
+  scroll_.Reset();
+  if (click) b->Click();
+}
+
+bool UiSystem::Click(Entity& e) {
+  auto* b = e.GetComponent<Button>();
+  if (!b) {
+    Log::Errorf("click '{}': the entity has no Button", e.name());
+    return false;
+  }
+  if (!b->IsInteractable()) return false;
+  EventSystem::SetNavigating(false);
+  EventSystem::SetSelectedGameObject(&e);
+  return b->Click();
+}
+
+void UiSystem::Navigate(Vec2 dir) {
+  UpdateLayout();
+  auto buttons = NavigableButtons(scene_);
+  if (buttons.empty()) return;
+  EventSystem::SetNavigating(true);
+  Entity* sel = EventSystem::currentSelectedGameObject();
+  Button* current = sel ? sel->GetComponent<Button>() : nullptr;
+  if (!current || !current->IsInteractable()) {
+    EventSystem::SetSelectedGameObject(&buttons.front()->entity());
+    return;
+  }
+  auto centre = [](Button* b) { return RectTransform::RectOf(b->entity()).center(); };
+  Vec2 from = centre(current), d = dir.Normalized();
+  // Buttons within 45° of the direction come first; sideways distance counts double.
+  Button* best = nullptr;
+  bool bestInCone = false;
+  float bestScore = 1e30f;
+  for (Button* b : buttons) {
+    if (b == current) continue;
+    Vec2 v = centre(b) - from;
+    float along = v.x * d.x + v.y * d.y;
+    if (along <= 1e-3f) continue;
+    float across = std::fabs(v.x * d.y - v.y * d.x);
+    bool inCone = along >= across;
+    float score = along + 2 * across;
+    if ((inCone && !bestInCone) || (inCone == bestInCone && score < bestScore)) {
+      best = b;
+      bestInCone = inCone;
+      bestScore = score;
+    }
+  }
+  if (best) EventSystem::SetSelectedGameObject(&best->entity());
+}
+
+bool UiSystem::Submit() {
+  Entity* sel = EventSystem::currentSelectedGameObject();
+  if (!sel || !sel->activeInHierarchy()) return false;
+  auto* b = sel->GetComponent<Button>();
+  return b && b->Click();
+}
+
+Vec2 UiSystem::WindowToOutput(int x, int y) const {
+  if (!renderer_ || !renderer_->window()) return {static_cast<float>(x), static_cast<float>(y)};
+  int ww = 1, wh = 1;
+  SDL_GetWindowSize(renderer_->window(), &ww, &wh);
+  SDL_Point o = renderer_->outputSize();
+  return {x * static_cast<float>(o.x) / std::max(1, ww), y * static_cast<float>(o.y) / std::max(1, wh)};
+}
+
+bool UiSystem::HandleEvent(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_KEYDOWN: {
+      if (e.key.keysym.mod & KMOD_ALT) return false;  // Alt+Enter belongs to the window
+      switch (e.key.keysym.sym) {
+        case SDLK_LEFT: Navigate({-1, 0}); return true;
+        case SDLK_RIGHT: Navigate({1, 0}); return true;
+        case SDLK_UP: Navigate({0, 1}); return true;
+        case SDLK_DOWN: Navigate({0, -1}); return true;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return !e.key.repeat && Submit();
+        default: return false;
+      }
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+      switch (e.cbutton.button) {
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: Navigate({-1, 0}); return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: Navigate({1, 0}); return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: Navigate({0, 1}); return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: Navigate({0, -1}); return true;
+        case SDL_CONTROLLER_BUTTON_A: return Submit();
+        default: return false;
+      }
+    // Touches arrive as finger events; SDL's mouse copies of them are skipped.
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return false;
+      PointerDown(WindowToOutput(e.button.x, e.button.y));
+      return pressed_.get() != nullptr;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID || finger_ != -1) return false;
+      PointerMove(WindowToOutput(e.motion.x, e.motion.y));
+      return dragging_;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || finger_ != -1) return false;
+      PointerUp(WindowToOutput(e.button.x, e.button.y));
+      return true;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      SDL_Point o = renderer_ ? renderer_->outputSize() : SDL_Point{RenderSettings::DEFAULT_WIDTH, RenderSettings::DEFAULT_HEIGHT};
+      Vec2 p{e.tfinger.x * o.x, e.tfinger.y * o.y};
+      if (e.type == SDL_FINGERDOWN) {
+        if (finger_ != -1) return false;  // one finger drives the UI
+        finger_ = e.tfinger.fingerId;
+        PointerDown(p);
+        return pressed_.get() != nullptr;
+      }
+      if (e.tfinger.fingerId != finger_) return false;
+      if (e.type == SDL_FINGERMOTION) {
+        PointerMove(p);
+        return dragging_;
+      }
+      finger_ = -1;
+      PointerUp(p);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace engine

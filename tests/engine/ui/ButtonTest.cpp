@@ -1,0 +1,260 @@
+// Button actions, selection, keyboard navigation and scroll panels.
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/UiActions.h"
+#include "engine/ui/UiSystem.h"
+
+using namespace engine;
+
+namespace {
+
+class Counter : public Behaviour {
+ public:
+  int clicks = 0;
+  float lastDelay = -1;
+  void Bump() { ++clicks; }
+  void Delay(float d) { lastDelay = d; }
+  void Explode() { throw std::runtime_error("boom"); }
+};
+
+class ButtonTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Log::SetConsoleEnabled(false);
+    RenderSettings::targetAspect = 16.0f / 9;
+    UiActions::Bind<Counter>("Counter.Bump", &Counter::Bump);
+    UiActions::Bind<Counter>("Counter.Delay", &Counter::Delay);
+    UiActions::Bind<Counter>("Counter.Explode", &Counter::Explode);
+    canvas = &scene.CreateEntity("Canvas").AddComponent<Canvas>();
+    EventSystem::SetSelectedGameObject(nullptr);
+  }
+  void TearDown() override {
+    scene.Clear();
+    Log::SetConsoleEnabled(true);
+  }
+  Button& MakeButton(const std::string& name, Vec2 centre, Transform* parent = nullptr) {
+    Entity& e = scene.CreateEntity(name, parent ? parent : &canvas->transform());
+    auto& rt = e.AddComponent<RectTransform>();
+    rt.anchorMin = rt.anchorMax = {0, 0};
+    rt.anchoredPosition = centre;
+    rt.sizeDelta = {100, 50};
+    e.AddComponent<Image>();
+    auto& b = e.AddComponent<Button>();
+    b.action = "Counter.Bump";
+    return b;
+  }
+  // Canvas point → screen pixel for the default 1280×720 output.
+  static Vec2 Screen(Vec2 c) { return {c.x, 720 - c.y}; }
+
+  Scene scene;
+  UiSystem ui{scene};
+  Canvas* canvas = nullptr;
+};
+
+TEST_F(ButtonTest, ActionRunsOnTheTargetOrTheFirstActiveComponentOfItsType) {
+  Entity& inactive = scene.CreateEntity("Sleeping");
+  auto& sleeping = inactive.AddComponent<Counter>();
+  inactive.SetActive(false);
+  auto& first = scene.CreateEntity("First").AddComponent<Counter>();
+  auto& second = scene.CreateEntity("Second").AddComponent<Counter>();
+  Button& b = MakeButton("Play", {100, 100});
+  EXPECT_TRUE(b.Click());
+  EXPECT_EQ(first.clicks, 1);
+  b.target = &second.entity();
+  EXPECT_TRUE(b.Click());
+  EXPECT_EQ(second.clicks, 1);
+  EXPECT_EQ(sleeping.clicks, 0);
+
+  int heard = 0;
+  b.onClick.push_back([&] { ++heard; });
+  b.action = "Counter.Delay";
+  b.actionArgument = "1.5";
+  b.Click();
+  EXPECT_FLOAT_EQ(second.lastDelay, 1.5f);
+  EXPECT_EQ(heard, 1);
+}
+
+TEST_F(ButtonTest, BadActionsAreLoggedAndNothingElseHappens) {
+  auto& c = scene.CreateEntity("Manager").AddComponent<Counter>();
+  Button& b = MakeButton("Pause Button", {100, 100});
+  struct Case {
+    const char* action;
+    const char* argument;
+    const char* message;
+  } cases[] = {
+      {"WorldManager.PauseWorlds", "", "button 'Canvas/Pause Button': unknown action 'WorldManager.PauseWorlds'"},
+      {"Counter.Delay", "soon", "bad argument: 'soon' is not a number"},
+      {"Counter.Explode", "", "boom"},
+  };
+  for (auto& k : cases) {
+    LogCapture log;
+    b.action = k.action;
+    b.actionArgument = k.argument;
+    b.Click();
+    EXPECT_TRUE(log.Contains(LogLevel::Error, k.message)) << k.action;
+  }
+  EXPECT_EQ(c.clicks, 0);
+  EXPECT_FLOAT_EQ(c.lastDelay, -1);
+
+  // A target without the component is reported, not run elsewhere.
+  LogCapture log;
+  b.action = "Counter.Bump";
+  b.actionArgument = "";
+  b.target = &scene.CreateEntity("Empty");
+  b.Click();
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "target 'Empty' has no such component"));
+  EXPECT_EQ(c.clicks, 0);
+}
+
+TEST_F(ButtonTest, PressSelectsReleaseClicksAndNonInteractableButtonsIgnoreClicks) {
+  auto& c = scene.CreateEntity("Manager").AddComponent<Counter>();
+  Button& play = MakeButton("Play", {200, 200});
+  Button& locked = MakeButton("Locked", {500, 200});
+  locked.interactable = false;
+
+  ui.PointerDown(Screen({200, 200}));
+  EXPECT_EQ(EventSystem::currentSelectedGameObject(), &play.entity());
+  EXPECT_EQ(c.clicks, 0);  // not yet: a click is press and release
+  ui.PointerUp(Screen({205, 195}));
+  EXPECT_EQ(c.clicks, 1);
+
+  // Released elsewhere: no click.
+  ui.PointerDown(Screen({200, 200}));
+  ui.PointerUp(Screen({800, 600}));
+  EXPECT_EQ(c.clicks, 1);
+
+  ui.PointerDown(Screen({500, 200}));
+  ui.PointerUp(Screen({500, 200}));
+  EXPECT_EQ(c.clicks, 1);
+  EXPECT_EQ(EventSystem::currentSelectedGameObject(), nullptr);  // a press on nothing clears it
+  EXPECT_FALSE(UiSystem::Click(locked.entity()));
+  EXPECT_FALSE(locked.Click());
+  EXPECT_EQ(c.clicks, 1);
+
+  // Scripted clicks select the button as a touch would.
+  EXPECT_TRUE(UiSystem::Click(play.entity()));
+  EXPECT_EQ(c.clicks, 2);
+  EXPECT_EQ(EventSystem::currentSelectedGameObject(), &play.entity());
+
+  // Hidden buttons do nothing.
+  play.entity().SetActive(false);
+  EXPECT_FALSE(UiSystem::Click(play.entity()));
+  EXPECT_EQ(c.clicks, 2);
+
+  LogCapture log;
+  EXPECT_FALSE(UiSystem::Click(scene.CreateEntity("Not A Button")));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "'Not A Button'"));
+}
+
+TEST_F(ButtonTest, ArrowsMoveTheSelectionAndEnterConfirmsIt) {
+  auto& c = scene.CreateEntity("Manager").AddComponent<Counter>();
+  //   [Up]
+  // [Left] [Mid] [Locked] [Right]
+  //   [Down]
+  Button& mid = MakeButton("Mid", {400, 300});
+  Button& left = MakeButton("Left", {200, 310});
+  Button& right = MakeButton("Right", {900, 300});
+  Button& locked = MakeButton("Locked", {650, 300});
+  locked.interactable = false;
+  Button& up = MakeButton("Up", {420, 500});
+  Button& down = MakeButton("Down", {380, 100});
+  (void)down;
+
+  ui.Navigate({1, 0});  // nothing selected: the first button is chosen
+  EXPECT_EQ(EventSystem::currentSelectedGameObject(), &mid.entity());
+  struct Step {
+    SDL_Keycode key;
+    Button* expect;
+  } steps[] = {
+      {SDLK_RIGHT, &right},  // skips the locked one
+      {SDLK_RIGHT, &right},  // nothing further: stays
+      {SDLK_LEFT, &mid},
+      {SDLK_LEFT, &left},
+      {SDLK_RIGHT, &mid},
+      {SDLK_UP, &up},
+      {SDLK_DOWN, &mid},
+  };
+  for (auto& s : steps) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = s.key;
+    ui.HandleEvent(e);
+    EXPECT_EQ(EventSystem::currentSelectedGameObject(), &s.expect->entity()) << SDL_GetKeyName(s.key);
+  }
+  SDL_Event enter{};
+  enter.type = SDL_KEYDOWN;
+  enter.key.keysym.sym = SDLK_RETURN;
+  EXPECT_TRUE(ui.HandleEvent(enter));
+  EXPECT_EQ(c.clicks, 1);
+
+  SDL_Event pad{};
+  pad.type = SDL_CONTROLLERBUTTONDOWN;
+  pad.cbutton.button = SDL_CONTROLLER_BUTTON_DPAD_RIGHT;
+  ui.HandleEvent(pad);
+  EXPECT_EQ(EventSystem::currentSelectedGameObject(), &right.entity());
+  pad.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+  ui.HandleEvent(pad);
+  EXPECT_EQ(c.clicks, 2);
+
+  // A selection that became non-interactable is not confirmed.
+  right.interactable = false;
+  EXPECT_FALSE(ui.Submit());
+  EXPECT_EQ(c.clicks, 2);
+}
+
+TEST_F(ButtonTest, DraggingAScrollPanelMovesItsContentInsteadOfClicking) {
+  auto& c = scene.CreateEntity("Manager").AddComponent<Counter>();
+  // A panel as wide as the screen, with content three screens wide.
+  Entity& view = scene.CreateEntity("Worlds", &canvas->transform());
+  auto& vrt = view.AddComponent<RectTransform>();
+  vrt.anchorMin = {0, 0};
+  vrt.anchorMax = {1, 1};
+  vrt.sizeDelta = {0, 0};
+  Entity& content = scene.CreateEntity("Content", &view.transform());
+  auto& crt = content.AddComponent<RectTransform>();
+  crt.anchorMin = crt.anchorMax = crt.pivot = {0, 0.5f};
+  crt.sizeDelta = {3840, 720};
+  auto& scroll = view.AddComponent<ScrollRect>();
+  scroll.content = &crt;
+  Button& card = MakeButton("Card", {300, 0}, &content.transform());
+  card.GetComponent<RectTransform>()->anchorMin = card.GetComponent<RectTransform>()->anchorMax = {0, 0.5f};
+
+  // A small wobble is still a click.
+  ui.PointerDown(Screen({300, 360}));
+  ui.PointerMove(Screen({304, 360}));
+  ui.PointerUp(Screen({304, 360}));
+  EXPECT_EQ(c.clicks, 1);
+  EXPECT_NEAR(crt.anchoredPosition.x, 0, 1e-4);
+
+  ui.PointerDown(Screen({300, 360}));
+  ui.PointerMove(Screen({200, 380}));
+  ui.PointerUp(Screen({100, 380}));
+  EXPECT_EQ(c.clicks, 1);
+  EXPECT_NEAR(crt.anchoredPosition.x, -200, 1e-3);
+  EXPECT_NEAR(crt.anchoredPosition.y, 0, 1e-3);  // horizontal only
+
+  // Content stays over the panel.
+  ui.PointerDown(Screen({600, 360}));
+  ui.PointerUp(Screen({1200, 360}));
+  EXPECT_NEAR(crt.anchoredPosition.x, 0, 1e-3);
+  ui.PointerDown(Screen({1200, 360}));
+  ui.PointerMove(Screen({0, 360}));
+  ui.PointerMove(Screen({-5000, 360}));
+  ui.PointerUp(Screen({-5000, 360}));
+  EXPECT_NEAR(crt.anchoredPosition.x, -2560, 1e-3);
+
+  // Code may put it anywhere.
+  crt.anchoredPosition = {-700, 0};
+  EXPECT_NEAR(card.GetComponent<RectTransform>()->WorldRect().center().x, -400, 1e-3);
+}
+
+}  // namespace
