@@ -1,0 +1,25 @@
+#include "game/menu/MenuModule.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/ui/UiActions.h"
+#include "game/menu/AdsManager.h"
+#include "game/menu/MainMenu.h"
+#include "game/menu/NavigationManager.h"
+
+namespace game {
+
+void RegisterMenuComponents() {
+  auto& registry = engine::ComponentRegistry::Instance();
+  registry.Register<MainMenu>("MainMenu");
+  registry.Register<NavigationManager>("NavigationManager");
+  registry.Register<AdsManager>("AdsManager");
+
+  using engine::UiActions;
+  UiActions::Bind<MainMenu>("MainMenu.LoadWorld", &MainMenu::LoadWorld);
+  UiActions::Bind<NavigationManager>("NavigationManager.ShareWorld", &NavigationManager::ShareWorld);
+  UiActions::Bind<NavigationManager>("NavigationManager.ShareGame", &NavigationManager::ShareGame);
+  UiActions::Bind<NavigationManager>("NavigationManager.OpenMarketUrl", &NavigationManager::OpenMarketUrl);
+  UiActions::Bind<NavigationManager>("NavigationManager.QuitGame", &NavigationManager::QuitGame);
+}
+
+}  // namespace game

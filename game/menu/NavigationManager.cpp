@@ -1,0 +1,101 @@
+#include "game/menu/NavigationManager.h"
+
+#include <cctype>
+#include <optional>
+
+#include "engine/core/Entity.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/services/Services.h"
+#include "engine/ui/EventSystem.h"
+#include "game/app/GameStart.h"
+#include "game/level/StateManager.h"
+
+namespace game {
+
+using engine::Prefs;
+
+namespace {
+
+// The two digits at positions 6-7 of a world title ("World 01" -> 1).
+std::optional<int> WorldNumberOf(const std::string& title) {
+  if (title.size() < 8 || !std::isdigit(static_cast<unsigned char>(title[6])) ||
+      !std::isdigit(static_cast<unsigned char>(title[7])))
+    return std::nullopt;
+  return (title[6] - '0') * 10 + (title[7] - '0');
+}
+
+}  // namespace
+
+std::string NavigationManager::StoreLinksText() {
+  engine::AppServices& app = engine::Services::App();
+  const std::string id = app.AppIdentifier();
+  return "Android: https://" + app.StoreHostAndroidWeb() + "/store/apps/details?id=" + id + "\nIOS: https://" +
+         app.StoreHostIos() + "/app/id" + id;
+}
+
+std::string NavigationManager::WorldShareText(const std::string& worldTitle) {
+  const std::optional<int> n = WorldNumberOf(worldTitle);
+  if (!n)
+    engine::Log::Warningf(
+        "NavigationManager: '{}' carries no world number (two digits at characters 7-8); shared as not completed",
+        worldTitle);
+  std::string body;
+  if (n && *n < Prefs::GetInt("WorldReached", 1)) {
+    const int best = Prefs::GetInt(StateManager::RemoveBlanks(worldTitle) + "HighestLives", 0);
+    body = "I have completed " + worldTitle + "\nwith " + std::to_string(best) + " lives.\n";
+  } else {
+    body = "This game is too hard!!!\nI haven't completed " + worldTitle + ".\n";
+  }
+  return body + StoreLinksText();
+}
+
+std::string NavigationManager::GameShareText() {
+  return std::string("I'm playing this game.\nI think you will like it.\nLet's play together!") + "\n" +
+         StoreLinksText();
+}
+
+void NavigationManager::ShareWorld() {
+  const std::string sceneName = engine::SceneManager::GetActiveSceneName();
+  std::string title;
+  if (sceneName == MAIN_MENU_SCENE) {
+    engine::Entity* selected = engine::EventSystem::currentSelectedGameObject();
+    engine::Entity* card = selected ? selected->parentEntity() : nullptr;
+    if (!card) {
+      engine::Log::Error("NavigationManager: ShareWorld in the menu needs the pressed Share button of a world card "
+                         "to be selected");
+      return;
+    }
+    title = card->name();
+  } else {
+    title = sceneName.substr(0, 8);
+  }
+  StartCoroutine(Sharing(WorldShareText(title)));
+}
+
+void NavigationManager::ShareGame() { StartCoroutine(Sharing(GameShareText())); }
+
+void NavigationManager::OpenMarketUrl() {
+  engine::AppServices& app = engine::Services::App();
+  switch (app.Platform()) {
+    case engine::PlatformKind::Android:
+      app.OpenUrl("market://details?id=" + app.AppIdentifier());
+      break;
+    case engine::PlatformKind::IPhone:
+      app.OpenUrl("itms-apps://" + app.StoreHostIos() + "/app/id" + app.AppIdentifier());
+      break;
+    case engine::PlatformKind::Other:
+      break;
+  }
+}
+
+void NavigationManager::QuitGame() { engine::Services::App().Quit(); }
+
+engine::Co NavigationManager::Sharing(std::string message) {
+  // The share sheet opens once the button's frame is over.
+  co_await engine::EndOfFrame{};
+  engine::Services::Share().ShareText(message);
+}
+
+}  // namespace game

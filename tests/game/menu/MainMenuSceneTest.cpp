@@ -1,0 +1,110 @@
+// The shipped menu scene: its cards, buttons and holders, driven as a player would.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+#include "game/level/LevelModule.h"
+#include "game/level/StateManager.h"
+#include "game/menu/MainMenu.h"
+#include "game/menu/MenuModule.h"
+#include "support/Harness.h"
+
+namespace game {
+namespace {
+
+using engine::Prefs;
+
+class MainMenuSceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The menu's own modules, in case the game's registration does not list them yet.
+    RegisterLevelComponents();
+    RegisterMenuComponents();
+    h_ = std::make_unique<test::Harness>();
+    for (const char* name : {"MainMenu", "WorldCard"})
+      for (auto& p : h_->data().templates().Errors(name)) ADD_FAILURE() << p;
+  }
+  void TearDown() override {
+    h_.reset();
+    engine::EventSystem::SetSelectedGameObject(nullptr);
+  }
+
+  MainMenu& OpenMenu() {
+    EXPECT_TRUE(h_->Load("Main Menu"));
+    h_->Frames(1);
+    MainMenu* menu = h_->scene().FindObjectOfType<MainMenu>();
+    EXPECT_NE(menu, nullptr);
+    return *menu;
+  }
+
+  static engine::Entity& Child(engine::Entity& e, const char* path) {
+    engine::Entity* c = e.FindChild(path);
+    if (!c) throw std::runtime_error(std::string("no child ") + path + " under " + e.name());
+    return *c;
+  }
+
+  std::unique_ptr<test::Harness> h_;
+};
+
+TEST_F(MainMenuSceneTest, FirstLaunchShowsWorldOnePlayableAndTheComingSoonCards) {
+  MainMenu& menu = OpenMenu();
+  ASSERT_EQ(menu.worlds.size(), 1u);
+  ASSERT_TRUE(menu.worlds[0]);
+  engine::Entity& world1 = *menu.worlds[0].get();
+  EXPECT_EQ(world1.name(), "World 01");
+  EXPECT_TRUE(StateManager::Instance);
+  EXPECT_TRUE(h_->rt().scenes().source()->HasScene(world1.name())) << "a card is named after its world's scene";
+
+  EXPECT_TRUE(Child(world1, "Play Button").GetComponent<engine::Button>()->IsInteractable());
+  EXPECT_EQ(Child(world1, "Play Button/Text").GetComponent<engine::Text>()->text, "PLAY");
+  EXPECT_FALSE(Child(world1, "Info Text").activeSelf());
+  EXPECT_FALSE(Child(world1, "Lock Image").activeSelf());
+  ASSERT_EQ(menu.worldsComingSoon.size(), 2u);
+  for (auto& soon : menu.worldsComingSoon) {
+    ASSERT_TRUE(soon);
+    EXPECT_EQ(Child(*soon.get(), "Info Text").GetComponent<engine::Text>()->text, "COMING\nSOON!");
+    EXPECT_FALSE(Child(*soon.get(), "Play Button").GetComponent<engine::Button>()->IsInteractable());
+    EXPECT_FALSE(Child(*soon.get(), "Share Button").GetComponent<engine::Button>()->IsInteractable());
+  }
+  EXPECT_EQ(menu.versionText->text, "v" + engine::Services::App().Version());
+
+  // World 01 is in view from the start; the panel stays put.
+  const engine::Vec2 before = menu.worldsPanelRT->anchoredPosition;
+  h_->Frames(1);
+  EXPECT_FLOAT_EQ(menu.worldsPanelRT->anchoredPosition.x, before.x);
+  const engine::Rect card = world1.GetComponent<engine::RectTransform>()->WorldRect();
+  EXPECT_GE(card.x, 0.0f);
+  EXPECT_LE(card.x + card.width, 1280.0f);
+}
+
+TEST_F(MainMenuSceneTest, PlayButtonEntersWorldOneAndShareButtonsShare) {
+  Prefs::SetInt("WorldReached", 2);
+  Prefs::SetInt("World01HighestLives", 1);
+  MainMenu& menu = OpenMenu();
+  engine::Entity& world1 = *menu.worlds[0].get();
+  EXPECT_EQ(Child(world1, "Info Text").GetComponent<engine::Text>()->text, "COMPLETED\n1 LIVES!");
+
+  ASSERT_TRUE(engine::UiSystem::Click(Child(world1, "Share Button")));
+  ASSERT_TRUE(engine::UiSystem::Click(Child(menu.entity(), "Canvas/Share Game Button")));
+  h_->Frames(1);
+  ASSERT_EQ(h_->share().Texts().size(), 2u);
+  EXPECT_EQ(h_->share().Texts()[0].rfind("I have completed World 01\nwith 1 lives.\nAndroid: https://", 0), 0u);
+  EXPECT_EQ(h_->share().Texts()[1].rfind("I'm playing this game.\n", 0), 0u);
+
+  h_->ads().ClearCalls();
+  ASSERT_TRUE(engine::UiSystem::Click(Child(world1, "Play Button")));
+  EXPECT_TRUE(h_->rt().scenes().HasPending());
+  EXPECT_EQ(Prefs::GetString("World01loadScene"), "World 01");
+  EXPECT_EQ(Prefs::GetInt("World01Lives", -99), 3);
+  ASSERT_FALSE(h_->ads().Calls().empty());
+  EXPECT_EQ(h_->ads().Calls().front().rfind("show interstitial", 0), 0u);
+}
+
+}  // namespace
+}  // namespace game
