@@ -140,6 +140,8 @@ int RunApp(const AppOptions& opt) {
       SDL_Quit();
       return 2;
     }
+    InputSystem::Get().OpenDevices();
+    renderer->SetKeepLastFrame(!opt.screenshotPath.empty());
     // Sound through the mixer when a device opens; silent (but timed) otherwise.
     if (auto mixer = MixerAudioBackend::Open(error)) Audio::SetBackend(std::move(mixer));
     else Log::Warningf("no sound: {}", error);

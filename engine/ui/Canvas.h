@@ -13,14 +13,20 @@ class Canvas : public Component {
   Vec2 referenceResolution{1280, 720};
   /// Canvases are drawn by increasing sortingOrder, then in scene order.
   int sortingOrder = 0;
+  /// Whether arrow keys / d-pad move the selection among this canvas's buttons
+  /// and Enter / pad A clicks the selected one. Menus want it; a level's HUD
+  /// does not, because there the same keys steer, jump and pause the player.
+  bool keyNavigation = true;
 
   template <class V> void Fields(V& v) {
     v("referenceResolution", referenceResolution);
     v("sortingOrder", sortingOrder);
+    v("keyNavigation", keyNavigation);
   }
 
   Canvas() = default;
-  Canvas(const Canvas& o) : Component(o), referenceResolution(o.referenceResolution), sortingOrder(o.sortingOrder) {}
+  Canvas(const Canvas& o)
+      : Component(o), referenceResolution(o.referenceResolution), sortingOrder(o.sortingOrder), keyNavigation(o.keyNavigation) {}
 
   /// The screen rectangle (output pixels, y down) the canvas covers.
   struct ScreenRect { int x = 0, y = 0, w = 1280, h = 720; };

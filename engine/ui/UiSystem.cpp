@@ -37,9 +37,11 @@ bool CatchesPointer(const Entity& e) {
 
 std::vector<Button*> NavigableButtons(const Scene& scene) {
   std::vector<Button*> out;
-  for (Canvas* c : UiSystem::RootCanvases(scene))
+  for (Canvas* c : UiSystem::RootCanvases(scene)) {
+    if (!c->keyNavigation) continue;
     for (Entity* e : UiSystem::DrawOrder(*c))
       if (auto* b = e->GetComponent<Button>(); b && b->IsInteractable()) out.push_back(b);
+  }
   return out;
 }
 
@@ -192,6 +194,8 @@ void UiSystem::Navigate(Vec2 dir) {
 bool UiSystem::Submit() {
   Entity* sel = EventSystem::currentSelectedGameObject();
   if (!sel || !sel->activeInHierarchy()) return false;
+  // Only buttons of canvases that take key navigation are confirmed by keys.
+  if (auto* canvas = sel->GetComponentInParent<Canvas>(); canvas && !canvas->keyNavigation) return false;
   auto* b = sel->GetComponent<Button>();
   return b && b->Click();
 }
