@@ -1,0 +1,979 @@
+#include "engine/data/MapLoader.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <map>
+#include <unordered_map>
+
+#include <nlohmann/json.hpp>
+#include <pugixml.hpp>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Scene.h"
+#include "engine/data/FieldAssigner.h"
+#include "engine/data/LayerLookup.h"
+#include "engine/data/Suggestions.h"
+#include "engine/data/TemplateLibrary.h"
+#include "engine/data/TileRects.h"
+#include "engine/data/TilesetData.h"
+#include "engine/data/TilemapBridge.h"
+
+namespace engine {
+using nlohmann::json;
+
+namespace {
+constexpr float kPixelsPerUnit = 16.0f;
+constexpr int kTileSize = 16;
+constexpr long long kMaxCells = 1 << 22;  // per layer: far beyond any level, small enough to allocate
+constexpr int kMaxGroupDepth = 32;
+constexpr size_t kMaxProblems = 100;
+const std::vector<std::string> kReservedObjectProperties = {"tag", "layer", "active", "parent"};
+const std::vector<std::string> kReservedTileLayerProperties = {"collision", "tag", "layer", "active"};
+
+bool ParseDouble(std::string_view s, double& out) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  if (s.empty()) return false;
+  if (s.front() == '+') s.remove_prefix(1);
+  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
+}
+
+bool ParseLong(std::string_view s, long long& out) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\n' || s.front() == '\r' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\n' || s.back() == '\r' || s.back() == '\t')) s.remove_suffix(1);
+  if (s.empty()) return false;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+/// Tiled writes colours as "#AARRGGBB" or "#RRGGBB".
+bool ParseTiledColor(std::string_view text, Color& out) {
+  Color c;
+  if (!ParseHexColor(text, c)) return false;
+  if (text.size() == 9) out = {c.g, c.b, c.a, c.r};  // parsed as rr gg bb aa: rotate from aa rr gg bb
+  else out = c;
+  return true;
+}
+
+bool DecodeBase64(std::string_view in, std::string& out) {
+  auto value = [](char c) -> int {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+') return 62;
+    if (c == '/') return 63;
+    return -1;
+  };
+  out.clear();
+  unsigned buffer = 0;
+  int bits = 0;
+  bool padding = false;
+  for (char c : in) {
+    if (c == ' ' || c == '\n' || c == '\r' || c == '\t') continue;
+    if (c == '=') {
+      padding = true;
+      continue;
+    }
+    int v = value(c);
+    if (v < 0 || padding) return false;
+    buffer = (buffer << 6) | static_cast<unsigned>(v);
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      out.push_back(static_cast<char>((buffer >> bits) & 0xff));
+    }
+  }
+  return true;
+}
+
+/// Inflates zlib or gzip data into exactly `expected` bytes.
+bool Inflate(const std::string& in, size_t expected, std::string& out, std::string& error) {
+  out.assign(expected + 1, '\0');  // one spare byte reveals data that is too long
+  z_stream zs{};
+  if (inflateInit2(&zs, 15 + 32) != Z_OK) {
+    error = "cannot start decompression";
+    return false;
+  }
+  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+  zs.avail_in = static_cast<uInt>(in.size());
+  zs.next_out = reinterpret_cast<Bytef*>(out.data());
+  zs.avail_out = static_cast<uInt>(out.size());
+  int rc = inflate(&zs, Z_FINISH);
+  size_t produced = out.size() - zs.avail_out;
+  inflateEnd(&zs);
+  if (rc != Z_STREAM_END) {
+    error = rc == Z_BUF_ERROR && produced > expected ? "the tile data is longer than the layer"
+                                                      : "the compressed tile data is damaged";
+    return false;
+  }
+  out.resize(produced);
+  return true;
+}
+
+struct Property {
+  std::string name;
+  std::string type;  // "string", "int", "float", "bool", "color", "object", "file", "class"
+  std::string value;
+  pugi::xml_node node;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+class MapBuilder {
+ public:
+  MapBuilder(TemplateLibrary& templates, const DataFiles& files, std::string_view text, std::string path,
+             std::string display, std::vector<std::string>& problems)
+      : templates_(templates), files_(files), text_(text), path_(std::move(path)), display_(std::move(display)),
+        problems_(problems) {}
+
+  std::unique_ptr<PreparedMap> Run();
+
+ private:
+  struct ObjectInfo {
+    long long id = 0;
+    Entity* entity = nullptr;
+    pugi::xml_node node;
+    std::string label;  // "object 42 (QuestionBlock)"
+    bool rectangle = false;
+    float width = 0, height = 0;  // pixels
+    bool usable = true;           // false when its template could not be used
+  };
+
+  // Messages.
+  std::string Where(pugi::xml_node node) const {
+    if (!node) return display_;
+    TextPosition p = PositionAt(text_, static_cast<size_t>(std::max<ptrdiff_t>(0, node.offset_debug())));
+    return display_ + ":" + std::to_string(p.line);
+  }
+  void Problem(pugi::xml_node node, const std::string& what) {
+    if (problems_.size() - startCount_ == kMaxProblems) problems_.push_back(display_ + ": too many problems; stopping the list here");
+    if (problems_.size() - startCount_ > kMaxProblems) return;
+    problems_.push_back(Where(node) + ": " + what);
+  }
+  bool Failed() const { return problems_.size() > startCount_; }
+
+  // Pieces.
+  bool ReadNumberAttr(pugi::xml_node node, const char* name, double& out, const std::string& who, double def = 0);
+  std::vector<Property> ReadProperties(pugi::xml_node owner, const std::string& who);
+  bool PropertyToJson(const Property& p, json& out, const std::string& who);
+  void ReadTilesets(pugi::xml_node map);
+  bool ReadTilesetNode(pugi::xml_node ts, const std::string& baseDir, std::string_view text,
+                       const std::string& display, TilesetData& out);
+  void ReadLayers(pugi::xml_node parentNode, Transform* parent, int depth);
+  void ReadTileLayer(pugi::xml_node layer, Transform* parent);
+  bool DecodeTiles(pugi::xml_node layer, pugi::xml_node data, long long count, std::vector<unsigned>& gids);
+  void ReadObjectLayer(pugi::xml_node group, Transform* parent);
+  void ReadObject(pugi::xml_node obj, Transform& layer);
+  void ApplyObject(ObjectInfo& o);
+  void ApplyParents();
+  Entity& LayerEntity(pugi::xml_node layer, Transform* parent);
+  /// Sets fields of `entity`'s components from properties (reserved names are skipped).
+  void ApplyFieldProperties(Entity& entity, const std::vector<Property>& props,
+                            const std::vector<std::string>& reserved, pugi::xml_node node, const std::string& who);
+  bool ResolveObjectLink(const json& v, RefBase& ref, std::string& error);
+  bool SetFields(Component& c, const json& fields, std::string& error);
+
+  TemplateLibrary& templates_;
+  const DataFiles& files_;
+  std::string_view text_;
+  std::string path_;
+  std::string display_;
+  std::vector<std::string>& problems_;
+  size_t startCount_ = 0;
+
+  std::unique_ptr<PreparedMap> map_;
+  Scene* staging_ = nullptr;
+  int width_ = 0, height_ = 0;
+  std::vector<TilesetData> tilesets_;
+  std::vector<ObjectInfo> objects_;
+  std::unordered_map<long long, size_t> objectIndex_;
+};
+
+bool MapBuilder::ReadNumberAttr(pugi::xml_node node, const char* name, double& out, const std::string& who,
+                                double def) {
+  pugi::xml_attribute a = node.attribute(name);
+  if (!a) {
+    out = def;
+    return true;
+  }
+  if (!ParseDouble(a.value(), out) || std::fabs(out) > 1e7) {
+    Problem(node, who + ": attribute " + name + "=\"" + a.value() + "\" is not a number in range");
+    out = def;
+    return false;
+  }
+  return true;
+}
+
+std::vector<Property> MapBuilder::ReadProperties(pugi::xml_node owner, const std::string& who) {
+  std::vector<Property> out;
+  for (pugi::xml_node p : owner.child("properties").children("property")) {
+    Property prop;
+    prop.node = p;
+    prop.name = p.attribute("name").value();
+    prop.type = p.attribute("type") ? p.attribute("type").value() : "string";
+    prop.value = p.attribute("value") ? p.attribute("value").value() : p.text().get();
+    if (prop.name.empty()) {
+      Problem(p, who + ": a property without a name");
+      continue;
+    }
+    if (std::any_of(out.begin(), out.end(), [&](const Property& q) { return q.name == prop.name; })) {
+      Problem(p, who + ": property '" + prop.name + "' is given twice");
+      continue;
+    }
+    out.push_back(std::move(prop));
+  }
+  return out;
+}
+
+bool MapBuilder::PropertyToJson(const Property& p, json& out, const std::string& who) {
+  const std::string& v = p.value;
+  auto bad = [&](const char* expected) {
+    Problem(p.node, who + ": property '" + p.name + "' (" + p.type + ") has value \"" + v + "\", not " + expected);
+    return false;
+  };
+  if (p.type == "string" || p.type == "file") {
+    out = v;
+  } else if (p.type == "int") {
+    long long n;
+    if (!ParseLong(v, n)) return bad("a whole number");
+    out = n;
+  } else if (p.type == "float") {
+    double d;
+    if (!ParseDouble(v, d)) return bad("a number");
+    out = d;
+  } else if (p.type == "bool") {
+    if (v == "true") out = true;
+    else if (v == "false") out = false;
+    else return bad("true or false");
+  } else if (p.type == "color") {
+    Color c;
+    if (!ParseTiledColor(v, c)) return bad("a colour #AARRGGBB");
+    out = json::array({c.r, c.g, c.b, c.a});
+  } else if (p.type == "object") {
+    long long id = 0;
+    if (!v.empty() && !ParseLong(v, id)) return bad("an object id");
+    out = json{{"object", id}};
+  } else {
+    Problem(p.node, who + ": property '" + p.name + "' has type '" + p.type +
+                        "', which maps cannot use (use bool, int, float, string, color, object or file)");
+    return false;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------- tilesets
+
+bool MapBuilder::ReadTilesetNode(pugi::xml_node ts, const std::string& baseDir, std::string_view text,
+                                 const std::string& display, TilesetData& out) {
+  auto where = [&](pugi::xml_node n) {
+    TextPosition p = PositionAt(text, static_cast<size_t>(std::max<ptrdiff_t>(0, n.offset_debug())));
+    return display + ":" + std::to_string(p.line);
+  };
+  bool ok = true;
+  auto fail = [&](pugi::xml_node n, const std::string& what) {
+    if (problems_.size() - startCount_ < kMaxProblems) problems_.push_back(where(n) + ": " + what);
+    ok = false;
+  };
+  out.name = ts.attribute("name").value();
+  std::string who = "tileset '" + out.name + "'";
+  out.tileWidth = ts.attribute("tilewidth").as_int(kTileSize);
+  out.tileHeight = ts.attribute("tileheight").as_int(kTileSize);
+  out.spacing = std::max(0, ts.attribute("spacing").as_int(0));
+  out.margin = std::max(0, ts.attribute("margin").as_int(0));
+  out.columns = ts.attribute("columns").as_int(0);
+  out.tileCount = ts.attribute("tilecount").as_int(0);
+  if (out.tileWidth <= 0 || out.tileHeight <= 0) fail(ts, who + ": tile size must be positive");
+  if (pugi::xml_node image = ts.child("image")) {
+    std::string source = image.attribute("source").value();
+    if (source.empty()) fail(image, who + ": the image has no source");
+    out.imagePath = JoinPath(baseDir, source);
+    out.imageWidth = image.attribute("width").as_int(0);
+    out.imageHeight = image.attribute("height").as_int(0);
+    if (!source.empty() && !files_.exists(out.imagePath)) fail(image, who + ": missing image '" + out.imagePath + "'");
+    if (out.columns <= 0 && out.imageWidth > 0 && out.tileWidth > 0)
+      out.columns = (out.imageWidth - 2 * out.margin + out.spacing) / (out.tileWidth + out.spacing);
+    if (out.tileCount <= 0 && out.columns > 0 && out.imageHeight > 0 && out.tileHeight > 0)
+      out.tileCount = out.columns * ((out.imageHeight - 2 * out.margin + out.spacing) / (out.tileHeight + out.spacing));
+  } else {
+    // A collection of single images, one per tile.
+    for (pugi::xml_node tile : ts.children("tile")) {
+      int id = tile.attribute("id").as_int(-1);
+      pugi::xml_node image = tile.child("image");
+      if (!image) continue;
+      if (id < 0 || id >= (1 << 20)) {
+        fail(tile, who + ": tile id '" + tile.attribute("id").value() + "' is not valid");
+        continue;
+      }
+      std::string path = JoinPath(baseDir, image.attribute("source").value());
+      if (!files_.exists(path)) fail(image, who + ": missing image '" + path + "'");
+      if (static_cast<int>(out.tileImages.size()) <= id) out.tileImages.resize(id + 1);
+      out.tileImages[id] = path;
+    }
+    out.tileCount = std::max(out.tileCount, static_cast<int>(out.tileImages.size()));
+    if (out.tileImages.empty()) fail(ts, who + ": the tileset has no image");
+  }
+  if (out.tileCount < 0 || out.tileCount > (1 << 24)) fail(ts, who + ": tile count is out of range");
+  return ok;
+}
+
+void MapBuilder::ReadTilesets(pugi::xml_node map) {
+  for (pugi::xml_node ts : map.children("tileset")) {
+    TilesetData data;
+    long long first = 0;
+    if (!ParseLong(ts.attribute("firstgid").value(), first) || first < 1 || first > static_cast<long long>(kTileIdMask)) {
+      Problem(ts, "tileset: firstgid must be a positive number");
+      continue;
+    }
+    std::string source = ts.attribute("source").value();
+    if (!source.empty()) {
+      std::string tsxPath = JoinPath(ParentDir(path_), source);
+      std::string tsxText;
+      if (!files_.read(tsxPath, tsxText)) {
+        Problem(ts, "missing tileset '" + tsxPath + "'");
+        continue;
+      }
+      pugi::xml_document doc;
+      pugi::xml_parse_result r = doc.load_buffer(tsxText.data(), tsxText.size());
+      if (!r) {
+        TextPosition p = PositionAt(tsxText, static_cast<size_t>(std::max<ptrdiff_t>(0, r.offset)));
+        problems_.push_back(tsxPath + ":" + std::to_string(p.line) + ":" + std::to_string(p.column) +
+                            ": malformed XML: " + r.description());
+        continue;
+      }
+      pugi::xml_node root = doc.child("tileset");
+      if (!root) {
+        Problem(ts, "'" + tsxPath + "' is not a tileset");
+        continue;
+      }
+      if (!ReadTilesetNode(root, ParentDir(tsxPath), tsxText, tsxPath, data)) continue;
+    } else if (!ReadTilesetNode(ts, ParentDir(path_), text_, display_, data)) {
+      continue;
+    }
+    data.firstGid = static_cast<int>(first);
+    tilesets_.push_back(std::move(data));
+  }
+  std::sort(tilesets_.begin(), tilesets_.end(), [](auto& a, auto& b) { return a.firstGid < b.firstGid; });
+}
+
+// ---------------------------------------------------------------- layers
+
+Entity& MapBuilder::LayerEntity(pugi::xml_node layer, Transform* parent) {
+  Entity& e = staging_->CreateEntity(layer.attribute("name").value(), parent);
+  double ox = 0, oy = 0;
+  std::string who = "layer '" + e.name() + "'";
+  ReadNumberAttr(layer, "offsetx", ox, who);
+  ReadNumberAttr(layer, "offsety", oy, who);
+  e.transform().SetLocalPosition({static_cast<float>(ox) / kPixelsPerUnit, -static_cast<float>(oy) / kPixelsPerUnit, 0});
+  return e;
+}
+
+void MapBuilder::ReadLayers(pugi::xml_node parentNode, Transform* parent, int depth) {
+  if (depth > kMaxGroupDepth) {
+    Problem(parentNode, "layer groups are nested too deeply");
+    return;
+  }
+  for (pugi::xml_node n : parentNode.children()) {
+    std::string kind = n.name();
+    if (kind == "layer") {
+      ReadTileLayer(n, parent);
+    } else if (kind == "objectgroup") {
+      ReadObjectLayer(n, parent);
+    } else if (kind == "group") {
+      Entity& e = LayerEntity(n, parent);
+      for (auto& p : ReadProperties(n, "group '" + e.name() + "'"))
+        Problem(p.node, "group '" + e.name() + "': unknown property '" + p.name + "'");
+      ReadLayers(n, &e.transform(), depth + 1);
+    }
+    // Image layers are editor backdrops; the game draws its own backgrounds.
+  }
+}
+
+bool MapBuilder::DecodeTiles(pugi::xml_node layer, pugi::xml_node data, long long count, std::vector<unsigned>& gids) {
+  std::string who = "layer '" + std::string(layer.attribute("name").value()) + "'";
+  std::string encoding = data.attribute("encoding").value();
+  std::string compression = data.attribute("compression").value();
+  if (data.child("chunk")) {
+    Problem(data, who + ": infinite maps (chunks) are not supported");
+    return false;
+  }
+  gids.clear();
+  if (encoding == "csv") {
+    std::string_view s = data.text().get();
+    size_t start = 0;
+    while (start < s.size()) {
+      size_t comma = s.find(',', start);
+      std::string_view part = s.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+      start = comma == std::string_view::npos ? s.size() : comma + 1;
+      long long v;
+      if (!ParseLong(part, v)) {
+        if (comma == std::string_view::npos && part.find_first_not_of(" \t\r\n") == std::string_view::npos) break;
+        Problem(data, who + ": tile data \"" + std::string(part.substr(0, 20)) + "\" is not a tile id");
+        return false;
+      }
+      if (v < 0 || v > 0xffffffffLL) {
+        Problem(data, who + ": tile id " + std::to_string(v) + " is out of range");
+        return false;
+      }
+      if (static_cast<long long>(gids.size()) >= count) {
+        Problem(data, who + ": more tiles than the layer's " + std::to_string(count) + " cells");
+        return false;
+      }
+      gids.push_back(static_cast<unsigned>(v));
+    }
+  } else if (encoding == "base64") {
+    std::string bytes;
+    if (!DecodeBase64(data.text().get(), bytes)) {
+      Problem(data, who + ": the base64 tile data is damaged");
+      return false;
+    }
+    if (compression == "zlib" || compression == "gzip") {
+      std::string raw, error;
+      if (!Inflate(bytes, static_cast<size_t>(count) * 4, raw, error)) {
+        Problem(data, who + ": " + error);
+        return false;
+      }
+      bytes = std::move(raw);
+    } else if (!compression.empty()) {
+      Problem(data, who + ": compression '" + compression + "' is not supported (use CSV, base64, zlib or gzip)");
+      return false;
+    }
+    if (static_cast<long long>(bytes.size()) != count * 4) {
+      Problem(data, who + ": the tile data holds " + std::to_string(bytes.size() / 4) + " tiles, the layer has " +
+                        std::to_string(count) + " cells");
+      return false;
+    }
+    gids.resize(static_cast<size_t>(count));
+    for (size_t i = 0; i < gids.size(); ++i) {
+      auto b = [&](size_t k) { return static_cast<unsigned>(static_cast<unsigned char>(bytes[i * 4 + k])); };
+      gids[i] = b(0) | (b(1) << 8) | (b(2) << 16) | (b(3) << 24);
+    }
+  } else if (encoding.empty()) {
+    for (pugi::xml_node t : data.children("tile")) {
+      if (static_cast<long long>(gids.size()) >= count) {
+        Problem(data, who + ": more tiles than the layer's " + std::to_string(count) + " cells");
+        return false;
+      }
+      gids.push_back(t.attribute("gid").as_uint(0));
+    }
+  } else {
+    Problem(data, who + ": encoding '" + encoding + "' is not supported (use CSV or base64)");
+    return false;
+  }
+  if (static_cast<long long>(gids.size()) != count) {
+    Problem(data, who + ": the tile data holds " + std::to_string(gids.size()) + " tiles, the layer has " +
+                      std::to_string(count) + " cells");
+    return false;
+  }
+  return true;
+}
+
+bool MapBuilder::SetFields(Component& c, const json& fields, std::string& error) {
+  FieldContext fc;
+  fc.textValues = true;
+  fc.resolveLink = [this](const json& v, RefBase& ref, std::string& err) { return ResolveObjectLink(v, ref, err); };
+  fc.hasTemplate = [this](const std::string& n) { return templates_.HasTemplate(n); };
+  fc.templateNames = [this] { return templates_.Names(); };
+  FieldAssigner a(fields, fc);
+  if (a.Apply(c)) return true;
+  error.clear();
+  for (auto& e : a.errors()) error += (error.empty() ? "" : "; ") + e;
+  return false;
+}
+
+void MapBuilder::ReadTileLayer(pugi::xml_node layer, Transform* parent) {
+  Entity& e = LayerEntity(layer, parent);
+  std::string who = "layer '" + e.name() + "'";
+  long long w = width_, h = height_;
+  if (layer.attribute("width")) ParseLong(layer.attribute("width").value(), w);
+  if (layer.attribute("height")) ParseLong(layer.attribute("height").value(), h);
+  if (w <= 0 || h <= 0 || w * h > kMaxCells || w > 65535 || h > 65535) {
+    Problem(layer, who + ": size " + std::to_string(w) + "x" + std::to_string(h) + " is out of range");
+    return;
+  }
+  std::vector<unsigned> gids;
+  pugi::xml_node data = layer.child("data");
+  if (!data) {
+    Problem(layer, who + ": the layer has no tile data");
+    return;
+  }
+  if (!DecodeTiles(layer, data, w * h, gids)) return;
+
+  // Every tile must come from a tileset of the map.
+  int reported = 0;
+  for (size_t i = 0; i < gids.size() && reported < 5; ++i) {
+    int id = static_cast<int>(gids[i] & kTileIdMask);
+    if (id == 0) continue;
+    if (std::none_of(tilesets_.begin(), tilesets_.end(), [&](const TilesetData& t) { return t.Contains(id); })) {
+      Problem(data, who + ": tile id " + std::to_string(id) + " at column " + std::to_string(i % w) + ", row " +
+                        std::to_string(i / w) + " is in no tileset of the map");
+      ++reported;
+    }
+  }
+
+  auto props = ReadProperties(layer, who);
+  bool collision = false;
+  std::string tag, layerName;
+  for (auto& p : props) {
+    json v;
+    if (!PropertyToJson(p, v, who)) continue;
+    if (p.name == "collision") {
+      if (v.is_boolean()) collision = v.get<bool>();
+      else if (v == "true" || v == "false") collision = v == "true";
+      else Problem(p.node, who + ": property 'collision' must be true or false");
+    } else if (p.name == "tag") {
+      if (v.is_string()) tag = v.get<std::string>();
+      else Problem(p.node, who + ": property 'tag' must be a string");
+    } else if (p.name == "layer") {
+      if (v.is_string()) layerName = v.get<std::string>();
+      else Problem(p.node, who + ": property 'layer' must be a layer name");
+    } else if (p.name == "active") {
+      if (v.is_boolean()) e.SetActive(v.get<bool>());
+      else if (v == "true" || v == "false") e.SetActive(v == "true");
+      else Problem(p.node, who + ": property 'active' must be true or false");
+    }
+  }
+  if (collision) {
+    if (tag.empty()) tag = "Platform";
+    if (layerName.empty()) layerName = "Ground";
+  }
+  if (!tag.empty()) e.SetTag(tag);
+  if (!layerName.empty()) {
+    std::string error;
+    int index = LayerByName(layerName, error);
+    if (index < 0) Problem(layer, who + ": " + error);
+    else e.SetLayer(index);
+  }
+
+  // Drawing (a hidden layer still collides: that is how invisible walls are made).
+  bool visible = std::string_view(layer.attribute("visible").value()) != "0";
+  if (visible) {
+    std::string error;
+    if (!AddTilemap(e, static_cast<int>(w), static_cast<int>(h), gids, tilesets_, error)) Problem(layer, who + ": " + error);
+  }
+
+  if (collision) {
+    std::vector<bool> solid(gids.size());
+    for (size_t i = 0; i < gids.size(); ++i) solid[i] = (gids[i] & kTileIdMask) != 0;
+    const ComponentType* box = ComponentRegistry::Instance().Find("BoxCollider2D");
+    if (!box) {
+      Problem(layer, who + ": component type 'BoxCollider2D' is not registered");
+    } else {
+      for (const TileRect& r : MergeSolidCells(static_cast<int>(w), static_cast<int>(h), solid)) {
+        Component& c = e.Attach(box->create());
+        float cx = r.x + r.width * 0.5f;
+        float cy = static_cast<float>(height_) - (r.y + r.height * 0.5f);
+        std::string error;
+        if (!SetFields(c, json{{"size", {r.width, r.height}}, {"offset", {cx, cy}}}, error))
+          Problem(layer, who + ": BoxCollider2D: " + error);
+      }
+    }
+  }
+  ApplyFieldProperties(e, props, kReservedTileLayerProperties, layer, who);
+}
+
+void MapBuilder::ReadObjectLayer(pugi::xml_node group, Transform* parent) {
+  Entity& e = LayerEntity(group, parent);
+  std::string who = "layer '" + e.name() + "'";
+  for (auto& p : ReadProperties(group, who)) {
+    json v;
+    if (!PropertyToJson(p, v, who)) continue;
+    if (p.name == "tag" && v.is_string()) {
+      e.SetTag(v.get<std::string>());
+    } else if (p.name == "layer" && v.is_string()) {
+      std::string error;
+      int index = LayerByName(v.get<std::string>(), error);
+      if (index < 0) Problem(p.node, who + ": " + error);
+      else e.SetLayer(index);
+    } else if (p.name == "active" && (v.is_boolean() || v == "true" || v == "false")) {
+      e.SetActive(v.is_boolean() ? v.get<bool>() : v == "true");
+    } else {
+      Problem(p.node, who + ": unknown property '" + p.name + "'" + DidYouMean(p.name, {"tag", "layer", "active"}));
+    }
+  }
+  for (pugi::xml_node obj : group.children("object")) ReadObject(obj, e.transform());
+}
+
+void MapBuilder::ReadObject(pugi::xml_node obj, Transform& layer) {
+  ObjectInfo o;
+  o.node = obj;
+  std::string cls = obj.attribute("class") ? obj.attribute("class").value() : obj.attribute("type").value();
+  if (!ParseLong(obj.attribute("id").value(), o.id) || o.id <= 0) {
+    Problem(obj, "object without a valid id" + (cls.empty() ? std::string() : " (" + cls + ")"));
+    return;
+  }
+  o.label = "object " + std::to_string(o.id) + (cls.empty() ? std::string() : " (" + cls + ")");
+  if (objectIndex_.count(o.id)) {
+    Problem(obj, o.label + ": the id is used twice");
+    return;
+  }
+  if (obj.attribute("template")) {
+    Problem(obj, o.label + ": Tiled object templates (.tx) are not supported; give the object a class instead");
+    o.usable = false;
+  }
+
+  // The entity: an instance of its template, or an empty marker.
+  if (!cls.empty()) {
+    std::string error;
+    if (!templates_.HasTemplate(cls)) {
+      Problem(obj, o.label + ": unknown template '" + cls + "'" + DidYouMean(cls, templates_.Names()));
+      o.usable = false;
+    } else if (Entity* inst = templates_.Build(*staging_, cls, &layer, error)) {
+      o.entity = inst;
+    } else {
+      Problem(obj, o.label + ": " + error);
+      o.usable = false;
+    }
+  }
+  std::string name = obj.attribute("name").value();
+  if (!o.entity) o.entity = &staging_->CreateEntity(name, &layer);
+  else if (!name.empty()) o.entity->SetName(name);
+
+  // Position: the centre of the rectangle (tile objects hang from their bottom-left corner).
+  double x = 0, y = 0, w = 0, h = 0, rot = 0;
+  ReadNumberAttr(obj, "x", x, o.label);
+  ReadNumberAttr(obj, "y", y, o.label);
+  ReadNumberAttr(obj, "width", w, o.label);
+  ReadNumberAttr(obj, "height", h, o.label);
+  ReadNumberAttr(obj, "rotation", rot, o.label);
+  bool tile = obj.attribute("gid");
+  bool point = obj.child("point") || obj.child("polygon") || obj.child("polyline") || (!tile && w == 0 && h == 0);
+  double dx = 0, dy = 0;  // from (x, y) to the centre, in Tiled pixels (y down)
+  if (!point) {
+    if (tile && w == 0 && h == 0) w = h = kTileSize;
+    dx = w / 2;
+    dy = tile ? -h / 2 : h / 2;
+  }
+  double rad = rot * math::DEG2RAD;
+  double cx = x + dx * std::cos(rad) - dy * std::sin(rad);
+  double cy = y + dx * std::sin(rad) + dy * std::cos(rad);
+  Transform& t = o.entity->transform();
+  Vec3 local = t.localPosition();
+  t.SetLocalPosition({static_cast<float>(cx / kPixelsPerUnit), static_cast<float>(height_ - cy / kPixelsPerUnit), local.z});
+  if (rot != 0) t.SetLocalRotation(t.localRotation() - static_cast<float>(rot));
+  o.rectangle = !point && !tile && !obj.child("ellipse") && !obj.child("text");
+  o.width = static_cast<float>(w);
+  o.height = static_cast<float>(h);
+
+  objectIndex_[o.id] = objects_.size();
+  objects_.push_back(std::move(o));
+}
+
+bool MapBuilder::ResolveObjectLink(const json& v, RefBase& ref, std::string& error) {
+  long long id = 0;
+  if (v.is_object() && v.contains("object") && v["object"].is_number_integer()) id = v["object"].get<long long>();
+  else if (v.is_number_integer()) id = v.get<long long>();
+  else if (v.is_string() && ParseLong(v.get<std::string>(), id)) {
+  } else {
+    error = "expected an object reference, got " + v.dump();
+    return false;
+  }
+  if (id == 0) {
+    ref.SetObject(nullptr);
+    return true;
+  }
+  auto it = objectIndex_.find(id);
+  if (it == objectIndex_.end()) {
+    error = "reference to missing object " + std::to_string(id);
+    return false;
+  }
+  ObjectInfo& target = objects_[it->second];
+  if (!ref.SetFromEntity(target.entity)) {
+    error = target.label + " has no " + ref.TargetTypeName();
+    return false;
+  }
+  return true;
+}
+
+void MapBuilder::ApplyFieldProperties(Entity& entity, const std::vector<Property>& props,
+                                      const std::vector<std::string>& reserved, pugi::xml_node node,
+                                      const std::string& who) {
+  struct Target {
+    Component* component;
+    std::string type;
+    std::vector<std::string> names;
+    json fields = json::object();
+    pugi::xml_node firstNode{};
+  };
+  std::vector<Target> targets;
+  for (auto& c : entity.components()) targets.push_back({c.get(), c->TypeName(), FieldNamesOf(*c), json::object(), {}});
+  std::vector<std::string> allNames = reserved;
+  for (auto& t : targets) {
+    allNames.insert(allNames.end(), t.names.begin(), t.names.end());
+    for (auto& n : t.names) allNames.push_back(t.type + "." + n);
+  }
+  auto has = [](const std::vector<std::string>& v, const std::string& s) { return std::find(v.begin(), v.end(), s) != v.end(); };
+
+  for (auto& p : props) {
+    if (has(reserved, p.name)) continue;
+    json value;
+    if (!PropertyToJson(p, value, who)) continue;
+    Target* target = nullptr;
+    std::string field = p.name;
+    auto dot = p.name.find('.');
+    if (dot != std::string::npos) {
+      std::string type = p.name.substr(0, dot);
+      field = p.name.substr(dot + 1);
+      for (auto& t : targets)
+        if (t.type == type) {
+          target = &t;
+          break;
+        }
+      if (!target) {
+        std::vector<std::string> types;
+        for (auto& t : targets) types.push_back(t.type);
+        Problem(p.node, who + ": no component '" + type + "' here" + DidYouMean(type, types) +
+                            (types.empty() ? "" : "; it has " + QuotedList(types)));
+        continue;
+      }
+      if (!has(target->names, field) && field != "enabled") {
+        Problem(p.node, who + ": unknown field '" + p.name + "'" + DidYouMean(field, target->names));
+        continue;
+      }
+    } else {
+      std::vector<Target*> matches;
+      for (auto& t : targets)
+        if (has(t.names, field)) matches.push_back(&t);
+      if (matches.empty()) {
+        Problem(p.node, who + ": unknown field '" + p.name + "'" + DidYouMean(p.name, allNames));
+        continue;
+      }
+      if (matches.size() > 1) {
+        std::vector<std::string> options;
+        for (auto* m : matches) options.push_back(m->type + "." + field);
+        Problem(p.node, who + ": field '" + p.name + "' is ambiguous: use " + QuotedList(options));
+        continue;
+      }
+      target = matches.front();
+    }
+    if (!target->firstNode) target->firstNode = p.node;
+    target->fields[field] = std::move(value);
+  }
+  for (auto& t : targets) {
+    if (t.fields.empty()) continue;
+    std::string error;
+    if (!SetFields(*t.component, t.fields, error)) Problem(t.firstNode ? t.firstNode : node, who + ": " + t.type + ": " + error);
+  }
+}
+
+void MapBuilder::ApplyObject(ObjectInfo& o) {
+  auto props = ReadProperties(o.node, o.label);
+  Entity& e = *o.entity;
+  for (auto& p : props) {
+    if (p.name == "tag") {
+      if (p.type == "string") e.SetTag(p.value);
+      else Problem(p.node, o.label + ": property 'tag' must be a string, not " + p.type);
+    } else if (p.name == "layer") {
+      std::string error;
+      int index = p.type == "string" ? LayerByName(p.value, error) : -1;
+      if (p.type != "string") Problem(p.node, o.label + ": property 'layer' must be a layer name, not " + p.type);
+      else if (index < 0) Problem(p.node, o.label + ": " + error);
+      else e.SetLayer(index);
+    } else if (p.name == "active") {
+      if ((p.type == "bool" || p.type == "string") && (p.value == "true" || p.value == "false")) e.SetActive(p.value == "true");
+      else Problem(p.node, o.label + ": property 'active' must be true or false");
+    } else if (p.name == "parent") {
+      long long id = 0;
+      if ((p.type != "object" && p.type != "string" && p.type != "int") || !ParseLong(p.value, id))
+        Problem(p.node, o.label + ": property 'parent' must be an object reference");
+      else if (id != 0 && !objectIndex_.count(id))
+        Problem(p.node, o.label + ": parent: reference to missing object " + std::to_string(id));
+    }
+  }
+  if (!o.usable) return;  // its template failed: its fields cannot be checked
+  // A rectangle sizes the root's box collider before properties may adjust it.
+  if (o.rectangle && o.width > 0 && o.height > 0) {
+    for (auto& c : e.components())
+      if (c->TypeName() == "BoxCollider2D") {
+        Vec3 s = e.transform().localScale();
+        float sx = std::fabs(s.x) > 1e-6f ? std::fabs(s.x) : 1.0f, sy = std::fabs(s.y) > 1e-6f ? std::fabs(s.y) : 1.0f;
+        std::string error;
+        if (!SetFields(*c, json{{"size", {o.width / kPixelsPerUnit / sx, o.height / kPixelsPerUnit / sy}}}, error))
+          Problem(o.node, o.label + ": BoxCollider2D: " + error);
+        break;
+      }
+  }
+  ApplyFieldProperties(e, props, kReservedObjectProperties, o.node, o.label);
+}
+
+void MapBuilder::ApplyParents() {
+  for (auto& o : objects_) {
+    for (pugi::xml_node p : o.node.child("properties").children("property")) {
+      if (std::string_view(p.attribute("name").value()) != "parent") continue;
+      long long id = 0;
+      if (!ParseLong(p.attribute("value").value(), id) || id == 0) break;
+      auto it = objectIndex_.find(id);
+      if (it == objectIndex_.end()) break;  // reported with the other properties
+      Transform& child = o.entity->transform();
+      Transform& parent = objects_[it->second].entity->transform();
+      if (&parent == &child || parent.IsChildOf(child)) {
+        Problem(p, o.label + ": parent " + objects_[it->second].label + " would make a loop");
+        break;
+      }
+      child.SetParent(&parent, true);
+      break;
+    }
+  }
+}
+
+std::unique_ptr<PreparedMap> MapBuilder::Run() {
+  startCount_ = problems_.size();
+  pugi::xml_document doc;
+  pugi::xml_parse_result r = doc.load_buffer(text_.data(), text_.size());
+  if (!r) {
+    TextPosition p = PositionAt(text_, static_cast<size_t>(std::max<ptrdiff_t>(0, r.offset)));
+    problems_.push_back(display_ + ":" + std::to_string(p.line) + ":" + std::to_string(p.column) +
+                        ": malformed XML: " + r.description());
+    return nullptr;
+  }
+  pugi::xml_node map = doc.child("map");
+  if (!map) {
+    Problem({}, "not a Tiled map (no <map> element)");
+    return nullptr;
+  }
+  std::string orientation = map.attribute("orientation").value();
+  if (orientation != "orthogonal") Problem(map, "orientation '" + orientation + "' is not supported (use orthogonal)");
+  if (std::string_view(map.attribute("infinite").value()) == "1") Problem(map, "infinite maps are not supported");
+  if (map.attribute("tilewidth").as_int() != kTileSize || map.attribute("tileheight").as_int() != kTileSize)
+    Problem(map, std::string("tiles must be 16x16 pixels, not ") + map.attribute("tilewidth").value() + "x" +
+                     map.attribute("tileheight").value());
+  long long w = 0, h = 0;
+  if (!ParseLong(map.attribute("width").value(), w) || !ParseLong(map.attribute("height").value(), h) || w <= 0 ||
+      h <= 0 || w > 65535 || h > 65535 || w * h > kMaxCells) {
+    Problem(map, "the map size is missing or out of range");
+    return nullptr;
+  }
+  width_ = static_cast<int>(w);
+  height_ = static_cast<int>(h);
+
+  map_ = std::make_unique<PreparedMap>();
+  staging_ = map_->staging_.get();
+  SceneInfo& info = map_->info_;
+  info.file = display_;
+  info.width = width_;
+  info.height = height_;
+  if (pugi::xml_attribute bg = map.attribute("backgroundcolor")) {
+    if (ParseTiledColor(bg.value(), info.backgroundColor)) info.hasBackgroundColor = true;
+    else Problem(map, std::string("backgroundcolor \"") + bg.value() + "\" is not a colour");
+  }
+  for (auto& p : ReadProperties(map, "map")) {
+    json v;
+    if (!PropertyToJson(p, v, "map")) continue;
+    if (p.name == "name") {
+      if (v.is_string()) info.name = v.get<std::string>();
+      else Problem(p.node, "map: property 'name' must be a string");
+    } else if (p.name == "backgroundColor") {
+      Color c;
+      if (v.is_array() && v.size() == 4) c = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v[3].get<float>()};
+      if (v.is_array() || (v.is_string() && ParseTiledColor(v.get<std::string>(), c))) {
+        info.backgroundColor = c;
+        info.hasBackgroundColor = true;
+      } else {
+        Problem(p.node, "map: property 'backgroundColor' must be a colour");
+      }
+    } else if (p.name == "targetAspect") {
+      double a = 0;
+      if (v.is_number()) a = v.get<double>();
+      else if (v.is_string()) ParseDouble(v.get<std::string>(), a);
+      if (a > 0 && a < 1000) info.targetAspect = static_cast<float>(a);
+      else Problem(p.node, "map: property 'targetAspect' must be a positive number");
+    } else {
+      info.properties[p.name] = p.value;
+    }
+  }
+
+  ReadTilesets(map);
+  ReadLayers(map, nullptr, 0);
+  // Properties after every object exists, so references work in any file order.
+  for (auto& o : objects_) ApplyObject(o);
+  ApplyParents();
+  if (Failed()) return nullptr;
+  return std::move(map_);
+}
+
+// ---------------------------------------------------------------------------
+
+PreparedMap::PreparedMap() : staging_(std::make_unique<Scene>()) { staging_->SetPrototypeStore(true); }
+PreparedMap::~PreparedMap() = default;
+
+namespace {
+void PairTrees(Entity& from, Entity& to, std::unordered_map<Object*, Object*>& map) {
+  map[&from] = &to;
+  auto& fc = from.components();
+  auto& tc = to.components();
+  for (size_t i = 0; i < fc.size() && i < tc.size(); ++i) map[fc[i].get()] = tc[i].get();
+  auto& fk = from.transform().children();
+  auto& tk = to.transform().children();
+  for (size_t i = 0; i < fk.size() && i < tk.size(); ++i) PairTrees(fk[i]->entity(), tk[i]->entity(), map);
+}
+
+// Points links between different layers (copied separately) at the copies.
+class CrossLinkRemap final : public FieldVisitorBase {
+ public:
+  explicit CrossLinkRemap(const std::unordered_map<Object*, Object*>& m) : map_(m) {}
+  void FieldRef(const char*, RefBase& r) override { Fix(r); }
+  void FieldRefList(const char*, RefListBase& l) override {
+    for (size_t i = 0; i < l.Size(); ++i) Fix(l.At(i));
+  }
+
+ private:
+  void Fix(RefBase& r) {
+    if (Object* o = r.GetObject()) {
+      auto it = map_.find(o);
+      if (it != map_.end()) r.SetObject(it->second);
+    }
+  }
+  const std::unordered_map<Object*, Object*>& map_;
+};
+}  // namespace
+
+void PreparedMap::Build(Scene& scene) {
+  std::unordered_map<Object*, Object*> map;
+  std::vector<Entity*> copies;
+  {
+    Scene::DeferAwake guard(scene);
+    for (Entity* root : staging_->RootEntities()) {
+      Entity& copy = scene.Instantiate(*root, nullptr);
+      PairTrees(*root, copy, map);
+      copies.push_back(&copy);
+    }
+    CrossLinkRemap remap(map);
+    for (auto& [from, to] : map)
+      if (auto* c = dynamic_cast<Component*>(to)) ComponentRegistry::VisitFields(*c, remap);
+    SceneInfo::SetCurrent(info_);
+  }
+}
+
+MapLoader::MapLoader(TemplateLibrary& templates, DataFiles files) : templates_(templates), files_(std::move(files)) {}
+
+std::unique_ptr<PreparedMap> MapLoader::LoadFile(const std::string& path, std::vector<std::string>& problems,
+                                                 const std::string& displayPath) {
+  std::string text;
+  const std::string& display = displayPath.empty() ? path : displayPath;
+  if (!files_.read(path, text)) {
+    problems.push_back(display + ": cannot read the map file");
+    return nullptr;
+  }
+  return LoadText(text, path, problems, display);
+}
+
+std::unique_ptr<PreparedMap> MapLoader::LoadText(std::string_view xml, const std::string& path,
+                                                 std::vector<std::string>& problems, const std::string& displayPath) {
+  MapBuilder b(templates_, files_, xml, path, displayPath.empty() ? path : displayPath, problems);
+  return b.Run();
+}
+
+std::string MapLoader::ReadMapName(std::string_view xml) {
+  pugi::xml_document doc;
+  if (!doc.load_buffer(xml.data(), xml.size())) return "";
+  for (pugi::xml_node p : doc.child("map").child("properties").children("property"))
+    if (std::string_view(p.attribute("name").value()) == "name") return p.attribute("value").value();
+  return "";
+}
+
+}  // namespace engine
