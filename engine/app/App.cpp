@@ -22,6 +22,7 @@
 #include "engine/data/CheckData.h"
 #include "engine/data/GameData.h"
 #include "engine/input/InputSystem.h"
+#include "engine/physics/PhysicsSettings.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/RenderSystem.h"
@@ -162,6 +163,7 @@ int RunApp(const AppOptions& opt) {
       // Headless: draw only the last frame (the screenshot).
       if (headless) rs->SetDrawEnabled(false);
     }
+    PhysicsSettings::Load(dataDir + "/physics.json");
     auto data = GameData::Setup(rt, dataDir);
 
     std::string startScene = opt.scene.empty() ? opt.defaultScene : opt.scene;

@@ -10,6 +10,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/VirtualButton.h"
 
 namespace engine {
 
@@ -24,6 +25,8 @@ void RegisterRenderComponents() {
   r.Register<Image>("Image");
   r.Register<Button>("Button");
   r.Register<ScrollRect>("ScrollRect");
+  r.Register<VirtualButton>("VirtualButton");
+  r.Register<OnScreenControls>("OnScreenControls");
 }
 
 }  // namespace engine

@@ -1,5 +1,8 @@
 #include "engine/ui/UiSystem.h"
 
+#include "engine/input/VirtualInput.h"
+#include "engine/ui/VirtualButton.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -48,6 +51,8 @@ std::vector<Button*> NavigableButtons(const Scene& scene) {
 }  // namespace
 
 void UiSystem::BeforeSceneClear() {
+  for (auto& [id, name] : held_) VirtualInput::Release(name);
+  held_.clear();
   pressed_.Reset();
   scroll_.Reset();
   dragging_ = pointerDown_ = false;
@@ -208,7 +213,69 @@ Vec2 UiSystem::WindowToOutput(int x, int y) const {
   return {x * static_cast<float>(o.x) / std::max(1, ww), y * static_cast<float>(o.y) / std::max(1, wh)};
 }
 
+VirtualButton* UiSystem::VirtualButtonAt(Vec2 screen) {
+  UpdateLayout();
+  auto canvases = RootCanvases(scene_);
+  for (auto ci = canvases.rbegin(); ci != canvases.rend(); ++ci) {
+    Vec2 p = ToCanvas(screen, **ci);
+    auto order = DrawOrder(**ci);
+    for (auto it = order.rbegin(); it != order.rend(); ++it)
+      if (auto* vb = (*it)->GetComponent<VirtualButton>(); vb && vb->enabled && RectTransform::RectOf(**it).Contains(p))
+        return vb;
+  }
+  return nullptr;
+}
+
+bool UiSystem::HandleVirtualButtons(const SDL_Event& e) {
+  // Pointer ids: fingers by their id, the mouse as -2.
+  auto press = [this](long long id, Vec2 p) {
+    VirtualButton* vb = VirtualButtonAt(p);
+    auto it = held_.find(id);
+    std::string now = vb ? vb->inputName : std::string();
+    std::string before = it != held_.end() ? it->second : std::string();
+    if (now == before) return vb != nullptr;
+    if (!before.empty()) VirtualInput::Release(before);
+    if (!now.empty()) {
+      VirtualInput::Press(now);
+      held_[id] = now;
+    } else {
+      held_.erase(id);
+    }
+    return vb != nullptr;
+  };
+  auto release = [this](long long id) {
+    auto it = held_.find(id);
+    if (it == held_.end()) return false;
+    VirtualInput::Release(it->second);
+    held_.erase(it);
+    return true;
+  };
+  switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return false;
+      return press(-2, WindowToOutput(e.button.x, e.button.y));
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID || !held_.count(-2)) return false;
+      return press(-2, WindowToOutput(e.motion.x, e.motion.y));
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return false;
+      return release(-2);
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION: {
+      SDL_Point o = renderer_ ? renderer_->outputSize() : SDL_Point{RenderSettings::DEFAULT_WIDTH, RenderSettings::DEFAULT_HEIGHT};
+      Vec2 p{e.tfinger.x * o.x, e.tfinger.y * o.y};
+      if (e.type == SDL_FINGERMOTION && !held_.count(e.tfinger.fingerId)) return false;
+      return press(e.tfinger.fingerId, p);
+    }
+    case SDL_FINGERUP:
+      return release(e.tfinger.fingerId);
+    default:
+      return false;
+  }
+}
+
 bool UiSystem::HandleEvent(const SDL_Event& e) {
+  if (HandleVirtualButtons(e)) return true;
   switch (e.type) {
     case SDL_KEYDOWN: {
       if (e.key.keysym.mod & KMOD_ALT) return false;  // Alt+Enter belongs to the window

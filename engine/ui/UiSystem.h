@@ -19,9 +19,13 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ScrollRect.h"
 
+#include <map>
+#include <string>
+
 namespace engine {
 
 class Renderer;
+class VirtualButton;
 
 class UiSystem : public SceneSystem {
  public:
@@ -61,6 +65,8 @@ class UiSystem : public SceneSystem {
   /// Presses and releases a button as a touch would: it becomes selected and
   /// runs its action. False (nothing happens) when it is not an interactable button.
   static bool Click(Entity& button);
+  /// The enabled on-screen control under a point, if any.
+  VirtualButton* VirtualButtonAt(Vec2 screenPixel);
 
   /// Root canvases of a scene in drawing order.
   static std::vector<Canvas*> RootCanvases(const Scene& scene);
@@ -70,9 +76,11 @@ class UiSystem : public SceneSystem {
  private:
   Vec2 ToCanvas(Vec2 screen, const Canvas& c) const { return c.ScreenToCanvas(screen); }
   Vec2 WindowToOutput(int x, int y) const;
+  bool HandleVirtualButtons(const SDL_Event& e);
   Scene& scene_;
   Renderer* renderer_;
   Ref<Button> pressed_;
+  std::map<long long, std::string> held_;  // pointer id -> on-screen control it holds
   Ref<ScrollRect> scroll_;
   Ref<Canvas> scrollCanvas_;
   Vec2 pressAt_{};

@@ -19,6 +19,7 @@
 #include "engine/core/Time.h"
 #include "engine/data/GameData.h"
 #include "engine/input/InputSystem.h"
+#include "engine/physics/PhysicsSettings.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/services/RecordingAdProvider.h"
@@ -53,6 +54,7 @@ class Harness {
     engine::InputSystem::Get().Reset();
     rt_ = std::make_unique<engine::Runtime>();
     engine::InstallSystems(*rt_, nullptr);
+    engine::PhysicsSettings::Load((dataDir.empty() ? std::string(UNDERFOOT_DATA_DIR) : dataDir) + "/physics.json");
     data_ = engine::GameData::Setup(*rt_, dataDir.empty() ? std::string(UNDERFOOT_DATA_DIR) : dataDir);
     rt_->onPollInput = [] { engine::InputSystem::Get().BeginFrame(); };
   }
