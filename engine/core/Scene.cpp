@@ -335,11 +335,15 @@ Entity* Scene::Find(std::string_view path) const {
       if (e->name_ == path && e->activeInHierarchy()) return e.get();
     return nullptr;
   }
+  // A path starts at a root entity of that name, or else at any entity of that
+  // name (so "World 01/Play Button" finds the button of a card deep in a menu).
   std::string_view head = path.substr(0, slash);
-  for (auto& e : entities_) {
-    if (e->parentEntity() || e->name_ != head) continue;
-    if (auto* t = e->transform_.Find(path.substr(slash + 1)))
-      if (t->entity().activeInHierarchy()) return &t->entity();
+  for (int pass = 0; pass < 2; ++pass) {
+    for (auto& e : entities_) {
+      if (e->name_ != head || (pass == 0 && e->parentEntity())) continue;
+      if (auto* t = e->transform_.Find(path.substr(slash + 1)))
+        if (t->entity().activeInHierarchy()) return &t->entity();
+    }
   }
   return nullptr;
 }

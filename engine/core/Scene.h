@@ -114,7 +114,8 @@ class Scene {
   }
   Entity* FindWithTag(std::string_view tag) const;
   std::vector<Entity*> FindGameObjectsWithTag(std::string_view tag) const;
-  /// By name, or by path "Root/Child/Grandchild" from a root entity.
+  /// By name, or by path "Parent/Child/Grandchild" starting at a root entity
+  /// named "Parent" (or, failing that, at any entity of that name).
   Entity* Find(std::string_view nameOrPath) const;
   /// Every entity, in scene order (including inactive ones).
   const std::vector<std::unique_ptr<Entity>>& entities() const { return entities_; }

@@ -1,0 +1,126 @@
+#pragma once
+// PhysicsSystem: the Box2D world of one scene.
+//
+// Each physics step (FixedStep, after every FixedUpdate):
+//  1. sync: bodies and fixtures are created, changed or removed to match the
+//     components (fields, layers, enabled and active flags, the hierarchy),
+//     and bodies whose entity (or an ancestor) was moved by game code are
+//     moved to it;
+//  2. one Box2D step (8 velocity, 3 position iterations; bodies never sleep,
+//     so touching pairs report every step);
+//  3. positions (and rotations, unless frozen) of non-static bodies are
+//     written back to their entities, parents before children;
+//  4. the step's reports are dispatched: OnCollisionEnter/Stay/Exit and
+//     OnTriggerEnter/Stay/Exit, in a stable order, from a snapshot taken after
+//     the step. Box2D is never touched by game code while it is locked.
+//
+// A report goes to the behaviours of the collider's entity and, if different,
+// of the entity that holds its body. Reports reach behaviours of active
+// entities only (disabled behaviours get them too).
+#include <box2d/box2d.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Scene.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/Physics2D.h"
+
+namespace engine {
+
+class Collider;
+class PhysicsContacts;
+class PlatformEffector2D;
+class Rigidbody2D;
+
+class PhysicsSystem : public SceneSystem {
+ public:
+  explicit PhysicsSystem(Scene& scene);
+  ~PhysicsSystem() override;
+  PhysicsSystem(const PhysicsSystem&) = delete;
+  PhysicsSystem& operator=(const PhysicsSystem&) = delete;
+
+  /// The physics system of a scene, or nullptr.
+  static PhysicsSystem* Of(Scene& scene);
+
+  Scene& scene() const { return *scene_; }
+  b2World& world() { return world_; }
+
+  void OnComponentAttached(Component& c) override;
+  void OnComponentDetached(Component& c) override;
+  void FixedStep(float dt) override;
+  void BeforeSceneClear() override;
+  int Order() const override { return -100; }
+
+  /// Brings Box2D up to date with the components without stepping.
+  void SyncNow() { Sync(0.0f); }
+
+  Collider* OverlapPoint(Vec2 point, int layerMask) const;
+  RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance, int layerMask) const;
+
+  // Used by Rigidbody2D's immediate operations.
+  void ApplyBodySettings(Rigidbody2D& rb);
+
+ private:
+  friend class PhysicsContacts;
+
+  // One touching pair in one step, with what its reports need (taken right
+  // after the step, before any hook can change the world).
+  struct PairReport {
+    uint64_t key;
+    Collider* a;  // fixture A's collider
+    Collider* b;  // fixture B's collider
+    bool sensor;
+    int pointCount;
+    b2Vec2 normal;  // manifold normal, from A to B
+    b2Vec2 points[b2_maxManifoldPoints];
+    float separations[b2_maxManifoldPoints];
+    b2Vec2 velA, velB;
+  };
+  enum class Phase { Enter, Stay, Exit };
+
+  void Sync(float dt);
+  void Resolve(Collider& c);
+  Rigidbody2D* NearestBody(const Entity& e) const;
+  void SyncBody(Rigidbody2D& rb, bool transformsMoved);
+  void SyncCollider(Collider& c, bool transformsMoved);
+  void MoveBodyToTransform(b2Body& body, const Transform& t, bool onlyIfDifferent);
+  void CreateBody(Rigidbody2D& rb);
+  void DestroyBodyOf(Rigidbody2D& rb);
+  void DestroyFixture(Collider& c);
+  void BuildFixture(Collider& c, b2Body* body, const Transform& bodyTransform);
+  void ApplyMass(Rigidbody2D& rb);
+  void PreStep(float dt);
+  void PostStep();
+  void CollectReports();
+  void Dispatch();
+  void DispatchPair(const PairReport& p, Phase phase);
+  void DispatchSide(const PairReport& p, Phase phase, bool receiverIsA);
+  void DropPairsOf(Collider& c, bool sendExits);
+  const std::vector<Behaviour*>& Receivers(Collider& c);
+  PlatformEffector2D* EffectorOf(Collider& c);
+
+  Scene* scene_;
+  b2World world_;
+  std::unique_ptr<PhysicsContacts> contacts_;
+  std::vector<Rigidbody2D*> bodies_;   // parents before children once resolved
+  std::vector<Collider*> colliders_;
+  uint32_t nextColliderId_ = 1;
+  std::unordered_map<const Entity*, Rigidbody2D*> bodyOfEntity_;
+  bool bodiesChanged_ = true;  // a Rigidbody2D came or went: every collider re-resolves
+  bool clearing_ = false;
+  unsigned long long hierarchyGen_ = ~0ull;
+  unsigned long long transformGen_ = ~0ull;  // after our own last sync or write-back
+  unsigned long long componentGen_ = 0;      // any component attached or detached
+  unsigned settingsVersion_ = 0;
+  Vec2 appliedGravity_{0, -9.81f};
+  std::vector<PairReport> current_, previous_;
+  Collision scratch_;
+};
+
+/// Adds a physics system to the scene (or returns the one it has).
+PhysicsSystem& AddPhysicsSystem(Scene& scene);
+
+}  // namespace engine
