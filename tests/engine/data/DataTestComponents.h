@@ -8,6 +8,7 @@
 #include "engine/core/Entity.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/PhysicsModule.h"
+#include "engine/render/RenderModule.h"
 
 namespace datatest {
 
@@ -72,6 +73,7 @@ struct Sensor : engine::Behaviour {
 
 inline void RegisterTestComponents() {
   engine::RegisterPhysicsComponents();
+  engine::RegisterRenderComponents();  // tile layers become TilemapRenderers
   engine::ComponentRegistry::Instance().Register<Mover>("Mover");
   engine::ComponentRegistry::Instance().Register<Sensor>("Sensor");
 }
