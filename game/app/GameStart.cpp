@@ -30,14 +30,8 @@ bool EnterScene(engine::Runtime& rt, const std::string& sceneName) {
       state->mainScene = sceneName.substr(0, 8);
       state->spawnScene = sceneName;
       state->loadScene = sceneName;
-      state->lives = 3;
-      state->GetLive();
-      state->SaveLive();
-      state->spawnFrom = "point";
-      state->spawnPointIdx = 0;
-      state->spawnPipeIdx = 0;
-      state->GetSpawn();
-      state->SaveSpawn();
+      state->LoadOrCreateLive();
+      state->LoadOrCreateSpawn();
     } else {
       engine::Log::Warningf("starting in '{}' without a progress holder: nothing will be saved", sceneName);
     }

@@ -135,6 +135,18 @@ void StateManager::SaveSpawn() {
 
 void StateManager::ResetLive() { lives = 3; }
 
+void StateManager::LoadOrCreateLive() {
+  ResetLive();
+  GetLive();
+  SaveLive();
+}
+
+void StateManager::LoadOrCreateSpawn() {
+  ResetSpawn();
+  GetSpawn();
+  SaveSpawn();
+}
+
 void StateManager::GetLive() { lives = Prefs::GetInt(WorldPrefix() + "Lives", lives); }
 
 void StateManager::SaveLive() { Prefs::SetInt(WorldPrefix() + "Lives", lives); }

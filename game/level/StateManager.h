@@ -57,6 +57,13 @@ class StateManager : public engine::Behaviour {
   void GetLive();
   void SaveLive();
 
+  // The load-or-create recipe: defaults first, then the stored values, then
+  // saved back, so the store always holds the record afterwards.
+  /// ResetLive(); GetLive(); SaveLive().
+  void LoadOrCreateLive();
+  /// ResetSpawn(); GetSpawn(); SaveSpawn().
+  void LoadOrCreateSpawn();
+
   /// World prefix: mainScene without blanks ("World 01" -> "World01").
   std::string WorldPrefix() const;
   /// Scene prefix: loadScene without blanks.

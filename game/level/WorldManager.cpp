@@ -178,12 +178,8 @@ void WorldManager::RestartWorld(float delay) {
   StateManager& state = State();
   state.loadScene = state.spawnScene;
   state.SaveScene();
-  state.lives = 3;
-  state.GetLive();
-  state.SaveLive();
-  state.ResetSpawn();
-  state.GetSpawn();
-  state.SaveSpawn();
+  state.LoadOrCreateLive();
+  state.LoadOrCreateSpawn();
   LoadNextScene(delay);
 }
 
@@ -221,12 +217,8 @@ void WorldManager::SetNextScene(const std::string& nextScene, int opt) {
       break;
   }
   // Load or create the records of the world and scene that are now current.
-  state.lives = 3;
-  state.GetLive();
-  state.SaveLive();
-  state.ResetSpawn();
-  state.GetSpawn();
-  state.SaveSpawn();
+  state.LoadOrCreateLive();
+  state.LoadOrCreateSpawn();
 }
 
 void WorldManager::LoadNextScene(float delay) { StartCoroutine(LoadSceneDelayCo(State().loadScene, delay)); }

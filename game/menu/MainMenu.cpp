@@ -160,15 +160,8 @@ void MainMenu::LoadWorld() {
   }
   state->SaveScene();
 
-  state->lives = 3;
-  state->GetLive();
-  state->SaveLive();
-
-  state->spawnFrom = "point";
-  state->spawnPointIdx = 0;
-  state->spawnPipeIdx = 0;
-  state->GetSpawn();
-  state->SaveSpawn();
+  state->LoadOrCreateLive();
+  state->LoadOrCreateSpawn();
 
   engine::SceneManager::LoadScene(state->loadScene);
 
