@@ -141,7 +141,9 @@ TEST_F(LevelObjectsTest, AdvertControllerIsSingleButEveryCopyRequestsAnInterstit
   EXPECT_EQ(CallCount("create interstitial"), 1) << "the copy that went away still asked for one";
   EXPECT_EQ(CallCount("load interstitial"), 1);
   for (auto& c : ads_->Calls())
-    if (c.rfind("load interstitial", 0) == 0) EXPECT_NE(c.find("max_ad_content_rating=G child=1"), std::string::npos) << c;
+    if (c.rfind("load interstitial", 0) == 0) {
+      EXPECT_NE(c.find("max_ad_content_rating=G child=1"), std::string::npos) << c;
+    }
 }
 
 }  // namespace

@@ -17,7 +17,9 @@ class MainMenuTest : public MenuFixture {
     const bool playable = shown == Shown::Completed || shown == Shown::Reached;
     engine::Entity* infoText = card.FindChild("Info Text");
     EXPECT_EQ(infoText->activeSelf(), shown == Shown::Completed || shown == Shown::ComingSoon);
-    if (!info.empty()) EXPECT_EQ(infoText->GetComponent<engine::Text>()->text, info);
+    if (!info.empty()) {
+      EXPECT_EQ(infoText->GetComponent<engine::Text>()->text, info);
+    }
     EXPECT_EQ(card.FindChild("Play Button")->GetComponent<engine::Button>()->interactable, playable);
     EXPECT_EQ(card.FindChild("Play Button/Text")->GetComponent<engine::Text>()->text, playable ? "PLAY" : "LOCK");
     EXPECT_EQ(card.FindChild("Play Button/Image")->GetComponent<engine::Image>()->sprite.key,

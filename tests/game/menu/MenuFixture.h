@@ -140,7 +140,7 @@ class MenuFixture : public ::testing::Test {
     menu.lockIcon.key = "ui/lock";
     menu.versionText = &versionText;
     for (size_t i = 0; i < worldXs.size(); ++i) {
-      char name[16];
+      char name[32];
       std::snprintf(name, sizeof name, "World %02zu", i + 1);
       menu.worlds.push_back(&AddCard(name, worldXs[i]));
     }

@@ -68,10 +68,13 @@ TEST_P(PlayerContactTableTest, TagAndNormalDecideTheOutcome) {
 
   EXPECT_EQ(w.PlayerDied(), c.outcome == Outcome::Dies) << OutcomeName(c.outcome);
   EXPECT_EQ(enemy.stomps, c.outcome == Outcome::Stomp ? 1 : 0);
-  if (c.outcome == Outcome::Stomp) EXPECT_EQ(pm.GetVelocity().y, 15.0f);
+  if (c.outcome == Outcome::Stomp) {
+    EXPECT_EQ(pm.GetVelocity().y, 15.0f);
+  }
   if (c.outcome != Outcome::Stomp && c.outcome != Outcome::Dies && c.outcome != Outcome::Climb &&
-      c.outcome != Outcome::JumpOff)
+      c.outcome != Outcome::JumpOff) {
     EXPECT_EQ(pm.GetVelocity().y, vyBefore);
+  }
   EXPECT_EQ(pm.GetIsClimbingFlagPole(), c.outcome == Outcome::Climb);
   EXPECT_EQ(pm.GetIsAutomaticWalk(), c.outcome == Outcome::JumpOff);
   EXPECT_EQ(w.player().isGrowing, c.outcome == Outcome::Grow);
