@@ -59,6 +59,11 @@ WorldManager::WorldManager(const WorldManager& o)
       soundButton(o.soundButton),
       soundOnImage(o.soundOnImage),
       soundOffImage(o.soundOffImage),
+      unscaledAnimators(o.unscaledAnimators),
+      pausePrevTimeScale(o.pausePrevTimeScale),
+      pausePrevMusicPaused(o.pausePrevMusicPaused),
+      gamePaused(o.gamePaused),
+      musicPaused(o.musicPaused),
       playMusicSource(o.playMusicSource),
       playSoundSource(o.playSoundSource),
       pauseSoundSource(o.pauseSoundSource),
@@ -344,7 +349,9 @@ engine::Co WorldManager::UnpauseGameCo() {
 
 void WorldManager::CheckMusicVolume() {
   if (!Prefs::HasKey(MUSIC_VOLUME_KEY)) Prefs::SetFloat(MUSIC_VOLUME_KEY, MUSIC_ON_VOLUME);
-  const float v = Prefs::GetFloat(MUSIC_VOLUME_KEY, MUSIC_ON_VOLUME);
+  // A value stored with another type reads as the default, so the default
+  // must be one that gets replaced too.
+  const float v = Prefs::GetFloat(MUSIC_VOLUME_KEY, -1.0f);
   if (v != 0.0f && v != MUSIC_ON_VOLUME) Prefs::SetFloat(MUSIC_VOLUME_KEY, MUSIC_ON_VOLUME);
 }
 

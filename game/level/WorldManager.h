@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/animation/Animator.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Coroutine.h"
@@ -21,7 +22,6 @@
 namespace engine {
 class AudioSource;
 class Button;
-class Animator;
 class Entity;
 }  // namespace engine
 
@@ -82,6 +82,11 @@ class WorldManager : public engine::Behaviour {
     v("soundButton", soundButton);
     v("soundOnImage", soundOnImage);
     v("soundOffImage", soundOffImage);
+    v("unscaledAnimators", unscaledAnimators);
+    v("pausePrevTimeScale", pausePrevTimeScale);
+    v("pausePrevMusicPaused", pausePrevMusicPaused);
+    v("gamePaused", gamePaused);
+    v("musicPaused", musicPaused);
     v("playMusicSource", playMusicSource);
     v("playSoundSource", playSoundSource);
     v("pauseSoundSource", pauseSoundSource);

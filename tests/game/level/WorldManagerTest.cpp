@@ -2,8 +2,15 @@
 // delayed loads, "Submit" routing, the pause menu and the music setting.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/animation/Animator.h"
+#include "engine/app/SceneDump.h"
 #include "engine/prefs/Prefs.h"
+#include "game/level/CheckpointFlag.h"
+#include "game/level/KillPlane.h"
+#include "game/level/LevelModule.h"
 #include "tests/game/level/LevelFixture.h"
 
 namespace game::testing {
@@ -293,17 +300,21 @@ TEST_F(LevelTest, MusicSettingIsStoredAndApplied) {
     const char* imageAtStart;
     float afterPress;
     const char* imageAfterPress;
+    bool storedAsInt = false;
   };
   const Case cases[] = {
       {-1, 0.35f, "ui/sound_on", 0.0f, "ui/sound_off"},
       {0.0f, 0.0f, "ui/sound_off", 0.35f, "ui/sound_on"},
-      {0.7f, 0.35f, "ui/sound_on", 0.0f, "ui/sound_off"},  // foreign value replaced
+      {0.7f, 0.35f, "ui/sound_on", 0.0f, "ui/sound_off"},       // foreign value replaced
+      {1.0f, 0.35f, "ui/sound_on", 0.0f, "ui/sound_off", true},  // and one of another type
   };
   for (const Case& c : cases) {
     Prefs::DeleteKey("musicVolume");
-    if (c.stored >= 0) Prefs::SetFloat("musicVolume", c.stored);
+    if (c.storedAsInt) Prefs::SetInt("musicVolume", static_cast<int>(c.stored));
+    else if (c.stored >= 0) Prefs::SetFloat("musicVolume", c.stored);
     EnterWorld("World 01");
     WorldManager& wm = World();
+    EXPECT_EQ(Prefs::GetFloat("musicVolume", -1), c.volumeAtStart) << c.stored;
     EXPECT_EQ(wm.playMusicSource->volume, c.volumeAtStart) << c.stored;
     EXPECT_EQ(wm.soundButton->image()->sprite.key, c.imageAtStart) << c.stored;
     wm.PauseMusic();
@@ -312,6 +323,50 @@ TEST_F(LevelTest, MusicSettingIsStoredAndApplied) {
     EXPECT_EQ(wm.soundButton->image()->sprite.key, c.imageAfterPress) << c.stored;
     EXPECT_TRUE(wm.playMusicSource->isPlaying()) << "the music keeps playing at volume 0";
   }
+}
+
+// Level data and the scene dump address these fields by name; private state
+// stays out of the list.
+struct FieldNames {
+  std::vector<std::string> list;
+  template <class T>
+  void operator()(const char* name, T&) {
+    list.emplace_back(name);
+  }
+};
+
+TEST_F(LevelTest, PublicFieldsAreListedByNameInDeclarationOrder) {
+  auto names = [](auto& component) {
+    FieldNames n;
+    component.Fields(n);
+    return n.list;
+  };
+  WorldManager wm;
+  StateManager sm;
+  CheckpointFlag flag;
+  KillPlane plane;
+  AdsManager ads;
+  using List = std::vector<std::string>;
+  EXPECT_EQ(names(wm), (List{"panelBackground", "pausePanel", "restartPanel", "completePanel", "navigationPanel",
+                             "pauseButton", "pauseImage", "playImage", "soundButton", "soundOnImage",
+                             "soundOffImage", "unscaledAnimators", "pausePrevTimeScale", "pausePrevMusicPaused",
+                             "gamePaused", "musicPaused", "playMusicSource", "playSoundSource",
+                             "pauseSoundSource", "worldMusic", "pauseClip", "deathClip", "worldCompleteClip",
+                             "castleCompleteClip"}));
+  EXPECT_EQ(names(sm), (List{"lives", "livesCurrent", "mainScene", "spawnScene", "loadScene", "currentScene",
+                             "spawnFrom", "spawnPointIdx", "spawnPipeIdx"}));
+  EXPECT_EQ(names(flag), List{"spawnPoint"});
+  EXPECT_EQ(names(plane), List{});
+  EXPECT_EQ(names(ads), List{"androidGameId"});
+
+  // The pause state shows in the scene dump.
+  RegisterLevelComponents();
+  EnterWorld("World 01");
+  World().PauseWorld();
+  const auto dumped = engine::DumpFields(World());
+  EXPECT_EQ(dumped["gamePaused"], true);
+  EXPECT_EQ(dumped["musicPaused"], true);
+  EXPECT_EQ(dumped["pausePrevTimeScale"], 1.0f);
 }
 
 TEST_F(LevelTest, MissingAdvertControllerSkipsTheAdvertWithAWarning) {
