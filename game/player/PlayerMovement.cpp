@@ -120,9 +120,11 @@ void PlayerMovement::Update() {
   isChangingDirection = currentSpeedX > 0 && faceDirectionX * moveDirectionX < 0;
 
   // Flag-pole slide: a kinematic move every frame, stopped by a pause or a death.
+  // It starts from the entity's position: the grab lifts the entity, and the
+  // body only follows that lift at the next physics step.
   const bool paused = t_WorldManager && t_WorldManager->gamePaused;
   if (inputFreezed && !paused && !isDying && isClimbingFlagPole && m_Body) {
-    m_Body->MovePosition(m_Body->position() + climbFlagPoleVelocity * engine::Time::deltaTime);
+    m_Body->MovePosition(transform().position().xy() + climbFlagPoleVelocity * engine::Time::deltaTime);
   }
 }
 

@@ -179,4 +179,25 @@ TEST(PlayerContactTest, LandingOnAnEnemyStompsItAndWalkingIntoItKills) {
   EXPECT_TRUE(pm.GetIsDying());
 }
 
+TEST(PlayerContactTest, WalkingIntoThePoleLiftsThePlayerAndSlidesItDown) {
+  PlayerWorld w{true};
+  game::PlayerMovement& pm = w.movement();
+  const Vec2 start = pm.GetPosition();
+
+  engine::Entity& pole = w.scene().CreateEntity("Pole");
+  pole.SetTag("Goal/Pole");
+  w.SetLayer(pole, "Ground");
+  pole.transform().SetPosition({start.x + 2, 5, 0});
+  pole.AddComponent<engine::Rigidbody2D>().SetBodyType(engine::BodyType::Static);
+  pole.AddComponent<engine::BoxCollider2D>().size = {0.2f, 10};
+
+  w.Axis("Horizontal", 1);
+  for (int i = 0; i < 100 && !pm.GetIsClimbingFlagPole(); ++i) w.Step();
+  ASSERT_TRUE(pm.GetIsClimbingFlagPole());
+  // The grab (from the contact report) lifts by 0.25; each later frame slides 5 x 0.02 down.
+  w.Steps(3);
+  EXPECT_NEAR(pm.GetPosition().y, start.y + 0.25f - 3 * 0.1f, 2e-3f);
+  EXPECT_EQ(pm.GetVelocity().x, 0.0f);
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/animation/Animator.h"
 #include "game/player/PlayerMovement.h"
 #include "tests/game/player/PlayerWorld.h"
 
@@ -195,6 +196,20 @@ TEST_F(PlayerMovementTest, FallingPastTheApexSwitchesToTheHeavierFactorEvenWithT
   w.Step();
   EXPECT_TRUE(pm.GetIsJumping());
   EXPECT_NEAR(pm.GetGravityScale(), normal * 1.64f, EPS);
+}
+
+TEST_F(PlayerMovementTest, ASecondStepBeforeTheNextGroundCheckEndsTheJumpStateAtOnce) {
+  w.Hold("Jump");
+  w.Frame();
+  const float normal = pm.GetNormalGravity();
+  w.harness().Frames(1, 0.04f);  // launch step, then a step still seeing the old ground flag
+  EXPECT_FALSE(pm.GetIsJumping());
+  EXPECT_GT(pm.GetVelocity().y, 10.0f);
+  EXPECT_NEAR(pm.GetGravityScale(), normal, EPS) << "this jump flies with normal gravity";
+  w.Step();
+  EXPECT_FALSE(pm.GetIsGrounded());
+  EXPECT_NEAR(pm.GetGravityScale(), normal, EPS);
+  EXPECT_FALSE(w.animator().GetBool("isJumping"));
 }
 
 TEST_F(PlayerMovementTest, HoldingJumpThroughALandingDoesNotJumpAgain) {

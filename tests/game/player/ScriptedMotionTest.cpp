@@ -60,6 +60,14 @@ TEST_F(ScriptedMotionTest, ThrowLaunchesNextStepThenFliesAndSlowsUnderAirRules) 
   EXPECT_NEAR(pm.GetVelocity().x, -11.5f, EPS);
 }
 
+TEST_F(ScriptedMotionTest, ThrowFliesAtFullSpeedUntilAFrameReadsTheReleasedInput) {
+  pm.BeThrown(-12, 8);
+  w.harness().Frames(1, 0.04f);  // two physics steps before the frame reads the input
+  EXPECT_NEAR(pm.GetVelocity().x, -12.0f, EPS);
+  w.Step();
+  EXPECT_NEAR(pm.GetVelocity().x, -11.75f, EPS);
+}
+
 TEST_F(ScriptedMotionTest, ThrowSteeredAgainstCannotTurnBeforeLanding) {
   pm.BeThrown(-12, 8);
   w.Step();
@@ -68,6 +76,29 @@ TEST_F(ScriptedMotionTest, ThrowSteeredAgainstCannotTurnBeforeLanding) {
   w.Step();
   EXPECT_LT(pm.GetVelocity().x, 0.0f);
   EXPECT_EQ(pm.GetScaleX(), -1.0f);
+}
+
+TEST_F(ScriptedMotionTest, AutomaticCrouchPinsTheSpeedWhileFrozenWhateverTheKeysSay) {
+  w.Axis("Horizontal", 1);
+  w.Steps(10);
+  pm.AutomaticCrouch();
+  w.Steps(5);
+  EXPECT_TRUE(pm.GetIsCrouching()) << "the frozen frame hook does not read the released Crouch key";
+  EXPECT_EQ(pm.GetCurrentSpeedX(), 0.0f);
+  EXPECT_EQ(pm.GetVelocity().x, 0.0f);
+  EXPECT_TRUE(w.animator().GetBool("isCrouching"));
+}
+
+TEST_F(ScriptedMotionTest, AutomaticJumpLaunchesStraightUpAndHandsControlBack) {
+  pm.AutomaticJump(-5, 12);
+  w.Step();
+  EXPECT_EQ(pm.GetVelocity().x, 0.0f) << "the facing was zeroed, so the launch is vertical";
+  EXPECT_NEAR(pm.GetVelocity().y, 12 - 9.81f * pm.GetNormalGravity() * 0.02f, 1e-3f);
+  EXPECT_NEAR(pm.GetCurrentSpeedX(), 5.0f, EPS);
+  EXPECT_FALSE(pm.GetInputFreezed());
+  w.Axis("Horizontal", 1);
+  w.Steps(3);  // read; the stored speed then goes right under the air rules
+  EXPECT_GT(pm.GetVelocity().x, 5.0f);
 }
 
 TEST_F(ScriptedMotionTest, FreezeInMidJumpStopsDeadAndFallsFromRestWithTheHeavierFactor) {
