@@ -4,6 +4,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "engine/core/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
@@ -104,6 +105,47 @@ TEST_F(MainMenuSceneTest, PlayButtonEntersWorldOneAndShareButtonsShare) {
   EXPECT_EQ(Prefs::GetInt("World01Lives", -99), 3);
   ASSERT_FALSE(h_->ads().Calls().empty());
   EXPECT_EQ(h_->ads().Calls().front().rfind("show interstitial", 0), 0u);
+}
+
+TEST_F(MainMenuSceneTest, KeyboardAloneStartsWorldOne) {
+  OpenMenu();
+  engine::UiSystem* ui = h_->scene().GetSystem<engine::UiSystem>();
+  ASSERT_NE(ui, nullptr);
+  auto press = [&](SDL_Keycode key) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = key;
+    return ui->HandleEvent(e);
+  };
+  auto selected = [] {
+    engine::Entity* e = engine::EventSystem::currentSelectedGameObject();
+    return e ? e->parentEntity()->name() + "/" + e->name() : std::string("nothing");
+  };
+
+  // Enter before anything is selected is ignored.
+  EXPECT_EQ(selected(), "nothing");
+  EXPECT_FALSE(press(SDLK_RETURN));
+  h_->Frames(1);
+  EXPECT_FALSE(h_->rt().scenes().HasPending());
+
+  // The first arrow picks the reached world's Play button; the locked cards' buttons are never picked.
+  press(SDLK_RIGHT);
+  EXPECT_EQ(selected(), "World 01/Play Button");
+  press(SDLK_DOWN);
+  EXPECT_EQ(selected(), "World 01/Share Button");
+  press(SDLK_RIGHT);
+  EXPECT_EQ(selected().rfind("Canvas/", 0), 0u) << selected();
+  press(SDLK_LEFT);
+  EXPECT_EQ(selected(), "Canvas/Share Game Button");
+  press(SDLK_UP);
+  EXPECT_EQ(selected(), "World 01/Share Button");
+  press(SDLK_UP);
+  EXPECT_EQ(selected(), "World 01/Play Button");
+
+  EXPECT_TRUE(press(SDLK_RETURN));
+  EXPECT_TRUE(h_->rt().scenes().HasPending());
+  h_->Frames(1);
+  EXPECT_EQ(engine::SceneManager::GetActiveSceneName(), "World 01");
 }
 
 }  // namespace
