@@ -6,17 +6,53 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/UiSystem.h"
 
-#if __has_include("engine/input/InputSystem.h")
 #include "engine/input/InputSystem.h"
-#define UNDERFOOT_HAS_INPUT_SYSTEM 1
-#endif
+#include "engine/services/DesktopAdProvider.h"
+#include "engine/services/Services.h"
 
 namespace engine {
+namespace {
+
+// While the desktop advert card covers the screen, a click, a touch, or a
+// confirm key / pad button closes it; those events go no further, so closing
+// the card does not also pause the level or press a button under it.
+bool CardTakesEvent(const SDL_Event& e, SDL_Keycode& swallowedKey) {
+  DesktopAdProvider* ads = Services::DesktopAds();
+  if (e.type == SDL_KEYUP && swallowedKey != SDLK_UNKNOWN && e.key.keysym.sym == swallowedKey) {
+    swallowedKey = SDLK_UNKNOWN;
+    return true;
+  }
+  if (!ads || !ads->CardShowing()) return false;
+  switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_FINGERDOWN:
+    case SDL_CONTROLLERBUTTONDOWN:
+      ads->CloseCard();
+      return true;
+    case SDL_KEYDOWN:
+      switch (e.key.keysym.sym) {
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+        case SDLK_ESCAPE:
+        case SDLK_p:
+          ads->CloseCard();
+          swallowedKey = e.key.keysym.sym;
+          return true;
+        default:
+          return false;
+      }
+    default:
+      return false;
+  }
+}
+
+}  // namespace
 
 int RunWindow(Runtime& runtime, Renderer& renderer, std::function<void()> perFrame) {
   const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
   Uint64 last = SDL_GetPerformanceCounter();
   bool running = true;
+  SDL_Keycode swallowedKey = SDLK_UNKNOWN;  // the key-up that belongs to a key that closed the card
   while (running && !runtime.quitRequested()) {
     Uint64 now = SDL_GetPerformanceCounter();
     float dt = static_cast<float>((now - last) / ticksPerSecond);
@@ -29,9 +65,8 @@ int RunWindow(Runtime& runtime, Renderer& renderer, std::function<void()> perFra
         continue;
       }
       if (renderer.HandleEvent(e)) continue;
-#ifdef UNDERFOOT_HAS_INPUT_SYSTEM
+      if (CardTakesEvent(e, swallowedKey)) continue;
       InputSystem::Get().HandleSdlEvent(e);
-#endif
       // The UI system lives in the scene, which a load may replace between frames.
       if (auto* ui = runtime.scene().GetSystem<UiSystem>()) ui->HandleEvent(e);
     }

@@ -142,7 +142,8 @@ void DrawTiles(Renderer& r, const View& v, const TilemapRenderer& m) {
       if (!ts || ts->columns <= 0) continue;
       if (ts != lastSet) {
         lastSet = ts;
-        tex = r.TextureForImage(Assets::Path(ts->image));
+        // Maps outside the data folder (--scene-file) name their tileset images by absolute path.
+        tex = r.TextureForImage(ts->image.starts_with('/') ? ts->image : Assets::Path(ts->image));
       }
       int local = gid - ts->firstGid;
       SDL_Rect src{ts->margin + (local % ts->columns) * (ts->tileWidth + ts->spacing),
