@@ -37,7 +37,6 @@ struct Collision {
 
   int contactCount() const { return static_cast<int>(contacts.size()); }
   const ContactPoint2D& GetContact(int i) const { return contacts.at(static_cast<size_t>(i)); }
-  Entity& gameObject() const { return *entity; }
   Transform& transform() const;
 };
 

@@ -8,8 +8,8 @@ EntityRef g_selected;
 bool g_navigating = false;
 }  // namespace
 
-Entity* EventSystem::currentSelectedGameObject() { return g_selected.get(); }
-void EventSystem::SetSelectedGameObject(Entity* e) { g_selected = e; }
+Entity* EventSystem::currentSelected() { return g_selected.get(); }
+void EventSystem::SetSelected(Entity* e) { g_selected = e; }
 bool EventSystem::navigating() { return g_navigating; }
 void EventSystem::SetNavigating(bool v) { g_navigating = v; }
 

@@ -12,8 +12,8 @@ class Entity;
 
 class EventSystem {
  public:
-  static Entity* currentSelectedGameObject();
-  static void SetSelectedGameObject(Entity* e);
+  static Entity* currentSelected();
+  static void SetSelected(Entity* e);
   /// True while the selection was last moved by keys or pad (it is drawn highlighted then).
   static bool navigating();
   static void SetNavigating(bool v);

@@ -65,7 +65,7 @@ void DrawImage(Renderer& r, const Image& img, SDL_FRect box, Color tint) {
 
 void UiRenderer::Draw(const Scene& scene, Renderer& r, const UiSystem* ui) {
   const PixelFont& font = PixelFont::Default();
-  Entity* selected = EventSystem::currentSelectedGameObject();
+  Entity* selected = EventSystem::currentSelected();
   for (Canvas* canvas : UiSystem::RootCanvases(scene)) {
     auto order = UiSystem::DrawOrder(*canvas);
     // Which button each graphic shows the state of.

@@ -106,7 +106,7 @@ void UiSystem::PointerDown(Vec2 screen) {
   pressAt_ = screen;
   pressed_ = ButtonAt(screen);
   EventSystem::SetNavigating(false);
-  EventSystem::SetSelectedGameObject(pressed_ ? &pressed_->entity() : nullptr);
+  EventSystem::SetSelected(pressed_ ? &pressed_->entity() : nullptr);
   // The topmost scroll panel under the point may turn this press into a drag.
   scroll_.Reset();
   auto canvases = RootCanvases(scene_);
@@ -158,7 +158,7 @@ bool UiSystem::Click(Entity& e) {
   }
   if (!b->IsInteractable()) return false;
   EventSystem::SetNavigating(false);
-  EventSystem::SetSelectedGameObject(&e);
+  EventSystem::SetSelected(&e);
   return b->Click();
 }
 
@@ -167,10 +167,10 @@ void UiSystem::Navigate(Vec2 dir) {
   auto buttons = NavigableButtons(scene_);
   if (buttons.empty()) return;
   EventSystem::SetNavigating(true);
-  Entity* sel = EventSystem::currentSelectedGameObject();
+  Entity* sel = EventSystem::currentSelected();
   Button* current = sel ? sel->GetComponent<Button>() : nullptr;
   if (!current || !current->IsInteractable()) {
-    EventSystem::SetSelectedGameObject(&buttons.front()->entity());
+    EventSystem::SetSelected(&buttons.front()->entity());
     return;
   }
   auto centre = [](Button* b) { return RectTransform::RectOf(b->entity()).center(); };
@@ -193,11 +193,11 @@ void UiSystem::Navigate(Vec2 dir) {
       bestScore = score;
     }
   }
-  if (best) EventSystem::SetSelectedGameObject(&best->entity());
+  if (best) EventSystem::SetSelected(&best->entity());
 }
 
 bool UiSystem::Submit() {
-  Entity* sel = EventSystem::currentSelectedGameObject();
+  Entity* sel = EventSystem::currentSelected();
   if (!sel || !sel->activeInHierarchy()) return false;
   // Only buttons of canvases that take key navigation are confirmed by keys.
   if (auto* canvas = sel->GetComponentInParent<Canvas>(); canvas && !canvas->keyNavigation) return false;

@@ -137,7 +137,7 @@ void MainMenu::LoadWorld() {
     engine::Log::Error("MainMenu: no StateManager in the game; the menu scene must hold one");
     return;
   }
-  engine::Entity* selected = engine::EventSystem::currentSelectedGameObject();
+  engine::Entity* selected = engine::EventSystem::currentSelected();
   engine::Entity* card = selected ? selected->parentEntity() : nullptr;
   if (!card) {
     engine::Log::Error("MainMenu: LoadWorld needs the pressed Play button of a world card to be selected");

@@ -60,7 +60,7 @@ void NavigationManager::ShareWorld() {
   const std::string sceneName = engine::SceneManager::GetActiveSceneName();
   std::string title;
   if (sceneName == MAIN_MENU_SCENE) {
-    engine::Entity* selected = engine::EventSystem::currentSelectedGameObject();
+    engine::Entity* selected = engine::EventSystem::currentSelected();
     engine::Entity* card = selected ? selected->parentEntity() : nullptr;
     if (!card) {
       engine::Log::Error("NavigationManager: ShareWorld in the menu needs the pressed Share button of a world card "

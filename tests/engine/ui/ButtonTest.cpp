@@ -35,7 +35,7 @@ class ButtonTest : public ::testing::Test {
     UiActions::Bind<Counter>("Counter.Delay", &Counter::Delay);
     UiActions::Bind<Counter>("Counter.Explode", &Counter::Explode);
     canvas = &scene.CreateEntity("Canvas").AddComponent<Canvas>();
-    EventSystem::SetSelectedGameObject(nullptr);
+    EventSystem::SetSelected(nullptr);
   }
   void TearDown() override {
     scene.Clear();
@@ -122,7 +122,7 @@ TEST_F(ButtonTest, PressSelectsReleaseClicksAndNonInteractableButtonsIgnoreClick
   locked.interactable = false;
 
   ui.PointerDown(Screen({200, 200}));
-  EXPECT_EQ(EventSystem::currentSelectedGameObject(), &play.entity());
+  EXPECT_EQ(EventSystem::currentSelected(), &play.entity());
   EXPECT_EQ(c.clicks, 0);  // not yet: a click is press and release
   ui.PointerUp(Screen({205, 195}));
   EXPECT_EQ(c.clicks, 1);
@@ -135,7 +135,7 @@ TEST_F(ButtonTest, PressSelectsReleaseClicksAndNonInteractableButtonsIgnoreClick
   ui.PointerDown(Screen({500, 200}));
   ui.PointerUp(Screen({500, 200}));
   EXPECT_EQ(c.clicks, 1);
-  EXPECT_EQ(EventSystem::currentSelectedGameObject(), nullptr);  // a press on nothing clears it
+  EXPECT_EQ(EventSystem::currentSelected(), nullptr);  // a press on nothing clears it
   EXPECT_FALSE(UiSystem::Click(locked.entity()));
   EXPECT_FALSE(locked.Click());
   EXPECT_EQ(c.clicks, 1);
@@ -143,7 +143,7 @@ TEST_F(ButtonTest, PressSelectsReleaseClicksAndNonInteractableButtonsIgnoreClick
   // Scripted clicks select the button as a touch would.
   EXPECT_TRUE(UiSystem::Click(play.entity()));
   EXPECT_EQ(c.clicks, 2);
-  EXPECT_EQ(EventSystem::currentSelectedGameObject(), &play.entity());
+  EXPECT_EQ(EventSystem::currentSelected(), &play.entity());
 
   // Hidden buttons do nothing.
   play.entity().SetActive(false);
@@ -170,7 +170,7 @@ TEST_F(ButtonTest, ArrowsMoveTheSelectionAndEnterConfirmsIt) {
   (void)down;
 
   ui.Navigate({1, 0});  // nothing selected: the first button is chosen
-  EXPECT_EQ(EventSystem::currentSelectedGameObject(), &mid.entity());
+  EXPECT_EQ(EventSystem::currentSelected(), &mid.entity());
   struct Step {
     SDL_Keycode key;
     Button* expect;
@@ -188,7 +188,7 @@ TEST_F(ButtonTest, ArrowsMoveTheSelectionAndEnterConfirmsIt) {
     e.type = SDL_KEYDOWN;
     e.key.keysym.sym = s.key;
     ui.HandleEvent(e);
-    EXPECT_EQ(EventSystem::currentSelectedGameObject(), &s.expect->entity()) << SDL_GetKeyName(s.key);
+    EXPECT_EQ(EventSystem::currentSelected(), &s.expect->entity()) << SDL_GetKeyName(s.key);
   }
   SDL_Event enter{};
   enter.type = SDL_KEYDOWN;
@@ -200,7 +200,7 @@ TEST_F(ButtonTest, ArrowsMoveTheSelectionAndEnterConfirmsIt) {
   pad.type = SDL_CONTROLLERBUTTONDOWN;
   pad.cbutton.button = SDL_CONTROLLER_BUTTON_DPAD_RIGHT;
   ui.HandleEvent(pad);
-  EXPECT_EQ(EventSystem::currentSelectedGameObject(), &right.entity());
+  EXPECT_EQ(EventSystem::currentSelected(), &right.entity());
   pad.cbutton.button = SDL_CONTROLLER_BUTTON_A;
   ui.HandleEvent(pad);
   EXPECT_EQ(c.clicks, 2);

@@ -32,7 +32,7 @@ class VirtualButtonTest : public ::testing::Test {
   void TearDown() override {
     scene.Clear();
     InputSystem::Get().Reset();
-    EventSystem::SetSelectedGameObject(nullptr);
+    EventSystem::SetSelected(nullptr);
     Log::SetConsoleEnabled(true);
   }
   Entity& Add(const std::string& input, Vec2 centre) {
@@ -82,10 +82,10 @@ TEST_F(VirtualButtonTest, TwoFingersHoldTwoControlsAndEachReleaseIsReported) {
 TEST_F(VirtualButtonTest, KeysDoNotConfirmButtonsOfACanvasWithoutKeyNavigation) {
   Entity* jump = scene.Find("Controls/Jump Button");
   ASSERT_NE(jump, nullptr);
-  EventSystem::SetSelectedGameObject(jump);
+  EventSystem::SetSelected(jump);
   EXPECT_FALSE(ui.Submit());
   ui.Navigate({1, 0});
-  EXPECT_EQ(EventSystem::currentSelectedGameObject(), jump);  // no navigation among HUD buttons
+  EXPECT_EQ(EventSystem::currentSelected(), jump);  // no navigation among HUD buttons
 }
 
 TEST_F(VirtualButtonTest, OnScreenControlsAppearOnceATouchIsSeen) {

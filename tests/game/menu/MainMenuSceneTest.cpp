@@ -33,7 +33,7 @@ class MainMenuSceneTest : public ::testing::Test {
   }
   void TearDown() override {
     h_.reset();
-    engine::EventSystem::SetSelectedGameObject(nullptr);
+    engine::EventSystem::SetSelected(nullptr);
   }
 
   MainMenu& OpenMenu() {
@@ -118,7 +118,7 @@ TEST_F(MainMenuSceneTest, KeyboardAloneStartsWorldOne) {
     return ui->HandleEvent(e);
   };
   auto selected = [] {
-    engine::Entity* e = engine::EventSystem::currentSelectedGameObject();
+    engine::Entity* e = engine::EventSystem::currentSelected();
     return e ? e->parentEntity()->name() + "/" + e->name() : std::string("nothing");
   };
 

@@ -33,7 +33,7 @@ class MainMenuTest : public MenuFixture {
   // Presses a card's Play button as a touch would: it becomes selected, then clicks.
   void PressPlay(engine::Entity& card) {
     engine::Entity* play = card.FindChild("Play Button");
-    engine::EventSystem::SetSelectedGameObject(play);
+    engine::EventSystem::SetSelected(play);
     ASSERT_TRUE(play->GetComponent<engine::Button>()->Click());
   }
 };
@@ -182,7 +182,7 @@ TEST_F(MainMenuTest, PlayWithoutASelectedCardDoesNothing) {
   AddHolders();
   MainMenu& menu = BuildMenu({320});
   Frames(1);
-  engine::EventSystem::SetSelectedGameObject(nullptr);
+  engine::EventSystem::SetSelected(nullptr);
   menu.LoadWorld();
   Frames(1);
   EXPECT_EQ(engine::SceneManager::GetActiveSceneName(), "Main Menu");

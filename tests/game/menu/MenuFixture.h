@@ -93,7 +93,7 @@ class MenuFixture : public ::testing::Test {
     engine::Log::RemoveSink(sink_);
     engine::Services::Reset();
     engine::Prefs::SetStore(nullptr);
-    engine::EventSystem::SetSelectedGameObject(nullptr);
+    engine::EventSystem::SetSelected(nullptr);
   }
 
   engine::Scene& scene() { return runtime_->scene(); }

@@ -17,7 +17,7 @@ class NavigationManagerTest : public MenuFixture {
   // Presses a card's Share button as a touch would and lets the frame end.
   void PressShare(engine::Entity& card) {
     engine::Entity* share = card.FindChild("Share Button");
-    engine::EventSystem::SetSelectedGameObject(share);
+    engine::EventSystem::SetSelected(share);
     ASSERT_TRUE(share->GetComponent<engine::Button>()->Click());
   }
 };
@@ -73,7 +73,7 @@ TEST_F(NavigationManagerTest, ShareFromALevelUsesTheWorldOfTheScene) {
     if (c.worldReached) Prefs::SetInt("WorldReached", c.worldReached);
     if (c.highest) Prefs::SetInt("World01HighestLives", std::stoi(c.highest));
     scene().SetName(c.scene);
-    engine::EventSystem::SetSelectedGameObject(nullptr);
+    engine::EventSystem::SetSelected(nullptr);
     if (!scene().FindObjectOfType<NavigationManager>())
       scene().CreateEntity("Navigation Manager").AddComponent<NavigationManager>();
     Nav().ShareWorld();
