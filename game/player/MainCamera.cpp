@@ -6,7 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "game/level/WorldManager.h"
-#include "game/player/MainCameraAspectRatio.h"
+#include "game/player/MainCameraLetterbox.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "game/enemies/Enemy.h"
 #include "game/player/MainCamera.h"
-#include "game/player/MainCameraAspectRatio.h"
+#include "game/player/MainCameraLetterbox.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerMovement.h"
 

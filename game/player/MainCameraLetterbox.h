@@ -1,6 +1,6 @@
 #pragma once
-// MainCameraAspectRatio: the aspect ratio the level is laid out for (width,
-// height); MainCamera derives its half-width from it.
+// MainCameraAspectRatio: the width-to-height shape the level is laid out for
+// (the letter-box the camera keeps); MainCamera derives its half-width from it.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
 

@@ -1,3 +1,3 @@
-#include "game/player/MainCameraAspectRatio.h"
+#include "game/player/MainCameraLetterbox.h"
 
 // The class only carries data; this file keeps the one-class-per-pair layout.
