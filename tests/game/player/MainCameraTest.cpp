@@ -7,7 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "game/player/MainCamera.h"
-#include "game/player/MainCameraAspectRatio.h"
+#include "game/player/MainCameraLetterbox.h"
 
 namespace {
 
