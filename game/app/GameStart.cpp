@@ -1,7 +1,5 @@
 #include "game/app/GameStart.h"
 
-#include <cctype>
-
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "game/level/StateManager.h"
@@ -11,8 +9,7 @@
 namespace game {
 
 bool IsWorldScene(const std::string& name) {
-  return name.size() >= 8 && std::isdigit(static_cast<unsigned char>(name[6])) &&
-         std::isdigit(static_cast<unsigned char>(name[7])) && name != MAIN_MENU_SCENE;
+  return StateManager::ParseWorldNumber(name).has_value() && name != MAIN_MENU_SCENE;
 }
 
 bool EnterScene(engine::Runtime& rt, const std::string& sceneName) {

@@ -1,8 +1,6 @@
 #include "game/level/LevelModule.h"
 
 #include "engine/core/ComponentRegistry.h"
-#include "engine/core/Entity.h"
-#include "engine/core/Scene.h"
 #include "engine/ui/UiActions.h"
 #include "game/level/CheckpointFlag.h"
 #include "game/level/KillPlane.h"
@@ -10,7 +8,6 @@
 #include "game/level/UpdateInfo1.h"
 #include "game/level/UpdateInfo2.h"
 #include "game/level/WorldManager.h"
-#include "game/menu/AdsManager.h"
 
 namespace game {
 
@@ -22,7 +19,6 @@ void RegisterLevelComponents() {
   registry.Register<KillPlane>("KillPlane");
   registry.Register<UpdateInfo1>("UpdateInfo1");
   registry.Register<UpdateInfo2>("UpdateInfo2");
-  registry.Register<AdsManager>("AdsManager");
 
   // Buttons of the level's panels. RestartWorld and LoadNextScene take their
   // delay in seconds from the button's actionArgument (empty means 0).

@@ -48,16 +48,20 @@ std::string StateManager::RemoveBlanks(const std::string& s) {
 std::string StateManager::WorldPrefix() const { return RemoveBlanks(mainScene); }
 std::string StateManager::ScenePrefix() const { return RemoveBlanks(loadScene); }
 
-int StateManager::WorldNumber(const std::string& sceneName) {
+std::optional<int> StateManager::ParseWorldNumber(const std::string& sceneName) {
   if (sceneName.size() < 8 || !std::isdigit(static_cast<unsigned char>(sceneName[6])) ||
-      !std::isdigit(static_cast<unsigned char>(sceneName[7]))) {
-    engine::Log::Warningf(
-        "StateManager: scene '{}' is not a world scene (expected two digits at characters 7-8, as in "
-        "'World 01'); its world number counts as 0",
-        sceneName);
-    return 0;
-  }
+      !std::isdigit(static_cast<unsigned char>(sceneName[7])))
+    return std::nullopt;
   return (sceneName[6] - '0') * 10 + (sceneName[7] - '0');
+}
+
+int StateManager::WorldNumber(const std::string& sceneName) {
+  if (const std::optional<int> n = ParseWorldNumber(sceneName)) return *n;
+  engine::Log::Warningf(
+      "StateManager: scene '{}' is not a world scene (expected two digits at characters 7-8, as in "
+      "'World 01'); its world number counts as 0",
+      sceneName);
+  return 0;
 }
 
 // ---------------------------------------------------------------- operations

@@ -2,6 +2,7 @@
 // StateManager: the player's progress while the app runs, mirrored into the
 // preference store so it survives a restart. One instance lives for the whole
 // run (it survives scene loads); a copy met again destroys itself.
+#include <optional>
 #include <string>
 
 #include "engine/core/Behaviour.h"
@@ -68,8 +69,11 @@ class StateManager : public engine::Behaviour {
   std::string WorldPrefix() const;
   /// Scene prefix: loadScene without blanks.
   std::string ScenePrefix() const;
-  /// The two-digit world number at positions 6-7 of a world scene name; 0
-  /// (with a warning naming the scene) when the name does not carry one.
+  /// The two-digit world number at positions 6-7 of a world scene name
+  /// ("World 01" -> 1); nothing when the name does not carry one.
+  static std::optional<int> ParseWorldNumber(const std::string& sceneName);
+  /// ParseWorldNumber, but 0 (with a warning naming the scene) when the name
+  /// does not carry one.
   static int WorldNumber(const std::string& sceneName);
   /// `s` with every blank character " " removed (other white space is kept).
   static std::string RemoveBlanks(const std::string& s);

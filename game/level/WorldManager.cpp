@@ -9,13 +9,12 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
-#include "engine/input/Input.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "game/level/StateManager.h"
 #include "game/menu/AdsManager.h"
-#include "game/player/JoystickInputManager.h"
+#include "game/player/MergedInput.h"
 #include "game/player/PlayerMovement.h"
 
 namespace game {
@@ -141,8 +140,7 @@ engine::Vec3 WorldManager::FindSpawnPosition() {
 // ---------------------------------------------------------------- input
 
 void WorldManager::Update() {
-  const bool submit = JoystickInputManager::GetButtonUp("Submit") || engine::Input::GetButtonUp("Submit");
-  if (!submit) return;
+  if (!MergedInput::GetButtonUpPadOrKeyboard("Submit")) return;
   if (IsShowing(restartPanel)) RestartWorld(loadSceneDelay);
   else if (IsShowing(completePanel)) LoadNextScene(loadSceneDelay);
   else if (IsShowing(pausePanel)) ReplayWorld();

@@ -1,6 +1,5 @@
 #include "game/menu/NavigationManager.h"
 
-#include <cctype>
 #include <optional>
 
 #include "engine/core/Entity.h"
@@ -16,18 +15,6 @@ namespace game {
 
 using engine::Prefs;
 
-namespace {
-
-// The two digits at positions 6-7 of a world title ("World 01" -> 1).
-std::optional<int> WorldNumberOf(const std::string& title) {
-  if (title.size() < 8 || !std::isdigit(static_cast<unsigned char>(title[6])) ||
-      !std::isdigit(static_cast<unsigned char>(title[7])))
-    return std::nullopt;
-  return (title[6] - '0') * 10 + (title[7] - '0');
-}
-
-}  // namespace
-
 std::string NavigationManager::StoreLinksText() {
   engine::AppServices& app = engine::Services::App();
   const std::string id = app.AppIdentifier();
@@ -36,7 +23,7 @@ std::string NavigationManager::StoreLinksText() {
 }
 
 std::string NavigationManager::WorldShareText(const std::string& worldTitle) {
-  const std::optional<int> n = WorldNumberOf(worldTitle);
+  const std::optional<int> n = StateManager::ParseWorldNumber(worldTitle);
   if (!n)
     engine::Log::Warningf(
         "NavigationManager: '{}' carries no world number (two digits at characters 7-8); shared as not completed",

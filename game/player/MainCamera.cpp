@@ -12,6 +12,25 @@ namespace game {
 
 using engine::Vec3;
 
+namespace {
+
+struct AxisStart {
+  float position;
+  bool movable;
+};
+
+// The camera's start on one axis, between the edges lo and hi with half the
+// view's extent `half`: centred and fixed when the level is no longer than the
+// view; else `ahead` past `at` when `at` is that far inside both edges, or
+// that far from the nearer edge.
+AxisStart PlaceOnAxis(float lo, float hi, float half, float at, float ahead) {
+  if (hi - lo <= 2 * half) return {(lo + hi) / 2, false};
+  if (lo + half <= at && at <= hi - half) return {at + ahead, true};
+  return {at < lo + half ? lo + half : hi - half, true};
+}
+
+}  // namespace
+
 MainCamera::MainCamera(const MainCamera& o)
     : Behaviour(o), followAhead(o.followAhead), canMove(o.canMove), canMoveBackward(o.canMoveBackward) {}
 
@@ -54,46 +73,17 @@ void MainCamera::Start() {
     spawnX = world->FindSpawnPosition().x;
   else if (player)
     spawnX = player->transform().position().x;
-  targetPosition = {spawnX, own.y, own.z};
 
   const float L = leftEdge->transform().position().x;
   const float R = rightEdge->transform().position().x;
   const float T = topEdge->transform().position().y;
   const float B = bottomEdge->transform().position().y;
-  const float W = cameraWidth, H = cameraHeight, F = followAhead;
-
-  // Horizontal placement.
-  if (R - L <= 2 * W) {
-    canMove = false;
-    targetPosition.x = (L + R) / 2;
-  } else if (L + W <= spawnX && spawnX <= R - W) {
-    canMove = true;
-    targetPosition.x = spawnX + F;
-  } else if (spawnX < L + W) {
-    canMove = true;
-    targetPosition.x = L + W;
-  } else {
-    canMove = true;
-    targetPosition.x = R - W;
-  }
-
-  // Vertical placement; it decides canMove last, so a level no taller than the
-  // view gets a fixed camera however wide it is.
-  const float Y = own.y;
-  if (T - B <= 2 * H) {
-    canMove = false;
-    targetPosition.y = (B + T) / 2;
-  } else if (B + H <= Y && Y <= T - H) {
-    canMove = true;
-    targetPosition.y = Y + F;
-  } else if (Y < B + H) {
-    canMove = true;
-    targetPosition.y = B + H;
-  } else {
-    canMove = true;
-    targetPosition.y = T - H;
-  }
-
+  const AxisStart x = PlaceOnAxis(L, R, cameraWidth, spawnX, followAhead);
+  const AxisStart y = PlaceOnAxis(B, T, cameraHeight, own.y, followAhead);
+  targetPosition = {x.position, y.position, own.z};
+  // The vertical axis decides canMove: a level no taller than the view gets a
+  // fixed camera however wide it is.
+  canMove = y.movable;
   transform().SetPosition(targetPosition);
 }
 

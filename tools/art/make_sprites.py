@@ -244,8 +244,7 @@ def parse_frame_options(where, words):
     return pivot, props
 
 
-def parse_sheet(path):
-    lines = read_lines(path)
+def parse_sheet(path, lines):
     sheet = Sheet(os.path.splitext(os.path.basename(path))[0])
     in_palette = False
     i = 0
@@ -307,23 +306,20 @@ def parse_sheet(path):
             if len(words) < 3:
                 fail(where, f"{cmd} needs <name> <source>")
             src = source_frame(sheet, where, words[2])
-            pivot, props = parse_frame_options(where, words[3:])
             if cmd == "flip":
                 rows = [r[::-1] for r in src.rows]
-                if words[3:] == []:
-                    pivot = (1.0 - src.pivot[0], src.pivot[1])
+                moved = (1.0 - src.pivot[0], src.pivot[1])
             elif cmd == "transpose":
                 rows = ["".join(r[x] for r in src.rows) for x in range(src.w)]
-                if words[3:] == []:
-                    pivot = (1.0 - src.pivot[1], 1.0 - src.pivot[0])
+                moved = (1.0 - src.pivot[1], 1.0 - src.pivot[0])
             elif cmd == "flipv":
                 rows = src.rows[::-1]
-                if words[3:] == []:
-                    pivot = (src.pivot[0], 1.0 - src.pivot[1])
+                moved = (src.pivot[0], 1.0 - src.pivot[1])
             else:
                 rows = ["".join(ch * 2 for ch in r) for r in src.rows for _ in (0, 1)]
-                if words[3:] == []:
-                    pivot = src.pivot
+                moved = src.pivot
+            # Without options the pivot moves with the pixels.
+            pivot, props = parse_frame_options(where, words[3:]) if words[3:] else (moved, {})
             add_frame(sheet, Frame(words[1], rows, where, pivot, props))
         elif cmd == "recolor":
             if len(words) < 4:
@@ -459,8 +455,8 @@ def tileset_tsx(sheet, width, height):
     return "\n".join(out) + "\n"
 
 
-def build_sheet(path, write):
-    sheet = parse_sheet(path)
+def build_sheet(path, lines, write):
+    sheet = parse_sheet(path, lines)
     if sheet.layout == "grid":
         width, height = place_grid(sheet)
     else:
@@ -538,11 +534,10 @@ def build_font(path, lines, write):
 
 def build(path, write):
     lines = read_lines(path)
-    first = next(((w, t) for w, t in lines if t.strip() and not t.strip().startswith("#")), None)
-    if first and first[1].strip().startswith("font "):
-        body = [(w, t) for w, t in lines if t.strip() and not t.strip().startswith("#")]
+    body = [(w, t) for w, t in lines if t.strip() and not t.strip().startswith("#")]
+    if body and body[0][1].strip().startswith("font "):
         return build_font(path, body, write)
-    return build_sheet(path, write)
+    return build_sheet(path, lines, write)
 
 
 def main(argv):

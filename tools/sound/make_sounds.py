@@ -297,9 +297,8 @@ def envelope(t, seconds, env):
     return held(seconds) * max(0.0, 1.0 - (t - seconds) / r)
 
 
-def render_voice(song, voice, buffer, total, seed):
+def render_voice(song, voice, notes, buffer, total, seed):
     rng = random.Random(seed)
-    notes, _ = voice_notes(song, voice)
     depth, rate = voice.vibrato
     release = voice.env[3]
     for start, seconds, f0, f1, gain in notes:
@@ -326,15 +325,15 @@ def render_voice(song, voice, buffer, total, seed):
 
 
 def render(song):
-    ends = [voice_notes(song, v)[1] for v in song.voices]
-    total = int(round(max(ends) * RATE))
+    parsed = [voice_notes(song, v) for v in song.voices]
+    total = int(round(max(end for _, end in parsed) * RATE))
     if song.loop and song.loop_beats is not None:
         total = int(round(song.loop_beats * 60.0 / song.tempo * RATE))
     if total <= 0:
         raise SourceError(f"{song.name}: the sound is empty")
     buffer = [0.0] * total
-    for index, voice in enumerate(song.voices):
-        render_voice(song, voice, buffer, total, zlib.crc32(f"{song.name}/{index}".encode()))
+    for index, (voice, (notes, _)) in enumerate(zip(song.voices, parsed)):
+        render_voice(song, voice, notes, buffer, total, zlib.crc32(f"{song.name}/{index}".encode()))
     if song.length is not None and not song.loop:
         want = int(round(song.length * RATE))
         if len(buffer) > want:

@@ -10,10 +10,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
-#include "game/level/LevelModule.h"
 #include "game/level/StateManager.h"
 #include "game/menu/MainMenu.h"
-#include "game/menu/MenuModule.h"
 #include "support/Harness.h"
 
 namespace game {
@@ -24,9 +22,6 @@ using engine::Prefs;
 class MainMenuSceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // The menu's own modules, in case the game's registration does not list them yet.
-    RegisterLevelComponents();
-    RegisterMenuComponents();
     h_ = std::make_unique<test::Harness>();
     for (const char* name : {"MainMenu", "WorldCard"})
       for (auto& p : h_->data().templates().Errors(name)) ADD_FAILURE() << p;

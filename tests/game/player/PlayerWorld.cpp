@@ -9,20 +9,12 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/level/LevelModule.h"
 #include "game/level/StateManager.h"
 #include "game/level/WorldManager.h"
 #include "game/player/Player.h"
-#include "game/player/PlayerModule.h"
 #include "game/player/PlayerMovement.h"
 
 namespace test {
-
-PlayerWorld::Registration::Registration() {
-  engine::RegisterEngineComponents();
-  game::RegisterPlayerComponents();
-  game::RegisterLevelComponents();
-}
 
 PlayerWorld::PlayerWorld(bool withLevelManager) {
   engine::Scene& s = scene();

@@ -61,11 +61,6 @@ class PlayerWorld {
   void SetLayer(engine::Entity& e, const std::string& layerName);
 
  private:
-  /// Registers the player's and the level's components before the harness
-  /// loads the templates (the game module may not list them yet).
-  struct Registration {
-    Registration();
-  } registration_;
   Harness h_;
   game::PlayerMovement* movement_ = nullptr;
   game::Player* player_ = nullptr;

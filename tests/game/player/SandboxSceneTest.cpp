@@ -12,7 +12,7 @@ namespace {
 
 TEST(SandboxSceneTest, LoadsWithThePlayerOnTheGroundAndTheCameraAtTheLeftEdge) {
   engine::LogCapture log;
-  test::PlayerWorld world;  // registers the player's and the level's components
+  test::PlayerWorld world;
   test::Harness& h = world.harness();
   ASSERT_TRUE(h.Load("Sandbox"));
   h.Step(30);
