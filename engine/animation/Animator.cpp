@@ -9,19 +9,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
-
-#if __has_include("engine/render/SpriteRenderer.h")
-#include "engine/render/SpriteRenderer.h"
-#define UNDERFOOT_ANIMATOR_HAS_SPRITES 1
-#endif
-#if __has_include("engine/physics/BoxCollider2D.h")
 #include "engine/physics/BoxCollider2D.h"
-#define UNDERFOOT_ANIMATOR_HAS_BOX 1
-#endif
-#if __has_include("engine/physics/CircleCollider2D.h")
 #include "engine/physics/CircleCollider2D.h"
-#define UNDERFOOT_ANIMATOR_HAS_CIRCLE 1
-#endif
+#include "engine/render/SpriteRenderer.h"
 
 namespace engine {
 
@@ -237,7 +227,6 @@ void Animator::ApplyFrame() {
   if (index == frameIndex_ && spriteShown_) return;
   frameIndex_ = index;
   frameKey_ = st.frames[index];
-#ifdef UNDERFOOT_ANIMATOR_HAS_SPRITES
   // A renderer added after the state was entered still gets the frame on the next update.
   spriteShown_ = false;
   if (entityPtr())
@@ -245,30 +234,22 @@ void Animator::ApplyFrame() {
       sr->sprite.key = frameKey_;
       spriteShown_ = true;
     }
-#else
-  spriteShown_ = true;
-#endif
 }
 
 void Animator::ApplyCollider() {
   const auto& st = bound_->states[state_];
   if (!st.hasCollider || !entityPtr()) return;
   const auto& shape = st.collider;
-  (void)shape;
-#ifdef UNDERFOOT_ANIMATOR_HAS_BOX
   if (shape.hasSize)
     if (auto* box = entity().GetComponent<BoxCollider2D>()) {
       box->size = shape.size;
       if (shape.hasOffset) box->offset = shape.offset;
     }
-#endif
-#ifdef UNDERFOOT_ANIMATOR_HAS_CIRCLE
   if (shape.hasRadius)
     if (auto* circle = entity().GetComponent<CircleCollider2D>()) {
       circle->radius = shape.radius;
       if (shape.hasOffset) circle->offset = shape.offset;
     }
-#endif
 }
 
 std::vector<Animator*> Animator::ActiveAnimators(Scene& scene) {

@@ -29,9 +29,7 @@ bool ReadExact(SDL_RWops* rw, void* dst, size_t n) { return SDL_RWread(rw, dst, 
 
 // RIFF/WAVE: the "fmt " chunk gives the rate and block size, "data" the byte
 // count; compressed formats carry their sample count in "fact".
-bool ReadWav(SDL_RWops* rw, const std::string& path, AudioClip& out, float& length, int& rate, int& channels,
-             std::string& error) {
-  (void)out;
+bool ReadWav(SDL_RWops* rw, const std::string& path, float& length, int& rate, int& channels, std::string& error) {
   unsigned char head[12];
   if (!ReadExact(rw, head, 12) || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0) {
     error = path + ": not a RIFF/WAVE file";
@@ -174,7 +172,7 @@ bool AudioClip::ReadInfo(const std::string& path, AudioClip& out, std::string& e
   int rate = 0, channels = 0;
   bool ok;
   if (std::memcmp(magic, "RIFF", 4) == 0) {
-    ok = ReadWav(rw.get(), path, out, length, rate, channels, error);
+    ok = ReadWav(rw.get(), path, length, rate, channels, error);
   } else if (std::memcmp(magic, "OggS", 4) == 0) {
     ok = ReadOgg(rw.get(), path, length, rate, channels, error);
   } else {

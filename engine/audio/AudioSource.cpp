@@ -56,7 +56,7 @@ void AudioSource::Play() {
     paused_ = false;
     backend.Resume(id_);
   }
-  main_ = Voice{*c, Clock(), 1.0f};
+  main_ = Voice{Clock(), c->length()};
   hasMain_ = true;
   sentVolume_ = EffectiveVolume();
   touched_ = true;
@@ -89,7 +89,7 @@ void AudioSource::Stop() {
 void AudioSource::PlayOneShot(const AudioClipRef& shot, float volumeScale) {
   const AudioClip* c = shot.get();
   if (!c) return;
-  oneShots_.push_back(Voice{*c, Clock(), volumeScale});
+  oneShots_.push_back(Voice{Clock(), c->length()});
   touched_ = true;
   AudioBackend& backend = Audio::Backend();
   backend.PlayOneShot(id_, OwnerName(), *c, std::clamp(EffectiveVolume() * volumeScale, 0.0f, 1.0f));
@@ -99,13 +99,13 @@ void AudioSource::PlayOneShot(const AudioClipRef& shot, float volumeScale) {
 
 bool AudioSource::isPlaying() const {
   if (!hasMain_ || paused_) return false;
-  return loop || Clock() - main_.start < main_.clip.length();
+  return loop || Clock() - main_.start < main_.length;
 }
 
 float AudioSource::time() const {
   if (!hasMain_) return 0.0f;
   const double elapsed = Clock() - main_.start;
-  const double len = main_.clip.length();
+  const double len = main_.length;
   if (len <= 0) return 0.0f;
   if (loop) return static_cast<float>(std::fmod(elapsed, len));
   return static_cast<float>(std::min(elapsed, len));
@@ -114,7 +114,7 @@ float AudioSource::time() const {
 int AudioSource::oneShotCount() const {
   const double now = Clock();
   int n = 0;
-  for (auto& v : oneShots_) n += now - v.start < v.clip.length();
+  for (auto& v : oneShots_) n += now - v.start < v.length;
   return n;
 }
 
@@ -124,12 +124,12 @@ void AudioSource::Tick() {
     if (playOnAwake) Play();
   }
   const double now = Clock();
-  if (hasMain_ && !loop && now - main_.start >= main_.clip.length()) {
+  if (hasMain_ && !loop && now - main_.start >= main_.length) {
     hasMain_ = false;
     Audio::Backend().StopMain(id_);
   }
   oneShots_.erase(std::remove_if(oneShots_.begin(), oneShots_.end(),
-                                 [now](const Voice& v) { return now - v.start >= v.clip.length(); }),
+                                 [now](const Voice& v) { return now - v.start >= v.length; }),
                   oneShots_.end());
   if (hasMain_ && EffectiveVolume() != sentVolume_) {
     sentVolume_ = EffectiveVolume();

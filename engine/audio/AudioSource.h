@@ -63,10 +63,11 @@ class AudioSource : public Component {
   void OnDetach() override;
 
  private:
+  // A clip that is sounding; its length is kept because clip caches may be
+  // cleared while it plays.
   struct Voice {
-    AudioClip clip;      // a copy: clip caches may be cleared while it plays
-    double start = 0;    // source clock at start
-    float volumeScale = 1;
+    double start = 0;  // source clock at start
+    float length = 0;  // seconds
   };
   double Clock() const;
   float EffectiveVolume() const;

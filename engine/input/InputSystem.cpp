@@ -8,11 +8,7 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/input/VirtualInput.h"
-
-#if __has_include("engine/services/Configuration.h")
 #include "engine/services/Configuration.h"
-#define UNDERFOOT_INPUT_HAS_CONFIGURATION 1
-#endif
 
 namespace engine {
 
@@ -65,15 +61,7 @@ bool InputSystem::LoadBindings(const std::string& dataFile, const std::string& u
 }
 
 bool InputSystem::LoadConfiguredBindings() {
-  std::string userDir;
-#ifdef UNDERFOOT_INPUT_HAS_CONFIGURATION
-  userDir = Configuration::DefaultUserDir();
-#else
-  if (char* base = SDL_GetPrefPath("underfoot", "underfoot")) {
-    userDir = base;
-    SDL_free(base);
-  }
-#endif
+  const std::string userDir = Configuration::DefaultUserDir();
   return LoadBindings(Assets::Path("input.json"), userDir.empty() ? std::string() : userDir + "input.json");
 }
 
@@ -220,15 +208,13 @@ bool InputSystem::ComputeHeld(const std::string& name, bool& pressedSince) const
 }
 
 void InputSystem::BeginFrame() {
-  // Buttons: every bound name plus every injected one.
-  std::set<std::string, std::less<>> names;
-  for (auto& [n, b] : bindings_.buttons) names.insert(n);
-  for (auto& [n, inj] : injected_) names.insert(n);
-  for (auto& [n, s] : buttons_) names.insert(n);
-  for (const std::string& n : names) {
+  // Buttons: every bound name and every injected one gets a state, kept from
+  // then on (so a name that stops being bound still reports its release).
+  for (auto& [n, b] : bindings_.buttons) buttons_.try_emplace(n);
+  for (auto& [n, inj] : injected_) buttons_.try_emplace(n);
+  for (auto& [n, s] : buttons_) {
     bool pressedSince = false;
     const bool held = ComputeHeld(n, pressedSince);
-    ButtonState& s = buttons_[n];
     const bool prev = s.held;
     s.held = held;
     s.down = !prev && (held || pressedSince);

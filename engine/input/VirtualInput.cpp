@@ -5,11 +5,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
-
-#if __has_include("engine/services/Configuration.h")
 #include "engine/services/Configuration.h"
-#define UNDERFOOT_INPUT_HAS_CONFIGURATION 1
-#endif
 
 namespace engine {
 
@@ -105,11 +101,9 @@ void VirtualInput::NoteTouch() { S().touchSeen = true; }
 bool VirtualInput::TouchSeen() { return S().touchSeen; }
 
 bool VirtualInput::Visible() {
-#ifdef UNDERFOOT_INPUT_HAS_CONFIGURATION
   const std::string mode = Configuration::Get().GetString("input.onScreenControls", "auto");
   if (mode == "on") return true;
   if (mode == "off") return false;
-#endif
   return S().touchSeen;
 }
 

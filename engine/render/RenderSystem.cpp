@@ -168,7 +168,7 @@ void RenderSystem::Render() {
 
 void RenderSystem::UpdateVisibility() {
   std::vector<ViewRect> views = CameraViews(scene_);
-  std::unordered_map<const Entity*, Seen> now;
+  ++visibilityFrame_;
   std::vector<Entity*> left;
   for (auto& ep : scene_.entities()) {
     Entity& e = *ep;
@@ -185,14 +185,17 @@ void RenderSystem::UpdateVisibility() {
     }
     if (!hasSprite) continue;
     if (visible) {
-      now[&e] = Seen{EntityRef(&e), true};
+      Seen& seen = seen_[&e];
+      if (seen.entity.get() != &e) seen.entity = &e;  // new, or a destroyed entity's reused address
+      seen.frame = visibilityFrame_;
       continue;
     }
     auto it = seen_.find(&e);
-    if (it != seen_.end() && it->second.entity.get() == &e && it->second.visible) left.push_back(&e);
+    if (it != seen_.end() && it->second.entity.get() == &e) left.push_back(&e);
   }
-  // Entities that stopped drawing (disabled, deactivated, destroyed) are forgotten silently.
-  seen_ = std::move(now);
+  // Only what is seen now is kept: entities that left the view, and those that
+  // stopped drawing (disabled, deactivated, destroyed), which are forgotten silently.
+  std::erase_if(seen_, [this](const auto& entry) { return entry.second.frame != visibilityFrame_; });
   for (Entity* e : left) {
     EntityRef alive(e);
     std::vector<Behaviour*> targets;

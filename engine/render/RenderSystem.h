@@ -51,12 +51,14 @@ class RenderSystem : public SceneSystem {
   Renderer* renderer_;
   bool drawEnabled_ = true;
   std::function<OverlayState()> overlay_;
-  // Entities with a sprite that some camera saw, and whether one sees them now.
+  // Entities with a sprite that some camera saw in the last update, kept from
+  // frame to frame so a steady view allocates nothing.
   struct Seen {
     EntityRef entity;
-    bool visible = false;
+    unsigned frame = 0;  // the last update that saw it
   };
   std::unordered_map<const Entity*, Seen> seen_;
+  unsigned visibilityFrame_ = 0;
 };
 
 /// Adds the render system (and the UI system, when missing) to a scene.

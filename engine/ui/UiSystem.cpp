@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/render/RenderSettings.h"
@@ -36,6 +36,27 @@ bool CatchesPointer(const Entity& e) {
   if (auto* b = e.GetComponent<Button>(); b && b->enabled) return true;
   auto* img = e.GetComponent<Image>();
   return img && img->enabled && img->raycastTarget;
+}
+
+// The element under a screen point that `pick` accepts, searched from the top
+// down: canvases in reverse drawing order, and in each the reverse of its draw
+// order. `pick` returns what it found on an element (nullptr: look further);
+// only then is the element's rectangle tested. `canvasOut` gets the canvas of the hit.
+template <class Pick>
+auto TopmostAt(const Scene& scene, Vec2 screen, Pick pick, Canvas** canvasOut = nullptr) {
+  using Hit = decltype(pick(std::declval<Entity&>()));
+  auto canvases = UiSystem::RootCanvases(scene);
+  for (auto ci = canvases.rbegin(); ci != canvases.rend(); ++ci) {
+    Vec2 p = (*ci)->ScreenToCanvas(screen);
+    auto order = UiSystem::DrawOrder(**ci);
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+      Hit hit = pick(**it);
+      if (!hit || !RectTransform::RectOf(**it).Contains(p)) continue;
+      if (canvasOut) *canvasOut = *ci;
+      return hit;
+    }
+  }
+  return Hit{};
 }
 
 std::vector<Button*> NavigableButtons(const Scene& scene) {
@@ -84,20 +105,10 @@ std::vector<Entity*> UiSystem::DrawOrder(const Canvas& canvas) {
 
 Button* UiSystem::ButtonAt(Vec2 screen) {
   UpdateLayout();
-  auto canvases = RootCanvases(scene_);
-  for (auto ci = canvases.rbegin(); ci != canvases.rend(); ++ci) {
-    Canvas& c = **ci;
-    Vec2 p = ToCanvas(screen, c);
-    auto order = DrawOrder(c);
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-      Entity& e = **it;
-      if (!CatchesPointer(e) || !RectTransform::RectOf(e).Contains(p)) continue;
-      // The topmost thing under the point decides: a button, or a blocker.
-      Button* b = ButtonAbove(e);
-      return (b && b->IsInteractable()) ? b : nullptr;
-    }
-  }
-  return nullptr;
+  // The topmost thing under the point decides: a button, or a blocker.
+  Entity* top = TopmostAt(scene_, screen, [](Entity& e) { return CatchesPointer(e) ? &e : nullptr; });
+  Button* b = top ? ButtonAbove(*top) : nullptr;
+  return (b && b->IsInteractable()) ? b : nullptr;
 }
 
 void UiSystem::PointerDown(Vec2 screen) {
@@ -108,20 +119,17 @@ void UiSystem::PointerDown(Vec2 screen) {
   EventSystem::SetNavigating(false);
   EventSystem::SetSelected(pressed_ ? &pressed_->entity() : nullptr);
   // The topmost scroll panel under the point may turn this press into a drag.
-  scroll_.Reset();
-  auto canvases = RootCanvases(scene_);
-  for (auto ci = canvases.rbegin(); ci != canvases.rend() && !scroll_; ++ci) {
-    Vec2 p = ToCanvas(screen, **ci);
-    auto order = DrawOrder(**ci);
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-      auto* s = (*it)->GetComponent<ScrollRect>();
-      if (s && s->enabled && s->content && RectTransform::RectOf(**it).Contains(p)) {
-        scroll_ = s;
-        scrollCanvas_ = *ci;
-        contentStart_ = s->content->anchoredPosition;
-        break;
-      }
-    }
+  Canvas* canvas = nullptr;
+  scroll_ = TopmostAt(
+      scene_, screen,
+      [](Entity& e) -> ScrollRect* {
+        auto* s = e.GetComponent<ScrollRect>();
+        return (s && s->enabled && s->content) ? s : nullptr;
+      },
+      &canvas);
+  if (scroll_) {
+    scrollCanvas_ = canvas;
+    contentStart_ = scroll_->content->anchoredPosition;
   }
 }
 
@@ -213,17 +221,17 @@ Vec2 UiSystem::WindowToOutput(int x, int y) const {
   return {x * static_cast<float>(o.x) / std::max(1, ww), y * static_cast<float>(o.y) / std::max(1, wh)};
 }
 
+Vec2 UiSystem::FingerToOutput(const SDL_TouchFingerEvent& f) const {
+  SDL_Point o = renderer_ ? renderer_->outputSize() : SDL_Point{RenderSettings::DEFAULT_WIDTH, RenderSettings::DEFAULT_HEIGHT};
+  return {f.x * o.x, f.y * o.y};
+}
+
 VirtualButton* UiSystem::VirtualButtonAt(Vec2 screen) {
   UpdateLayout();
-  auto canvases = RootCanvases(scene_);
-  for (auto ci = canvases.rbegin(); ci != canvases.rend(); ++ci) {
-    Vec2 p = ToCanvas(screen, **ci);
-    auto order = DrawOrder(**ci);
-    for (auto it = order.rbegin(); it != order.rend(); ++it)
-      if (auto* vb = (*it)->GetComponent<VirtualButton>(); vb && vb->enabled && RectTransform::RectOf(**it).Contains(p))
-        return vb;
-  }
-  return nullptr;
+  return TopmostAt(scene_, screen, [](Entity& e) -> VirtualButton* {
+    auto* vb = e.GetComponent<VirtualButton>();
+    return (vb && vb->enabled) ? vb : nullptr;
+  });
 }
 
 bool UiSystem::HandleVirtualButtons(const SDL_Event& e) {
@@ -261,12 +269,9 @@ bool UiSystem::HandleVirtualButtons(const SDL_Event& e) {
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return false;
       return release(-2);
     case SDL_FINGERDOWN:
-    case SDL_FINGERMOTION: {
-      SDL_Point o = renderer_ ? renderer_->outputSize() : SDL_Point{RenderSettings::DEFAULT_WIDTH, RenderSettings::DEFAULT_HEIGHT};
-      Vec2 p{e.tfinger.x * o.x, e.tfinger.y * o.y};
+    case SDL_FINGERMOTION:
       if (e.type == SDL_FINGERMOTION && !held_.count(e.tfinger.fingerId)) return false;
-      return press(e.tfinger.fingerId, p);
-    }
+      return press(e.tfinger.fingerId, FingerToOutput(e.tfinger));
     case SDL_FINGERUP:
       return release(e.tfinger.fingerId);
     default:
@@ -314,8 +319,7 @@ bool UiSystem::HandleEvent(const SDL_Event& e) {
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
-      SDL_Point o = renderer_ ? renderer_->outputSize() : SDL_Point{RenderSettings::DEFAULT_WIDTH, RenderSettings::DEFAULT_HEIGHT};
-      Vec2 p{e.tfinger.x * o.x, e.tfinger.y * o.y};
+      Vec2 p = FingerToOutput(e.tfinger);
       if (e.type == SDL_FINGERDOWN) {
         if (finger_ != -1) return false;  // one finger drives the UI
         finger_ = e.tfinger.fingerId;

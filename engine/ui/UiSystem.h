@@ -74,8 +74,8 @@ class UiSystem : public SceneSystem {
   static std::vector<Entity*> DrawOrder(const Canvas& canvas);
 
  private:
-  Vec2 ToCanvas(Vec2 screen, const Canvas& c) const { return c.ScreenToCanvas(screen); }
   Vec2 WindowToOutput(int x, int y) const;
+  Vec2 FingerToOutput(const SDL_TouchFingerEvent& finger) const;
   bool HandleVirtualButtons(const SDL_Event& e);
   Scene& scene_;
   Renderer* renderer_;

@@ -12,13 +12,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
-#include "engine/render/SpriteRenderer.h"
-
-#if __has_include("engine/physics/BoxCollider2D.h") && __has_include("engine/physics/CircleCollider2D.h")
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
-#define ANIMATOR_TEST_HAS_PHYSICS 1
-#endif
+#include "engine/render/SpriteRenderer.h"
 
 using namespace engine;
 
@@ -244,7 +240,6 @@ TEST_F(AnimatorTest, RegisteredWithItsDesignerFields) {
   EXPECT_NE(dynamic_cast<Animator*>(c.get()), nullptr);
 }
 
-#ifdef ANIMATOR_TEST_HAS_PHYSICS
 TEST_F(AnimatorTest, StatesSizeTheColliders) {
   Animator& a = Make("Hero");
   auto& box = a.entity().AddComponent<BoxCollider2D>();
@@ -258,6 +253,5 @@ TEST_F(AnimatorTest, StatesSizeTheColliders) {
   EXPECT_FLOAT_EQ(box.size.x, 0.5f);
   EXPECT_FLOAT_EQ(circle.radius, 0.25f);
 }
-#endif
 
 }  // namespace
