@@ -98,4 +98,15 @@ TextPosition PositionAt(std::string_view text, size_t offset) {
   return p;
 }
 
+std::string JsonErrorText(std::string_view what) {
+  auto colon = what.find(": ");
+  return std::string(colon == std::string_view::npos ? what : what.substr(colon + 2));
+}
+
+std::string MalformedJsonMessage(std::string_view file, std::string_view text, size_t byte, std::string_view what) {
+  TextPosition p = PositionAt(text, byte > 0 ? byte - 1 : 0);
+  return std::string(file) + ":" + std::to_string(p.line) + ":" + std::to_string(p.column) +
+         ": malformed JSON: " + JsonErrorText(what);
+}
+
 }  // namespace engine

@@ -36,4 +36,11 @@ struct TextPosition {
 };
 TextPosition PositionAt(std::string_view text, size_t offset);
 
+/// The JSON parser's message without its prefix ("[json.exception.parse_error.101]
+/// parse error at line 3, column 5: syntax error ..." → "syntax error ...").
+std::string JsonErrorText(std::string_view what);
+/// "file:line:column: malformed JSON: ..." for a parse error the parser reports
+/// at `byte` (it counts from 1) of `text`.
+std::string MalformedJsonMessage(std::string_view file, std::string_view text, size_t byte, std::string_view what);
+
 }  // namespace engine

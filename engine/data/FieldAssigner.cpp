@@ -49,18 +49,10 @@ std::vector<std::string> SplitList(std::string_view s) {
   return out;
 }
 
-bool ParseDouble(std::string_view s, double& out) {
-  s = Trim(s);
-  if (s.empty()) return false;
-  if (s.front() == '+') s.remove_prefix(1);
-  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-  return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
-}
-
 /// A number that also fits a float (every number field is a float or an int).
 bool ReadNumber(const json& v, bool text, double& out) {
   if (v.is_number()) out = v.get<double>();
-  else if (!(text && v.is_string() && ParseDouble(v.get_ref<const std::string&>(), out))) return false;
+  else if (!(text && v.is_string() && ParseNumberText(v.get_ref<const std::string&>(), out))) return false;
   return std::isfinite(out) && std::fabs(out) <= std::numeric_limits<float>::max();
 }
 
@@ -118,6 +110,14 @@ int HexDigit(char c) {
 }
 
 }  // namespace
+
+bool ParseNumberText(std::string_view text, double& out) {
+  text = Trim(text);
+  if (text.empty()) return false;
+  if (text.front() == '+') text.remove_prefix(1);
+  auto r = std::from_chars(text.data(), text.data() + text.size(), out);
+  return r.ec == std::errc() && r.ptr == text.data() + text.size() && std::isfinite(out);
+}
 
 bool ParseHexColor(std::string_view text, Color& out) {
   text = Trim(text);

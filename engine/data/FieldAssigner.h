@@ -73,6 +73,10 @@ class FieldAssigner final : public FieldVisitor {
 /// Field names of a component, in declaration order.
 std::vector<std::string> FieldNamesOf(Component& component);
 
+/// Parses a finite decimal number; blanks around it and a leading '+' are allowed
+/// (the text form of numbers in fields and map properties).
+bool ParseNumberText(std::string_view text, double& out);
+
 /// Parses "#rrggbb" or "#rrggbbaa" (template and text form).
 bool ParseHexColor(std::string_view text, Color& out);
 

@@ -2,6 +2,7 @@
 
 #include "engine/data/Suggestions.h"
 #include "engine/physics/LayerMask.h"
+#include "engine/physics/PhysicsSettings.h"
 
 namespace engine {
 
@@ -9,7 +10,7 @@ int LayerByName(std::string_view name, std::string& error) {
   int layer = LayerMask::NameToLayer(name);
   if (layer >= 0) return layer;
   std::vector<std::string> known;
-  for (int i = 0; i < 32; ++i) {
+  for (int i = 0; i < PhysicsSettings::kMaxLayers; ++i) {
     std::string n = LayerMask::LayerToName(i);
     if (!n.empty()) known.push_back(n);
   }

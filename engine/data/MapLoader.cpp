@@ -33,15 +33,6 @@ constexpr size_t kMaxProblems = 100;
 const std::vector<std::string> kReservedObjectProperties = {"tag", "layer", "active", "parent"};
 const std::vector<std::string> kReservedTileLayerProperties = {"collision", "tag", "layer", "active"};
 
-bool ParseDouble(std::string_view s, double& out) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  if (s.empty()) return false;
-  if (s.front() == '+') s.remove_prefix(1);
-  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-  return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
-}
-
 bool ParseLong(std::string_view s, long long& out) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\n' || s.front() == '\r' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\n' || s.back() == '\r' || s.back() == '\t')) s.remove_suffix(1);
@@ -114,6 +105,17 @@ bool Inflate(const std::string& in, size_t expected, std::string& out, std::stri
   return true;
 }
 
+/// "file:line" for a byte offset of the file's text (pugixml reports -1 when it has none).
+std::string LineRef(const std::string& display, std::string_view text, ptrdiff_t offset) {
+  return display + ":" + std::to_string(PositionAt(text, static_cast<size_t>(std::max<ptrdiff_t>(0, offset))).line);
+}
+
+/// "file:line:column: malformed XML: ..." for a failed parse.
+std::string MalformedXml(const std::string& display, std::string_view text, const pugi::xml_parse_result& r) {
+  TextPosition p = PositionAt(text, static_cast<size_t>(std::max<ptrdiff_t>(0, r.offset)));
+  return display + ":" + std::to_string(p.line) + ":" + std::to_string(p.column) + ": malformed XML: " + r.description();
+}
+
 struct Property {
   std::string name;
   std::string type;  // "string", "int", "float", "bool", "color", "object", "file", "class"
@@ -147,9 +149,7 @@ class MapBuilder {
 
   // Messages.
   std::string Where(pugi::xml_node node) const {
-    if (!node) return display_;
-    TextPosition p = PositionAt(text_, static_cast<size_t>(std::max<ptrdiff_t>(0, node.offset_debug())));
-    return display_ + ":" + std::to_string(p.line);
+    return node ? LineRef(display_, text_, node.offset_debug()) : display_;
   }
   void Problem(pugi::xml_node node, const std::string& what) {
     if (problems_.size() - startCount_ == kMaxProblems) problems_.push_back(display_ + ": too many problems; stopping the list here");
@@ -202,7 +202,7 @@ bool MapBuilder::ReadNumberAttr(pugi::xml_node node, const char* name, double& o
     out = def;
     return true;
   }
-  if (!ParseDouble(a.value(), out) || std::fabs(out) > 1e7) {
+  if (!ParseNumberText(a.value(), out) || std::fabs(out) > 1e7) {
     Problem(node, who + ": attribute " + name + "=\"" + a.value() + "\" is not a number in range");
     out = def;
     return false;
@@ -245,7 +245,7 @@ bool MapBuilder::PropertyToJson(const Property& p, json& out, const std::string&
     out = n;
   } else if (p.type == "float") {
     double d;
-    if (!ParseDouble(v, d)) return bad("a number");
+    if (!ParseNumberText(v, d)) return bad("a number");
     out = d;
   } else if (p.type == "bool") {
     if (v == "true") out = true;
@@ -271,13 +271,10 @@ bool MapBuilder::PropertyToJson(const Property& p, json& out, const std::string&
 
 bool MapBuilder::ReadTilesetNode(pugi::xml_node ts, const std::string& baseDir, std::string_view text,
                                  const std::string& display, TilesetData& out) {
-  auto where = [&](pugi::xml_node n) {
-    TextPosition p = PositionAt(text, static_cast<size_t>(std::max<ptrdiff_t>(0, n.offset_debug())));
-    return display + ":" + std::to_string(p.line);
-  };
   bool ok = true;
   auto fail = [&](pugi::xml_node n, const std::string& what) {
-    if (problems_.size() - startCount_ < kMaxProblems) problems_.push_back(where(n) + ": " + what);
+    if (problems_.size() - startCount_ < kMaxProblems)
+      problems_.push_back(LineRef(display, text, n.offset_debug()) + ": " + what);
     ok = false;
   };
   out.name = ts.attribute("name").value();
@@ -341,9 +338,7 @@ void MapBuilder::ReadTilesets(pugi::xml_node map) {
       pugi::xml_document doc;
       pugi::xml_parse_result r = doc.load_buffer(tsxText.data(), tsxText.size());
       if (!r) {
-        TextPosition p = PositionAt(tsxText, static_cast<size_t>(std::max<ptrdiff_t>(0, r.offset)));
-        problems_.push_back(tsxPath + ":" + std::to_string(p.line) + ":" + std::to_string(p.column) +
-                            ": malformed XML: " + r.description());
+        problems_.push_back(MalformedXml(tsxPath, tsxText, r));
         continue;
       }
       pugi::xml_node root = doc.child("tileset");
@@ -826,9 +821,7 @@ std::unique_ptr<PreparedMap> MapBuilder::Run() {
   pugi::xml_document doc;
   pugi::xml_parse_result r = doc.load_buffer(text_.data(), text_.size());
   if (!r) {
-    TextPosition p = PositionAt(text_, static_cast<size_t>(std::max<ptrdiff_t>(0, r.offset)));
-    problems_.push_back(display_ + ":" + std::to_string(p.line) + ":" + std::to_string(p.column) +
-                        ": malformed XML: " + r.description());
+    problems_.push_back(MalformedXml(display_, text_, r));
     return nullptr;
   }
   pugi::xml_node map = doc.child("map");
@@ -879,7 +872,7 @@ std::unique_ptr<PreparedMap> MapBuilder::Run() {
     } else if (p.name == "targetAspect") {
       double a = 0;
       if (v.is_number()) a = v.get<double>();
-      else if (v.is_string()) ParseDouble(v.get<std::string>(), a);
+      else if (v.is_string()) ParseNumberText(v.get<std::string>(), a);
       if (a > 0 && a < 1000) info.targetAspect = static_cast<float>(a);
       else Problem(p.node, "map: property 'targetAspect' must be a positive number");
     } else {

@@ -25,11 +25,7 @@ bool SceneManifest::Load(const std::string& dataDir, std::vector<std::string>& p
   try {
     doc = nlohmann::ordered_json::parse(text);
   } catch (const nlohmann::json::parse_error& ex) {
-    TextPosition p = PositionAt(text, ex.byte > 0 ? ex.byte - 1 : 0);
-    std::string what = ex.what();
-    auto colon = what.find(": ");
-    problems.push_back(path + ":" + std::to_string(p.line) + ":" + std::to_string(p.column) +
-                       ": malformed JSON: " + (colon == std::string::npos ? what : what.substr(colon + 2)));
+    problems.push_back(MalformedJsonMessage(path, text, ex.byte, ex.what()));
     return false;
   } catch (const nlohmann::json::exception& ex) {
     problems.push_back(path + ": malformed JSON: " + ex.what());

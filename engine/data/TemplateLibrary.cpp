@@ -38,13 +38,6 @@ bool ReadVec3(const json& v, Vec3& out, float defaultZ) {
   out = {f[0], f[1], f[2]};
   return true;
 }
-
-/// "[json.exception.parse_error.101] parse error at line 3, column 5: syntax error ..." → "syntax error ...".
-std::string JsonErrorText(const std::string& what) {
-  auto colon = what.find(": ");
-  std::string text = colon == std::string::npos ? what : what.substr(colon + 2);
-  return text;
-}
 }  // namespace
 
 struct TemplateLibrary::Entry {
@@ -142,9 +135,7 @@ bool TemplateLibrary::EnsureBuilt(Entry& e) {
   try {
     doc = json::parse(e.text);
   } catch (const json::parse_error& ex) {
-    TextPosition p = PositionAt(e.text, ex.byte > 0 ? ex.byte - 1 : 0);
-    e.errors.push_back(e.displayPath + ":" + std::to_string(p.line) + ":" + std::to_string(p.column) +
-                       ": malformed JSON: " + JsonErrorText(ex.what()));
+    e.errors.push_back(MalformedJsonMessage(e.displayPath, e.text, ex.byte, ex.what()));
     e.state = Entry::State::Broken;
     return false;
   } catch (const json::exception& ex) {  // e.g. a number too large to hold

@@ -1,10 +1,9 @@
 #include "engine/physics/PhysicsSettings.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/data/DataFiles.h"
 
 namespace engine {
 
@@ -45,13 +44,6 @@ PhysicsSettings BuildDefaults() {
   s.SetCollides(s.LayerIndex("Enemy"), s.LayerIndex("Enemy"), false);
   return s;
 }
-
-std::string LineOf(std::string_view text, size_t byte) {
-  size_t line = 1;
-  for (size_t i = 0; i < std::min(byte, text.size()); ++i)
-    if (text[i] == '\n') ++line;
-  return std::to_string(line);
-}
 }  // namespace
 
 PhysicsSettings& PhysicsSettings::Active() {
@@ -69,16 +61,14 @@ void PhysicsSettings::ResetToDefaults() {
 }
 
 bool PhysicsSettings::Load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::string text;
+  if (!DataFiles::Disk().read(path, text)) {
     Log::Errorf("{}: cannot open the physics settings; keeping the current layers", path);
     return false;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
   PhysicsSettings parsed;
   std::string error;
-  if (!Parse(ss.str(), path, parsed, error)) {
+  if (!Parse(text, path, parsed, error)) {
     Log::Errorf("{}; keeping the current layers", error);
     return false;
   }
@@ -93,7 +83,7 @@ bool PhysicsSettings::Parse(std::string_view text, const std::string& source, Ph
   try {
     root = json::parse(text.begin(), text.end());
   } catch (const json::parse_error& e) {
-    error = source + ": line " + LineOf(text, e.byte) + ": not valid JSON (" + e.what() + ")";
+    error = source + ": line " + std::to_string(PositionAt(text, e.byte).line) + ": not valid JSON (" + e.what() + ")";
     return false;
   }
   if (!root.is_object()) {

@@ -205,7 +205,7 @@ void PhysicsSystem::BeforeSceneClear() { clearing_ = true; }
 
 void PhysicsSystem::FixedStep(float dt) {
   clearing_ = false;
-  Sync(dt);
+  Sync();
   PreStep(dt);
   contacts_->BeginStep();
   world_.Step(dt, kVelocityIterations, kPositionIterations);
@@ -214,8 +214,7 @@ void PhysicsSystem::FixedStep(float dt) {
   Dispatch();
 }
 
-void PhysicsSystem::Sync(float dt) {
-  (void)dt;
+void PhysicsSystem::Sync() {
   if (Physics2D::gravity.x != appliedGravity_.x || Physics2D::gravity.y != appliedGravity_.y) {
     world_.SetGravity(ToB2(Physics2D::gravity));
     appliedGravity_ = Physics2D::gravity;
@@ -532,11 +531,10 @@ void PhysicsSystem::SyncCollider(Collider& c, bool moved) {
   c.angle_ = angle;
   c.hx_ = hx;
   c.hy_ = hy;
-  BuildFixture(c, body, *bodyT);
+  BuildFixture(c, body);
 }
 
-void PhysicsSystem::BuildFixture(Collider& c, b2Body* body, const Transform& bodyTransform) {
-  (void)bodyTransform;
+void PhysicsSystem::BuildFixture(Collider& c, b2Body* body) {
   DestroyFixture(c);
   b2FixtureDef def;
   def.friction = std::max(0.0f, c.friction);

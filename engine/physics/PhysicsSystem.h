@@ -55,7 +55,7 @@ class PhysicsSystem : public SceneSystem {
   int Order() const override { return -100; }
 
   /// Brings Box2D up to date with the components without stepping.
-  void SyncNow() { Sync(0.0f); }
+  void SyncNow() { Sync(); }
 
   Collider* OverlapPoint(Vec2 point, int layerMask) const;
   RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance, int layerMask) const;
@@ -81,7 +81,7 @@ class PhysicsSystem : public SceneSystem {
   };
   enum class Phase { Enter, Stay, Exit };
 
-  void Sync(float dt);
+  void Sync();
   void Resolve(Collider& c);
   Rigidbody2D* NearestBody(const Entity& e) const;
   void SyncBody(Rigidbody2D& rb, bool transformsMoved);
@@ -90,7 +90,7 @@ class PhysicsSystem : public SceneSystem {
   void CreateBody(Rigidbody2D& rb);
   void DestroyBodyOf(Rigidbody2D& rb);
   void DestroyFixture(Collider& c);
-  void BuildFixture(Collider& c, b2Body* body, const Transform& bodyTransform);
+  void BuildFixture(Collider& c, b2Body* body);
   void ApplyMass(Rigidbody2D& rb);
   void PreStep(float dt);
   void PostStep();

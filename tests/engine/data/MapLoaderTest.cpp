@@ -23,13 +23,8 @@ class MapLoaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     datatest::RegisterTestComponents();
-    RegisterTilemapIfNeeded();
     Assets::SetDataDir(datatest::FixtureData());
     ASSERT_TRUE(lib.LoadDirectory(datatest::FixtureData() + "/templates")) << ::testing::PrintToString(lib.problems());
-  }
-  static void RegisterTilemapIfNeeded() {
-    if (!ComponentRegistry::Instance().Find(typeid(TilemapRenderer)))
-      ComponentRegistry::Instance().Register<TilemapRenderer>("TilemapRenderer");
   }
   std::string ScenePath(const std::string& file) { return datatest::FixtureData() + "/scenes/" + file; }
 

@@ -1,6 +1,7 @@
 // Layer names and the collision matrix from data/physics.json.
 #include <fstream>
 
+#include "engine/data/FieldAssigner.h"
 #include "tests/engine/physics/PhysicsTestScene.h"
 
 namespace physics_test {
@@ -86,21 +87,11 @@ TEST_F(PhysicsSettingsTest, BadFilesAreRejectedWithTheFileAndTheProblem) {
 
 TEST_F(PhysicsSettingsTest, ComponentsAreRegisteredWithTheirDataFields) {
   RegisterPhysicsComponents();
-  struct Names final : FieldVisitorBase {
-    std::vector<std::string> seen;
-    void Field(const char* n, bool&) override { seen.push_back(n); }
-    void Field(const char* n, int&) override { seen.push_back(n); }
-    void Field(const char* n, float&) override { seen.push_back(n); }
-    void Field(const char* n, Vec2&) override { seen.push_back(n); }
-  };
   auto fields = [](const char* type) {
     auto* t = ComponentRegistry::Instance().Find(type);
     EXPECT_NE(t, nullptr) << type;
     if (!t) return std::vector<std::string>{};
-    auto c = t->create();
-    Names v;
-    t->visit(*c, v);
-    return v.seen;
+    return FieldNamesOf(*t->create());
   };
   using V = std::vector<std::string>;
   EXPECT_EQ(fields("Rigidbody2D"), (V{"bodyType", "gravityScale", "mass", "linearDrag", "freezePositionX",
