@@ -2,7 +2,6 @@
 // FixedUpdate, and resuming 1,000 waiting timed sequences.
 #include <benchmark/benchmark.h>
 
-#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 

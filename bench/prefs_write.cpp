@@ -1,6 +1,5 @@
 // Cost of one durable preference write (the game writes a key whenever a
 // record changes, sometimes during play). Target: median under 2 ms.
-#include "engine/core/Log.h"
 #include "engine/prefs/PreferenceStore.h"
 
 #include <benchmark/benchmark.h>

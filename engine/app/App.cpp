@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -35,14 +34,6 @@
 
 namespace engine {
 namespace {
-
-std::string UserConfigDir() {
-  char* p = SDL_GetPrefPath("underfoot", "underfoot");
-  if (!p) return {};
-  std::string dir = p;
-  SDL_free(p);
-  return dir;
-}
 
 // Applies the script's commands of one frame to the input sources and the UI.
 void ApplyScript(const ScriptedInput& script, long long frame, Scene& scene) {
@@ -77,6 +68,93 @@ OverlayState CurrentOverlay() {
   return s;
 }
 
+// Keeps a store current in Prefs for the run; every way out of RunApp lets go of it.
+class CurrentPrefs {
+ public:
+  explicit CurrentPrefs(PreferenceStore* store) { Prefs::SetStore(store); }
+  ~CurrentPrefs() { Prefs::SetStore(nullptr); }
+  CurrentPrefs(const CurrentPrefs&) = delete;
+  CurrentPrefs& operator=(const CurrentPrefs&) = delete;
+};
+
+// Builds the runtime, enters the start scene and runs the frames; the caller
+// has set up SDL, the services and the input bindings, and shuts them down.
+int RunFrames(const AppOptions& opt, const std::string& dataDir, const ScriptedInput& script, Renderer* renderer) {
+  const bool headless = opt.headless;
+  std::string error;
+  int exitCode = 0;
+  Runtime rt;
+  InstallSystems(rt, renderer);
+  auto* rs = rt.scene().GetSystem<RenderSystem>();
+  if (rs) {
+    rs->SetOverlay(CurrentOverlay);
+    // Headless: draw only the last frame (the screenshot).
+    if (headless) rs->SetDrawEnabled(false);
+  }
+  PhysicsSettings::Load(dataDir + "/physics.json");
+  auto data = GameData::Setup(rt, dataDir);
+
+  std::string startScene = opt.scene.empty() ? opt.defaultScene : opt.scene;
+  if (!opt.sceneFile.empty()) {
+    startScene = data->scenes().AddSceneFile(opt.sceneFile, error);
+    if (startScene.empty()) {
+      Log::Errorf("cannot use the map file '{}': {}", opt.sceneFile, error);
+      return 2;
+    }
+  }
+
+  Trace trace;
+  if (!opt.tracePath.empty()) {
+    if (!trace.Open(opt.tracePath, rt, error)) {
+      Log::Error(error);
+      return 2;
+    }
+    if (opt.traceExtras) trace.stepExtras = [&rt, &opt](nlohmann::json& j) { opt.traceExtras(rt, j); };
+    rt.afterPhysicsStep = [&trace] { trace.WriteStep(); };
+  }
+
+  long long frame = 0;
+  rt.onPollInput = [&] {
+    ApplyScript(script, frame, rt.scene());
+    InputSystem::Get().BeginFrame();
+  };
+  rt.onFrameEnd = [&] {
+    Services::Tick(Time::unscaledDeltaTime);
+    trace.CheckPause();
+    if (Services::App().QuitRequested()) rt.Quit();
+    ++frame;
+  };
+
+  bool started = opt.enterScene ? opt.enterScene(rt, startScene) : rt.scenes().LoadNow(startScene);
+  if (!started) {
+    Log::Errorf("cannot start: scene '{}' could not be loaded", startScene);
+    exitCode = 2;
+  } else if (headless) {
+    const long long frames = opt.frames > 0 ? opt.frames : 600;
+    const float dt = static_cast<float>(1.0 / opt.fps);
+    for (long long i = 0; i < frames && !rt.quitRequested(); ++i) {
+      if (rs && renderer && i == frames - 1) rs->SetDrawEnabled(true);
+      rt.Frame(dt);
+    }
+  } else {
+    long long limit = opt.frames;
+    exitCode = RunWindow(rt, *renderer, [&rt, limit] {
+      if (limit > 0 && Time::frameCount >= limit) rt.Quit();
+    });
+  }
+
+  if (!opt.dumpScenePath.empty()) {
+    std::ofstream f(opt.dumpScenePath);
+    if (!f) Log::Errorf("cannot write the scene dump {}", opt.dumpScenePath);
+    else f << DumpScene(rt.scene()).dump(2) << "\n";
+  }
+  if (!opt.screenshotPath.empty() && renderer) {
+    if (!renderer->SavePng(opt.screenshotPath)) exitCode = exitCode ? exitCode : 1;
+  }
+  trace.Close();
+  return exitCode;
+}
+
 }  // namespace
 
 int RunApp(const AppOptions& opt) {
@@ -87,16 +165,14 @@ int RunApp(const AppOptions& opt) {
     return 2;
   }
   Assets::SetDataDir(dataDir);
-  const std::string userDir = UserConfigDir();
-  Configuration::Get().Load(dataDir, userDir);
+  Configuration::Get().Load(dataDir, Configuration::DefaultUserDir());
 
   // Preferences first: --prefs-dump needs nothing else.
   std::string prefsPath = opt.prefsPath.empty() ? PreferenceStore::DefaultPath() : opt.prefsPath;
   auto store = PreferenceStore::Open(prefsPath);
-  Prefs::SetStore(store.get());
+  CurrentPrefs currentPrefs(store.get());
   if (opt.prefsDump) {
     std::cout << store->Dump().dump(2) << std::endl;
-    Prefs::SetStore(nullptr);
     return 0;
   }
 
@@ -108,7 +184,6 @@ int RunApp(const AppOptions& opt) {
     bool ok = CheckData(dataDir, problems);
     for (auto& p : problems) std::cout << p << "\n";
     std::cout << (ok ? "data OK\n" : fmt::format("{} problem(s) found\n", problems.size()));
-    Prefs::SetStore(nullptr);
     return ok ? 0 : 1;
   }
 
@@ -117,7 +192,6 @@ int RunApp(const AppOptions& opt) {
     std::string error;
     if (!script.LoadFile(opt.inputScript, error)) {
       Log::Error(error);
-      Prefs::SetStore(nullptr);
       return 2;
     }
   }
@@ -152,87 +226,11 @@ int RunApp(const AppOptions& opt) {
   }
 
   Services::InstallDesktop(Configuration::Get());
-  InputSystem::Get().LoadBindings(dataDir + "/input.json", userDir.empty() ? std::string() : userDir + "input.json");
+  InputSystem::Get().LoadConfiguredBindings();
 
-  int exitCode = 0;
-  {
-    Runtime rt;
-    InstallSystems(rt, renderer.get());
-    if (auto* rs = rt.scene().GetSystem<RenderSystem>()) {
-      rs->SetOverlay(CurrentOverlay);
-      // Headless: draw only the last frame (the screenshot).
-      if (headless) rs->SetDrawEnabled(false);
-    }
-    PhysicsSettings::Load(dataDir + "/physics.json");
-    auto data = GameData::Setup(rt, dataDir);
-
-    std::string startScene = opt.scene.empty() ? opt.defaultScene : opt.scene;
-    if (!opt.sceneFile.empty()) {
-      startScene = data->scenes().AddSceneFile(opt.sceneFile, error);
-      if (startScene.empty()) {
-        Log::Errorf("cannot use the map file '{}': {}", opt.sceneFile, error);
-        Prefs::SetStore(nullptr);
-        SDL_Quit();
-        return 2;
-      }
-    }
-
-    Trace trace;
-    if (!opt.tracePath.empty()) {
-      if (!trace.Open(opt.tracePath, rt, error)) {
-        Log::Error(error);
-        Prefs::SetStore(nullptr);
-        SDL_Quit();
-        return 2;
-      }
-      if (opt.traceExtras) trace.stepExtras = [&rt, &opt](nlohmann::json& j) { opt.traceExtras(rt, j); };
-      rt.afterPhysicsStep = [&trace] { trace.WriteStep(); };
-    }
-
-    long long frame = 0;
-    rt.onPollInput = [&] {
-      ApplyScript(script, frame, rt.scene());
-      InputSystem::Get().BeginFrame();
-    };
-    rt.onFrameEnd = [&] {
-      Services::Tick(Time::unscaledDeltaTime);
-      trace.CheckPause();
-      if (Services::App().QuitRequested()) rt.Quit();
-      ++frame;
-    };
-
-    bool started = opt.enterScene ? opt.enterScene(rt, startScene) : rt.scenes().LoadNow(startScene);
-    if (!started) {
-      Log::Errorf("cannot start: scene '{}' could not be loaded", startScene);
-      exitCode = 2;
-    } else if (headless) {
-      const long long frames = opt.frames > 0 ? opt.frames : 600;
-      const float dt = static_cast<float>(1.0 / opt.fps);
-      auto* rs = rt.scene().GetSystem<RenderSystem>();
-      for (long long i = 0; i < frames && !rt.quitRequested(); ++i) {
-        if (rs && renderer && i == frames - 1) rs->SetDrawEnabled(true);
-        rt.Frame(dt);
-      }
-    } else {
-      long long limit = opt.frames;
-      exitCode = RunWindow(rt, *renderer, [&rt, limit] {
-        if (limit > 0 && Time::frameCount >= limit) rt.Quit();
-      });
-    }
-
-    if (!opt.dumpScenePath.empty()) {
-      std::ofstream f(opt.dumpScenePath);
-      if (!f) Log::Errorf("cannot write the scene dump {}", opt.dumpScenePath);
-      else f << DumpScene(rt.scene()).dump(2) << "\n";
-    }
-    if (!opt.screenshotPath.empty() && renderer) {
-      if (!renderer->SavePng(opt.screenshotPath)) exitCode = exitCode ? exitCode : 1;
-    }
-    trace.Close();
-  }
+  int exitCode = RunFrames(opt, dataDir, script, renderer.get());
   Services::Reset();
   Audio::SetBackend(nullptr);
-  Prefs::SetStore(nullptr);
   renderer.reset();
   SDL_Quit();
   return exitCode;

@@ -36,8 +36,4 @@ struct AppOptions {
 /// Runs the app; returns the process exit code.
 int RunApp(const AppOptions& options);
 
-/// Sets up a runtime for the game without a window (tests use this too):
-/// every system, in-memory or given preferences, the data folder loaded.
-struct HeadlessSetup;
-
 }  // namespace engine

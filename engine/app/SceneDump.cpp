@@ -2,11 +2,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Scene.h"
-
-#if __has_include("engine/physics/LayerMask.h")
 #include "engine/physics/LayerMask.h"
-#define UNDERFOOT_HAS_LAYER_NAMES 1
-#endif
 
 namespace engine {
 namespace {
@@ -63,11 +59,7 @@ nlohmann::json DumpEntity(const Entity& e) {
   j["name"] = e.name();
   j["path"] = EntityPath(e);
   j["tag"] = e.tag();
-#ifdef UNDERFOOT_HAS_LAYER_NAMES
   j["layer"] = LayerMask::LayerToName(e.layer());
-#else
-  j["layer"] = e.layer();
-#endif
   j["active"] = e.activeSelf();
   j["activeInHierarchy"] = e.activeInHierarchy();
   j["position"] = V3(e.transform().position());

@@ -3,11 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
-
-#if __has_include("engine/render/Camera.h")
 #include "engine/render/Camera.h"
-#define UNDERFOOT_TRACE_CAMERA 1
-#endif
 
 namespace engine {
 
@@ -55,12 +51,10 @@ void Trace::WriteStep() {
   j["frame"] = Time::frameCount - 1;
   j["scene"] = runtime_ ? runtime_->scene().name() : "";
   j["timeScale"] = Time::timeScale;
-#ifdef UNDERFOOT_TRACE_CAMERA
   if (Camera* cam = Camera::main()) {
     auto p = cam->transform().position();
     j["camera"] = {{"x", p.x}, {"y", p.y}};
   }
-#endif
   if (stepExtras) stepExtras(j);
   Write(j);
 }

@@ -110,6 +110,7 @@ class Entity final : public Object {
   bool active_ = true;
   bool dontDestroyOnLoad_ = false;
   bool pendingDestroy_ = false;
+  bool destroying_ = false;      // taken by the current round of deferred destruction
   bool awoken_ = false;          // Awake has run for its behaviours
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;

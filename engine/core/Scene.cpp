@@ -80,8 +80,6 @@ void Scene::Awaken(Entity& e) {
   }
 }
 
-void Scene::AwakenTree(Entity& e) { ForTree(e, [this](Entity& x) { Awaken(x); }); }
-
 void Scene::FlushAwake() {
   auto pending = std::move(pendingAwake_);
   pendingAwake_.clear();
@@ -224,13 +222,21 @@ void Scene::DontDestroyOnLoad(Entity& entity) {
   root->dontDestroyOnLoad_ = true;
 }
 
+void Scene::CallOnDestroy(Component& c) {
+  if (auto* b = dynamic_cast<Behaviour*>(&c); b && b->awoken_) Invoke(*b, "OnDestroy", [b] { b->OnDestroy(); });
+}
+
+Behaviour* Scene::Detach(Component& c) {
+  c.OnDetach();
+  for (auto& s : systems_) s->OnComponentDetached(c);
+  auto* b = dynamic_cast<Behaviour*>(&c);
+  if (b) StopCoroutines(*b);
+  return b;
+}
+
 void Scene::DeleteComponent(Entity& e, Component* c) {
-  c->OnDetach();
-  for (auto& s : systems_) s->OnComponentDetached(*c);
-  if (auto* b = dynamic_cast<Behaviour*>(c)) {
-    StopCoroutines(*b);
+  if (Behaviour* b = Detach(*c))
     behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), b), behaviours_.end());
-  }
   auto& v = e.components_;
   v.erase(std::remove_if(v.begin(), v.end(), [c](auto& p) { return p.get() == c; }), v.end());
 }
@@ -255,30 +261,26 @@ void Scene::ProcessDestroys() {
       for (size_t j = 0; j < e.components_.size();) {
         Component* c = e.components_[j].get();
         if (!c->pendingDestroy_) { ++j; continue; }
-        if (auto* b = dynamic_cast<Behaviour*>(c); b && b->awoken_) Invoke(*b, "OnDestroy", [b] { b->OnDestroy(); });
+        CallOnDestroy(*c);
         DeleteComponent(e, c);
       }
     }
-    // Whole entities: every OnDestroy first, then the objects go.
+    // Whole entities: every OnDestroy first, then the objects go. Entities
+    // marked by those OnDestroy calls go through the next round.
     std::vector<Entity*> doomed;
     for (auto& e : entities_)
-      if (e->pendingDestroy_) doomed.push_back(e.get());
+      if (e->pendingDestroy_) {
+        e->destroying_ = true;
+        doomed.push_back(e.get());
+      }
     if (doomed.empty()) continue;
     for (Entity* e : doomed)
-      for (size_t j = 0; j < e->components_.size(); ++j)
-        if (auto* b = dynamic_cast<Behaviour*>(e->components_[j].get()); b && b->awoken_)
-          Invoke(*b, "OnDestroy", [b] { b->OnDestroy(); });
+      for (size_t j = 0; j < e->components_.size(); ++j) CallOnDestroy(*e->components_[j]);
     std::unordered_set<Behaviour*> gone;
     for (Entity* e : doomed) {
-      for (auto& c : e->components_) {
-        c->OnDetach();
-        for (auto& s : systems_) s->OnComponentDetached(*c);
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
-          StopCoroutines(*b);
-          gone.insert(b);
-        }
-      }
-      if (Transform* p = e->transform_.parent_; p && !p->owner_->pendingDestroy_) {
+      for (auto& c : e->components_)
+        if (Behaviour* b = Detach(*c)) gone.insert(b);
+      if (Transform* p = e->transform_.parent_; p && !p->owner_->destroying_) {
         auto& c = p->children_;
         c.erase(std::remove(c.begin(), c.end(), &e->transform_), c.end());
       }
@@ -289,7 +291,7 @@ void Scene::ProcessDestroys() {
     ++Transform::hierarchyGeneration_;
     // Delete components before entities so no component outlives its entity's data.
     for (Entity* e : doomed) e->components_.clear();
-    entities_.erase(std::remove_if(entities_.begin(), entities_.end(), [](auto& e) { return e->pendingDestroy_; }),
+    entities_.erase(std::remove_if(entities_.begin(), entities_.end(), [](auto& e) { return e->destroying_; }),
                     entities_.end());
   }
 }
@@ -383,21 +385,20 @@ void Scene::RunStarts() {
   }
 }
 
-void Scene::RunFixedUpdate() {
-  std::vector<Behaviour*> snapshot = behaviours_;
+void Scene::RunFrameHook(const char* hook, void (Behaviour::*fn)()) {
+  // Iterate a snapshot (hooks may add behaviours); its buffer is kept between
+  // calls so a step allocates nothing once the scene has settled.
+  std::vector<Behaviour*> snapshot = std::move(hookSnapshot_);
+  snapshot.assign(behaviours_.begin(), behaviours_.end());
   for (Behaviour* b : snapshot) {
     if (!b->IsAlive() || !b->started_ || !b->enabled || !b->entity().activeInHierarchy()) continue;
-    Invoke(*b, "FixedUpdate", [b] { b->FixedUpdate(); });
+    Invoke(*b, hook, [b, fn] { (b->*fn)(); });
   }
+  hookSnapshot_ = std::move(snapshot);
 }
 
-void Scene::RunUpdate() {
-  std::vector<Behaviour*> snapshot = behaviours_;
-  for (Behaviour* b : snapshot) {
-    if (!b->IsAlive() || !b->started_ || !b->enabled || !b->entity().activeInHierarchy()) continue;
-    Invoke(*b, "Update", [b] { b->Update(); });
-  }
-}
+void Scene::RunFixedUpdate() { RunFrameHook("FixedUpdate", &Behaviour::FixedUpdate); }
+void Scene::RunUpdate() { RunFrameHook("Update", &Behaviour::Update); }
 
 void Scene::RunSystemsFixedStep(float dt) {
   for (auto& s : systems_) s->FixedStep(dt);
@@ -427,15 +428,20 @@ CoroutineId Scene::StartCoroutine(Behaviour& owner, Co co) {
   return CoroutineId{id};
 }
 
+void Scene::DestroyTask(Task& t) {
+  // Clear the handle first: destroying the frame may run code that looks at tasks_.
+  auto h = t.handle;
+  t.handle = {};
+  h.destroy();
+}
+
 void Scene::StopTask(Task& t) {
   if (!t.handle) return;
   if (t.id == runningTask_) {
     t.stopRequested = true;  // cannot destroy a frame that is executing
     return;
   }
-  auto h = t.handle;
-  t.handle = {};
-  h.destroy();
+  DestroyTask(t);
 }
 
 void Scene::StopCoroutine(CoroutineId id) {
@@ -448,19 +454,12 @@ void Scene::StopCoroutines(const Behaviour& owner) {
     if (t.owner == &owner) StopTask(t);
 }
 
-bool Scene::TaskFinished(Task& t) const {
-  auto& p = t.handle.promise();
-  return p.done || p.failed;
-}
-
 void Scene::ResumePass(bool endOfFrame) {
   const size_t n = tasks_.size();
   for (size_t i = 0; i < n; ++i) {
     if (!tasks_[i].handle) continue;
     if (!tasks_[i].ownerLife->alive) {
-      auto h = tasks_[i].handle;
-      tasks_[i].handle = {};
-      h.destroy();
+      DestroyTask(tasks_[i]);
       continue;
     }
     Co::Handle inner = tasks_[i].handle;
@@ -480,9 +479,7 @@ void Scene::ResumePass(bool endOfFrame) {
         } catch (const std::exception& ex) {
           Log::Errorf("timed sequence of {} on '{}' aborted: its condition failed: {}", tasks_[i].owner->TypeName(),
                       tasks_[i].owner->entity().name(), ex.what());
-          auto h = tasks_[i].handle;
-          tasks_[i].handle = {};
-          h.destroy();
+          DestroyTask(tasks_[i]);
           continue;
         }
         break;
@@ -494,11 +491,7 @@ void Scene::ResumePass(bool endOfFrame) {
     runningTask_ = 0;
     // tasks_ may have grown (and moved) while the sequence ran.
     Task& t = tasks_[i];
-    if (t.handle && (t.stopRequested || TaskFinished(t))) {
-      auto h = t.handle;
-      t.handle = {};
-      h.destroy();
-    }
+    if (t.handle && (t.stopRequested || t.handle.promise().done || t.handle.promise().failed)) DestroyTask(t);
   }
   tasks_.erase(std::remove_if(tasks_.begin(), tasks_.end(), [](const Task& t) { return !t.handle; }), tasks_.end());
 }

@@ -96,7 +96,6 @@ class Scene {
   // ---- Lookup (active entities only unless said otherwise) ----
   template <class T> T* FindObjectOfType() const {
     for (auto& e : entities_) {
-      if (e->pendingDestroy_ && !e->IsAlive()) continue;
       if (!e->activeInHierarchy()) continue;
       for (auto& c : e->components())
         if (auto* p = dynamic_cast<T*>(c.get())) return p;
@@ -194,21 +193,25 @@ class Scene {
     bool stopRequested = false;  // stopped while it was running: destroyed once it suspends
   };
   void StopTask(Task& t);
+  void DestroyTask(Task& t);
   void OnAttached(Component& c);
   void Awaken(Entity& e);
-  void AwakenTree(Entity& e);
   void FlushAwake();
   void ActivationChanged(Entity& e);
   void MarkDestroy(Entity& e);
-  void DestroyNow(Entity& e);
+  void CallOnDestroy(Component& c);
+  /// Tells the component and the systems that it goes and stops its sequences;
+  /// returns it as a behaviour (nullptr if it is none).
+  Behaviour* Detach(Component& c);
   void DeleteComponent(Entity& e, Component* c);
+  void RunFrameHook(const char* hook, void (Behaviour::*fn)());
   Entity& CloneTree(const Entity& src, Transform* parent, std::vector<std::pair<Object*, Object*>>& remap);
   void ResumePass(bool endOfFrame);
-  bool TaskFinished(Task& t) const;
 
   std::string name_;
   std::vector<std::unique_ptr<Entity>> entities_;
   std::vector<Behaviour*> behaviours_;
+  std::vector<Behaviour*> hookSnapshot_;  // buffer reused by RunFrameHook
   std::vector<std::unique_ptr<SceneSystem>> systems_;
   std::vector<Task> tasks_;
   unsigned long long nextTaskId_ = 1;

@@ -28,6 +28,8 @@ struct OpenResult {
   std::string reason;
 };
 
+const char* const kCreateTable = "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, type INTEGER, value);";
+
 bool IsDamageCode(int rc) {
   int primary = rc & 0xff;
   return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
@@ -102,10 +104,7 @@ OpenResult PrepareFile(sqlite3* db) {
   // WAL with full sync: each autocommit write is one append and one fsync of the
   // log, durable on return and cheaper than a rollback journal's several syncs.
   char* err = nullptr;
-  rc = sqlite3_exec(db,
-                    "PRAGMA journal_mode=WAL;"
-                    "PRAGMA synchronous=FULL;"
-                    "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, type INTEGER, value);",
+  rc = sqlite3_exec(db, (std::string("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;") + kCreateTable).c_str(),
                     nullptr, nullptr, &err);
   if (rc != SQLITE_OK) {
     std::string msg = err ? err : sqlite3_errstr(rc);
@@ -209,9 +208,7 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::string& path) 
 std::unique_ptr<PreferenceStore> PreferenceStore::OpenInMemory() {
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  if (rc == SQLITE_OK)
-    rc = sqlite3_exec(db, "CREATE TABLE prefs(key TEXT PRIMARY KEY, type INTEGER, value);", nullptr, nullptr,
-                      nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) {
     // Only out of memory gets here; a store without a database answers defaults.
     Log::Errorf("In-memory preference store failed: {}", sqlite3_errstr(rc));
@@ -252,32 +249,29 @@ bool PreferenceStore::Prepare() {
          prep("SELECT key, type, value FROM prefs ORDER BY key", &dump_);
 }
 
-sqlite3_stmt* PreferenceStore::Find(const std::string& key, ValueType type) const {
-  if (!select_) return nullptr;
-  sqlite3_bind_text(select_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-  int rc = sqlite3_step(select_);
-  if (rc == SQLITE_ROW) {
-    if (sqlite3_column_int(select_, 0) != static_cast<int>(type)) return nullptr;
-    int storage = sqlite3_column_type(select_, 1);
-    switch (type) {
-      case ValueType::Int: return storage == SQLITE_INTEGER ? select_ : nullptr;
-      case ValueType::Float: return storage == SQLITE_FLOAT || storage == SQLITE_INTEGER ? select_ : nullptr;
-      case ValueType::String: return storage == SQLITE_TEXT ? select_ : nullptr;
-    }
-    return nullptr;
-  }
-  if (rc != SQLITE_DONE) Log::Errorf("Preference store: reading '{}' failed: {}", key, sqlite3_errmsg(db_));
-  return nullptr;
-}
-
-bool PreferenceStore::HasKey(const std::string& key) const {
+bool PreferenceStore::SelectRow(const std::string& key) const {
   if (!select_) return false;
-  ResetOnExit reset{select_};
   sqlite3_bind_text(select_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
   int rc = sqlite3_step(select_);
   if (rc != SQLITE_ROW && rc != SQLITE_DONE)
     Log::Errorf("Preference store: reading '{}' failed: {}", key, sqlite3_errmsg(db_));
   return rc == SQLITE_ROW;
+}
+
+sqlite3_stmt* PreferenceStore::Find(const std::string& key, ValueType type) const {
+  if (!SelectRow(key) || sqlite3_column_int(select_, 0) != static_cast<int>(type)) return nullptr;
+  int storage = sqlite3_column_type(select_, 1);
+  switch (type) {
+    case ValueType::Int: return storage == SQLITE_INTEGER ? select_ : nullptr;
+    case ValueType::Float: return storage == SQLITE_FLOAT || storage == SQLITE_INTEGER ? select_ : nullptr;
+    case ValueType::String: return storage == SQLITE_TEXT ? select_ : nullptr;
+  }
+  return nullptr;
+}
+
+bool PreferenceStore::HasKey(const std::string& key) const {
+  ResetOnExit reset{select_};
+  return SelectRow(key);
 }
 
 int PreferenceStore::GetInt(const std::string& key, int def) const {

@@ -61,6 +61,8 @@ class PreferenceStore {
   PreferenceStore(sqlite3* db, std::string path);
   bool Prepare();
   void Write(const std::string& key, ValueType type, const void* value);
+  // Steps the select statement on the key; true when the key has a row.
+  bool SelectRow(const std::string& key) const;
   // Returns the statement positioned on the key's row when it holds `type`.
   sqlite3_stmt* Find(const std::string& key, ValueType type) const;
 

@@ -11,7 +11,7 @@ const char* const kPlacementText = "SPONSORED VIDEO\n\nThanks for watching!\n\nC
 
 class CardInterstitial : public InterstitialAd {
  public:
-  CardInterstitial(std::string id, std::weak_ptr<DesktopAdCard> card) : id_(std::move(id)), card_(std::move(card)) {}
+  explicit CardInterstitial(std::weak_ptr<DesktopAdCard> card) : card_(std::move(card)) {}
   void Load(const AdRequest&) override { loaded_ = true; }
   void Show() override {
     auto card = card_.lock();
@@ -21,7 +21,6 @@ class CardInterstitial : public InterstitialAd {
   bool IsLoaded() const override { return loaded_; }
 
  private:
-  std::string id_;
   std::weak_ptr<DesktopAdCard> card_;
   bool loaded_ = false;
 };
@@ -51,8 +50,8 @@ DesktopAdProvider::DesktopAdProvider(float cardSeconds)
   card_->seconds = cardSeconds;
 }
 
-std::shared_ptr<InterstitialAd> DesktopAdProvider::CreateInterstitial(const std::string& adUnitId) {
-  return std::make_shared<CardInterstitial>(adUnitId, card_);
+std::shared_ptr<InterstitialAd> DesktopAdProvider::CreateInterstitial(const std::string&) {
+  return std::make_shared<CardInterstitial>(card_);
 }
 
 void DesktopAdProvider::Tick(float unscaledDt) {

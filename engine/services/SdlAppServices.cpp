@@ -16,9 +16,8 @@ std::string SdlAppServices::StoreHostIos() const { return config_.GetString("sto
 
 PlatformKind SdlAppServices::Platform() const {
   std::string forced = config_.GetString("platform");
-  if (forced == "android") return PlatformKind::Android;
-  if (forced == "iphone") return PlatformKind::IPhone;
-  if (forced == "desktop") return PlatformKind::Other;
+  for (PlatformKind kind : {PlatformKind::Android, PlatformKind::IPhone, PlatformKind::Other})
+    if (forced == PlatformKindName(kind)) return kind;
   if (!forced.empty())
     Log::Warningf("Configuration 'platform' is \"{}\"; expected \"android\", \"iphone\" or \"desktop\"; "
                   "using this system's platform",

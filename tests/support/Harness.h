@@ -54,8 +54,9 @@ class Harness {
     engine::InputSystem::Get().Reset();
     rt_ = std::make_unique<engine::Runtime>();
     engine::InstallSystems(*rt_, nullptr);
-    engine::PhysicsSettings::Load((dataDir.empty() ? std::string(UNDERFOOT_DATA_DIR) : dataDir) + "/physics.json");
-    data_ = engine::GameData::Setup(*rt_, dataDir.empty() ? std::string(UNDERFOOT_DATA_DIR) : dataDir);
+    const std::string dir = dataDir.empty() ? std::string(UNDERFOOT_DATA_DIR) : dataDir;
+    engine::PhysicsSettings::Load(dir + "/physics.json");
+    data_ = engine::GameData::Setup(*rt_, dir);
     rt_->onPollInput = [] { engine::InputSystem::Get().BeginFrame(); };
   }
 

@@ -137,6 +137,37 @@ TEST_F(LifecycleTest, ThrowingHookIsLoggedAndTheLoopGoesOn) {
   EXPECT_EQ(std::count(events.begin(), events.end(), "good.Update"), 2);
 }
 
+// Destroys another entity from its own OnDestroy, as a boss taking its minions along.
+struct TakesAlong : Recorder {
+  EntityRef other;
+  void OnDestroy() override {
+    Recorder::OnDestroy();
+    scene().Destroy(other.get());
+  }
+};
+
+TEST_F(LifecycleTest, DestroyRequestedInOnDestroyGoesTheSameWayInTheSameFrame) {
+  auto& boss = rt.scene().CreateEntity("Boss");
+  auto& along = boss.AddComponent<TakesAlong>();
+  along.label = "boss";
+  auto& holder = rt.scene().CreateEntity("Holder");
+  auto& minion = rt.scene().CreateEntity("Minion", &holder.transform());
+  minion.AddComponent<Recorder>().label = "minion";
+  along.other = &minion;
+  EntityRef minionLink(&minion);
+  rt.Frame(0.005f);
+  rt.scene().Destroy(&boss);
+  events.clear();
+  rt.Frame(0.005f);  // no physics step this frame
+  EXPECT_EQ(events, (std::vector<std::string>{"boss.Update", "minion.Update", "boss.OnDestroy", "minion.OnDestroy"}));
+  EXPECT_FALSE(minionLink);
+  EXPECT_EQ(holder.transform().childCount(), 0);
+  EXPECT_EQ(rt.scene().behaviours().size(), 0u);
+  events.clear();
+  rt.Frame(0.005f);  // nothing left that could run
+  EXPECT_TRUE(events.empty());
+}
+
 struct Linker : Behaviour {
   EntityRef other;
   Ref<Recorder> rec;
