@@ -13,8 +13,8 @@ nlohmann::json V3(Vec3 v) { return nlohmann::json::array({v.x, v.y, v.z}); }
 nlohmann::json RefJson(RefBase& r) {
   Object* o = r.GetObject();
   if (!o) return nullptr;
-  if (auto* e = dynamic_cast<Entity*>(o)) return EntityPath(*e);
-  if (auto* c = dynamic_cast<Component*>(o)) return EntityPath(c->entity()) + " (" + c->TypeName() + ")";
+  if (auto* e = dynamic_cast<Entity*>(o)) return e->path();
+  if (auto* c = dynamic_cast<Component*>(o)) return c->entity().path() + " (" + c->TypeName() + ")";
   return nullptr;
 }
 
@@ -42,12 +42,6 @@ class JsonWriter final : public FieldVisitor {
 
 }  // namespace
 
-std::string EntityPath(const Entity& e) {
-  std::string path = e.name();
-  for (Entity* p = e.parentEntity(); p; p = p->parentEntity()) path = p->name() + "/" + path;
-  return path;
-}
-
 nlohmann::json DumpFields(Component& c) {
   JsonWriter w;
   ComponentRegistry::VisitFields(c, w);
@@ -57,7 +51,7 @@ nlohmann::json DumpFields(Component& c) {
 nlohmann::json DumpEntity(const Entity& e) {
   nlohmann::json j;
   j["name"] = e.name();
-  j["path"] = EntityPath(e);
+  j["path"] = e.path();
   j["tag"] = e.tag();
   j["layer"] = LayerMask::LayerToName(e.layer());
   j["active"] = e.activeSelf();

@@ -13,7 +13,5 @@ nlohmann::json DumpScene(const Scene& scene);
 nlohmann::json DumpEntity(const Entity& entity);
 /// The designer fields of one component as a JSON object.
 nlohmann::json DumpFields(Component& component);
-/// "Root/Child/Name" path of an entity.
-std::string EntityPath(const Entity& entity);
 
 }  // namespace engine

@@ -45,6 +45,12 @@ Entity* Entity::parentEntity() const {
   return p ? &p->entity() : nullptr;
 }
 
+std::string Entity::path() const {
+  std::string p = name_;
+  for (const Entity* x = parentEntity(); x; x = x->parentEntity()) p = x->name_ + "/" + p;
+  return p;
+}
+
 Entity* Entity::FindChild(std::string_view path) const {
   auto* t = transform_.Find(path);
   return t ? &t->entity() : nullptr;

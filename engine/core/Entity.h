@@ -87,6 +87,8 @@ class Entity final : public Object {
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
   Entity* parentEntity() const;
+  /// "Root/Child/Name": the names from the root down to this entity.
+  std::string path() const;
   /// Direct child by name (or "A/B" path).
   Entity* FindChild(std::string_view path) const;
 

@@ -4,15 +4,6 @@
 #include "engine/ui/UiActions.h"
 
 namespace engine {
-namespace {
-
-std::string PathOf(const Entity& e) {
-  std::string p = e.name();
-  for (const Entity* x = e.parentEntity(); x; x = x->parentEntity()) p = x->name() + "/" + p;
-  return p;
-}
-
-}  // namespace
 
 bool Button::IsInteractable() const {
   return interactable && enabled && entityPtr() && entity().activeInHierarchy() && !entity().pendingDestroy();
@@ -28,7 +19,7 @@ bool Button::Click() {
   // The action may destroy or deactivate this button; keep what is needed first.
   auto life = Life();
   Scene& s = scene();
-  std::string who = PathOf(entity());
+  std::string who = entity().path();
   if (!action.empty()) UiActions::Run(action, actionArgument, target.get(), s, who);
   if (!life->alive) return true;
   auto listeners = onClick;
