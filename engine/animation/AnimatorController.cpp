@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/core/Assets.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -251,13 +252,11 @@ const AnimatorController* AnimatorController::Load(const std::string& key, std::
   auto found = cache.find(path);
   if (found == cache.end()) {
     CacheEntry entry;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!ReadTextFile(path, text)) {
       entry.error = fmt::format("{}: cannot open the animation controller '{}'", path, key);
     } else {
-      std::stringstream ss;
-      ss << in.rdbuf();
-      entry.controller = Parse(ss.str(), path, entry.error);
+      entry.controller = Parse(text, path, entry.error);
       if (entry.controller) entry.controller->key = key;
     }
     if (!entry.controller) Log::Error(entry.error);

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/Files.h"
+
 namespace engine {
 namespace {
 
@@ -98,14 +100,12 @@ bool ScriptedInput::Parse(const std::string& text, const std::string& fileName, 
 }
 
 bool ScriptedInput::LoadFile(const std::string& path, std::string& error) {
-  std::ifstream f(path);
-  if (!f) {
+  std::string text;
+  if (!ReadTextFile(path, text)) {
     error = fmt::format("{}: cannot open the input script", path);
     return false;
   }
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return Parse(ss.str(), path, error);
+  return Parse(text, path, error);
 }
 
 std::vector<const InputCommand*> ScriptedInput::CommandsAt(long long frame) const {

@@ -5,20 +5,13 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/core/Files.h"
+
 namespace engine {
 
 DataFiles DataFiles::Disk() {
   DataFiles f;
-  f.read = [](const std::string& path, std::string& contents) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    contents = ss.str();
-    return !in.bad();
-  };
+  f.read = [](const std::string& path, std::string& contents) { return ReadTextFile(path, contents); };
   f.exists = [](const std::string& path) {
     std::error_code ec;
     return std::filesystem::is_regular_file(path, ec);

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/core/Assets.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/input/VirtualInput.h"
 #include "engine/services/Configuration.h"
@@ -16,15 +17,6 @@ namespace {
 
 bool EndsWith(std::string_view s, std::string_view suffix) {
   return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
-}
-
-bool ReadFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
-  return true;
 }
 
 }  // namespace
@@ -44,14 +36,14 @@ bool InputSystem::LoadBindings(const std::string& dataFile, const std::string& u
   std::vector<std::string> errors;
   std::string text;
   if (!dataFile.empty()) {
-    if (!ReadFile(dataFile, text)) {
+    if (!ReadTextFile(dataFile, text)) {
       Log::Errorf("{}: cannot open the input map; using the built-in one", dataFile);
       ok = false;
     } else {
       ok = b.Apply(text, dataFile, errors) && ok;
     }
   }
-  if (!userFile.empty() && ReadFile(userFile, text)) {
+  if (!userFile.empty() && ReadTextFile(userFile, text)) {
     ok = b.Apply(text, userFile, errors) && ok;
     if (errors.empty()) Log::Infof("{}: key map override applied", userFile);
   }
