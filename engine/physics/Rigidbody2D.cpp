@@ -15,6 +15,7 @@ Rigidbody2D::Rigidbody2D(const Rigidbody2D& o)
       freezePositionY(o.freezePositionY),
       freezeRotation(o.freezeRotation),
       simulated(o.simulated),
+      useFullKinematicContacts(o.useFullKinematicContacts),
       bodyType_(o.bodyType_),
       gravityScale_(o.gravityScale_) {}
 
@@ -90,6 +91,9 @@ void Rigidbody2D::SetPosition(Vec2 p) {
 
 Vec2 Rigidbody2D::position() const {
   if (!body_) return transform().position().xy();
+  if (hasMove_ && bodyType_ == BodyType::Kinematic) return moveTarget_;
+  // The entity was moved by game code: the body follows it before the next step.
+  if (stamp_.valid() && stamp_.Check(transform()) != PoseStamp::Result::Same) return transform().position().xy();
   b2Vec2 p = body_->GetPosition();
   return {p.x, p.y};
 }
