@@ -30,6 +30,7 @@
 #include "engine/services/DesktopAdProvider.h"
 #include "engine/services/DesktopShareSheet.h"
 #include "engine/services/Services.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 
 namespace engine {
@@ -50,7 +51,8 @@ void ApplyScript(const ScriptedInput& script, long long frame, Scene& scene) {
         if (!e) {
           Log::Warningf("input script line {}: no active entity '{}' to click", c->line, c->name);
         } else if (!UiSystem::Click(*e)) {
-          Log::Warningf("input script line {}: '{}' is not an interactable button", c->line, c->name);
+          Log::Warningf("input script line {}: '{}' is not an interactable button{}", c->line, c->name,
+                        RectTransform::IsShown(*e) ? "" : " (hidden: scale 0)");
         }
         break;
       }
