@@ -16,8 +16,7 @@ CheckpointFlag::CheckpointFlag(const CheckpointFlag& o) : Behaviour(o), spawnPoi
 
 void CheckpointFlag::Start() {
   if (!spawnPoint) {
-    engine::Log::Warningf("CheckpointFlag '{}' in scene '{}': spawnPoint is not set; the flag saves nothing",
-                          entity().name(), scene().name());
+    // The runtime has warned about the missing link; the flag saves nothing.
     spawnPointIdx = -1;
     return;
   }
