@@ -1,8 +1,10 @@
 #include "game/app/GameModule.h"
 
+#include "game/enemies/HazardModule.h"
 #include "game/level/LevelModule.h"
 #include "game/menu/MenuModule.h"
 #include "game/player/PlayerModule.h"
+#include "game/spawners/SpawnerModule.h"
 
 namespace game {
 
@@ -10,6 +12,8 @@ void RegisterGameComponents() {
   RegisterPlayerComponents();
   RegisterLevelComponents();
   RegisterMenuComponents();
+  RegisterHazardComponents();
+  RegisterSpawnerComponents();
 }
 
 }  // namespace game
