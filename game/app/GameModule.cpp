@@ -1,5 +1,6 @@
 #include "game/app/GameModule.h"
 
+#include "game/blocks/BlocksModule.h"
 #include "game/level/LevelModule.h"
 #include "game/menu/MenuModule.h"
 #include "game/player/PlayerModule.h"
@@ -10,6 +11,7 @@ void RegisterGameComponents() {
   RegisterPlayerComponents();
   RegisterLevelComponents();
   RegisterMenuComponents();
+  RegisterBlocksComponents();
 }
 
 }  // namespace game
