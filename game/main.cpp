@@ -27,6 +27,9 @@ int main(int argc, char** argv) {
   cli.add_option("--prefs", opt.prefsPath, "The preference store to use");
   cli.add_option("--input", opt.inputScript, "Scripted input file");
   cli.add_option("--trace", opt.tracePath, "Write a JSON Lines trace");
+  cli.add_option("--watch", opt.watch,
+                 "Add an entity (a path such as 'Enemies/Ghost 1') to every trace step; repeatable")
+      ->allow_extra_args(false);
   cli.add_option("--screenshot", opt.screenshotPath, "Save the last frame as a PNG image");
   cli.add_option("--dump-scene", opt.dumpScenePath, "At the end of the run, write the scene tree as JSON");
   cli.add_flag("--check-data", opt.checkData, "Validate every scene and template, print problems, exit non-zero if any");

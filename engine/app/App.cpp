@@ -30,6 +30,7 @@
 #include "engine/services/DesktopAdProvider.h"
 #include "engine/services/DesktopShareSheet.h"
 #include "engine/services/Services.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 
 namespace engine {
@@ -46,11 +47,18 @@ void ApplyScript(const ScriptedInput& script, long long frame, Scene& scene) {
       case InputCommand::Verb::Hold: InputSystem::Get().SetButton(src, c->name, true); break;
       case InputCommand::Verb::Release: InputSystem::Get().SetButton(src, c->name, false); break;
       case InputCommand::Verb::Click: {
+        // A touch on an advert card closes the card, as in the window.
+        if (auto* ads = Services::DesktopAds(); ads && ads->CardShowing()) {
+          ads->CloseCard();
+          Log::Infof("input script line {}: the click on '{}' closed the advert card", c->line, c->name);
+          break;
+        }
         Entity* e = scene.Find(c->name);
         if (!e) {
           Log::Warningf("input script line {}: no active entity '{}' to click", c->line, c->name);
         } else if (!UiSystem::Click(*e)) {
-          Log::Warningf("input script line {}: '{}' is not an interactable button", c->line, c->name);
+          Log::Warningf("input script line {}: '{}' is not an interactable button{}", c->line, c->name,
+                        RectTransform::IsShown(*e) ? "" : " (hidden: scale 0)");
         }
         break;
       }
@@ -104,11 +112,13 @@ int RunFrames(const AppOptions& opt, const std::string& dataDir, const ScriptedI
   }
 
   Trace trace;
+  if (!opt.watch.empty() && opt.tracePath.empty()) Log::Warning("--watch shows in the trace only: add --trace FILE");
   if (!opt.tracePath.empty()) {
     if (!trace.Open(opt.tracePath, rt, error)) {
       Log::Error(error);
       return 2;
     }
+    for (const std::string& path : opt.watch) trace.Watch(path);
     if (opt.traceExtras) trace.stepExtras = [&rt, &opt](nlohmann::json& j) { opt.traceExtras(rt, j); };
     rt.afterPhysicsStep = [&trace] { trace.WriteStep(); };
   }
@@ -116,11 +126,12 @@ int RunFrames(const AppOptions& opt, const std::string& dataDir, const ScriptedI
   long long frame = 0;
   rt.onPollInput = [&] {
     ApplyScript(script, frame, rt.scene());
-    InputSystem::Get().BeginFrame();
+    InputSystem::Get().BeginFrame(rt.suspended());
   };
   rt.onFrameEnd = [&] {
     Services::Tick(Time::unscaledDeltaTime);
     trace.CheckPause();
+    trace.CheckCard();
     if (Services::App().QuitRequested()) rt.Quit();
     ++frame;
   };

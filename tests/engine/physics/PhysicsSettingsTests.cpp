@@ -95,7 +95,7 @@ TEST_F(PhysicsSettingsTest, ComponentsAreRegisteredWithTheirDataFields) {
   };
   using V = std::vector<std::string>;
   EXPECT_EQ(fields("Rigidbody2D"), (V{"bodyType", "gravityScale", "mass", "linearDrag", "freezePositionX",
-                                      "freezePositionY", "freezeRotation", "simulated"}));
+                                      "freezePositionY", "freezeRotation", "simulated", "useFullKinematicContacts"}));
   EXPECT_EQ(fields("BoxCollider2D"), (V{"offset", "isTrigger", "usedByEffector", "enabled", "friction", "bounciness", "size"}));
   EXPECT_EQ(fields("CircleCollider2D").back(), "radius");
   EXPECT_EQ(fields("PlatformEffector2D"), (V{"useColliderMask", "colliderMask", "rotationalOffset", "surfaceArc", "useOneWay"}));
