@@ -2,6 +2,7 @@
 
 #include "game/enemies/EnemiesModule.h"
 #include "game/enemies/HazardModule.h"
+#include "game/blocks/BlocksModule.h"
 #include "game/level/LevelModule.h"
 #include "game/menu/MenuModule.h"
 #include "game/player/PlayerModule.h"
@@ -16,6 +17,7 @@ void RegisterGameComponents() {
   RegisterEnemyComponents();
   RegisterHazardComponents();
   RegisterSpawnerComponents();
+  RegisterBlocksComponents();
 }
 
 }  // namespace game
