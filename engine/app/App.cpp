@@ -15,6 +15,7 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/MixerAudioBackend.h"
 #include "engine/core/Assets.h"
+#include "engine/core/JsonFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
@@ -146,7 +147,7 @@ int RunFrames(const AppOptions& opt, const std::string& dataDir, const ScriptedI
   if (!opt.dumpScenePath.empty()) {
     std::ofstream f(opt.dumpScenePath);
     if (!f) Log::Errorf("cannot write the scene dump {}", opt.dumpScenePath);
-    else f << DumpScene(rt.scene()).dump(2) << "\n";
+    else f << DumpJson(DumpScene(rt.scene()), 2) << "\n";
   }
   if (!opt.screenshotPath.empty() && renderer) {
     if (!renderer->SavePng(opt.screenshotPath)) exitCode = exitCode ? exitCode : 1;
@@ -172,7 +173,7 @@ int RunApp(const AppOptions& opt) {
   auto store = PreferenceStore::Open(prefsPath);
   CurrentPrefs currentPrefs(store.get());
   if (opt.prefsDump) {
-    std::cout << store->Dump().dump(2) << std::endl;
+    std::cout << DumpJson(store->Dump(), 2) << std::endl;
     return 0;
   }
 
