@@ -148,6 +148,9 @@ int RunFrames(const AppOptions& opt, const std::string& dataDir, const ScriptedI
     for (long long i = 0; i < frames && !rt.quitRequested() && !StopSignal(); ++i) {
       if (rs && renderer && i == frames - 1) rs->SetDrawEnabled(true);
       rt.Frame(dt);
+      // Outside requests finish "between two frames", so the frame a result
+      // arrives in does not depend on how fast the network is.
+      Services::Http().WaitIdle();
     }
   } else {
     long long limit = opt.frames;

@@ -1,8 +1,8 @@
 #include "game/app/GameModule.h"
 
+#include "game/blocks/BlocksModule.h"
 #include "game/enemies/EnemiesModule.h"
 #include "game/enemies/HazardModule.h"
-#include "game/blocks/BlocksModule.h"
 #include "game/level/LevelModule.h"
 #include "game/menu/MenuModule.h"
 #include "game/player/PlayerModule.h"
