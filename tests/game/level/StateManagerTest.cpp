@@ -85,15 +85,34 @@ TEST_F(StateManagerTest, SpawnKeysFollowTheResumeSceneAndRecordsReload) {
   EXPECT_FALSE(Prefs::HasKey("World01SpawnFrom"));
 }
 
-TEST_F(StateManagerTest, FourDeathsInAFreshWorldLeaveMinusOne) {
+TEST_F(StateManagerTest, EachDeathTakesOneLifeFromTheStoredCountWithoutALowerBound) {
+  struct Case {
+    std::optional<int> stored;  // the world's stored lives; none: never entered
+    int carried;                // what the holder still carries from another world
+    int deaths;
+    int expected;
+  };
+  const Case cases[] = {
+      {std::nullopt, 7, 4, -1},  // a fresh world counts down from 3, whatever was carried
+      {std::nullopt, 0, 1, 2},
+      {1, 7, 4, -3},
+      {-2, 3, 1, -3},
+      {5, 3, 2, 3},
+  };
   StateManager& s = AddHolder();
-  EnterWorld(s, "World 02");
-  Prefs::DeleteKey("World02Lives");  // a world never entered before
-  s.ConfigNewWorld();
-  for (int i = 0; i < 4; ++i) s.RemoveOneLive();
-  EXPECT_EQ(Prefs::GetInt("World02Lives", 99), -1);
-  EXPECT_EQ(s.lives, -1);
-  EXPECT_EQ(s.livesCurrent, -1);
+  for (const Case& c : cases) {
+    s.mainScene = "World 02";
+    Prefs::DeleteKey("World02Lives");
+    if (c.stored) Prefs::SetInt("World02Lives", *c.stored);
+    s.lives = c.carried;
+    s.livesCurrent = c.stored.value_or(3);
+    for (int i = 0; i < c.deaths; ++i) s.RemoveOneLive();
+    const std::string label = "stored " + (c.stored ? std::to_string(*c.stored) : std::string("none")) +
+                              ", carried " + std::to_string(c.carried);
+    EXPECT_EQ(Prefs::GetInt("World02Lives", 99), c.expected) << label;
+    EXPECT_EQ(s.lives, c.expected) << label;
+    EXPECT_EQ(s.livesCurrent, c.expected) << label;
+  }
 }
 
 TEST_F(StateManagerTest, HighestLivesKeepsTheBestCount) {
