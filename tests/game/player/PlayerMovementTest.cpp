@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/animation/Animator.h"
+#include "engine/physics/CircleCollider2D.h"
 #include "game/player/PlayerMovement.h"
 #include "tests/game/player/PlayerWorld.h"
 
@@ -189,13 +190,21 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlayerMovementTest, FallingPastTheApexSwitchesToTheHeavierFactorEvenWithTheButtonHeld) {
+  auto* circle = pm.GetComponent<engine::CircleCollider2D>();
+  ASSERT_NE(circle, nullptr);
   w.Hold("Jump");
   w.Frame();
   float normal = pm.GetNormalGravity();
   for (int i = 0; i < 200 && pm.GetVelocity().y >= 0; ++i) w.Step();
+  EXPECT_TRUE(circle->enabled) << "rising, the circle collider takes side and head contacts";
   w.Step();
   EXPECT_TRUE(pm.GetIsJumping());
   EXPECT_NEAR(pm.GetGravityScale(), normal * 1.64f, EPS);
+  w.Frame();
+  EXPECT_FALSE(circle->enabled) << "falling, only the feet touch things";
+  for (int i = 0; i < 200 && !pm.GetIsGrounded(); ++i) w.Frame();
+  w.Frame();
+  EXPECT_TRUE(circle->enabled) << "landed";
 }
 
 TEST_F(PlayerMovementTest, ASecondStepBeforeTheNextGroundCheckEndsTheJumpStateAtOnce) {
