@@ -7,18 +7,6 @@
 
 namespace engine {
 
-Rigidbody2D::Rigidbody2D(const Rigidbody2D& o)
-    : Component(o),
-      mass(o.mass),
-      linearDrag(o.linearDrag),
-      freezePositionX(o.freezePositionX),
-      freezePositionY(o.freezePositionY),
-      freezeRotation(o.freezeRotation),
-      simulated(o.simulated),
-      useFullKinematicContacts(o.useFullKinematicContacts),
-      bodyType_(o.bodyType_),
-      gravityScale_(o.gravityScale_) {}
-
 Vec2 Rigidbody2D::velocity() const {
   if (!body_) return pendingVelocity_;
   b2Vec2 v = body_->GetLinearVelocity();

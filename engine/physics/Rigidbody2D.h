@@ -23,8 +23,6 @@ enum class BodyType { Dynamic = 0, Kinematic = 1, Static = 2 };
 class Rigidbody2D : public Component {
  public:
   Rigidbody2D() = default;
-  /// A copy carries the designer fields only (never the Box2D body).
-  Rigidbody2D(const Rigidbody2D& o);
   ~Rigidbody2D() override = default;
 
   // ---- Designer fields ----

@@ -35,10 +35,6 @@ class Button : public Component {
   }
 
   Button() = default;
-  // Listeners are run-time state: copies do not carry them.
-  Button(const Button& o)
-      : Component(o), interactable(o.interactable), targetGraphic(o.targetGraphic), action(o.action),
-        actionArgument(o.actionArgument), target(o.target) {}
 
   /// Code listeners, run after the action on every click.
   std::vector<std::function<void()>> onClick;

@@ -49,9 +49,6 @@ class RectTransform : public Component {
   }
 
   RectTransform() = default;
-  RectTransform(const RectTransform& o)
-      : Component(o), anchorMin(o.anchorMin), anchorMax(o.anchorMax), pivot(o.pivot),
-        anchoredPosition(o.anchoredPosition), sizeDelta(o.sizeDelta) {}
 
   /// The element's rectangle on its canvas (reference pixels, origin bottom-left, y up),
   /// scales applied.

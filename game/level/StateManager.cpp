@@ -12,17 +12,6 @@ namespace game {
 
 using engine::Prefs;
 
-StateManager::StateManager(const StateManager& o)
-    : Behaviour(o),
-      lives(o.lives),
-      livesCurrent(o.livesCurrent),
-      mainScene(o.mainScene),
-      spawnScene(o.spawnScene),
-      loadScene(o.loadScene),
-      currentScene(o.currentScene),
-      spawnFrom(o.spawnFrom),
-      spawnPointIdx(o.spawnPointIdx),
-      spawnPipeIdx(o.spawnPipeIdx) {}
 
 void StateManager::Awake() {
   if (Instance && Instance.get() != this) {

@@ -45,32 +45,6 @@ void SetButtonPicture(const engine::Ref<engine::Button>& button, const engine::S
 WorldManager::WorldManager() = default;
 WorldManager::~WorldManager() = default;
 
-WorldManager::WorldManager(const WorldManager& o)
-    : Behaviour(o),
-      panelBackground(o.panelBackground),
-      pausePanel(o.pausePanel),
-      restartPanel(o.restartPanel),
-      completePanel(o.completePanel),
-      navigationPanel(o.navigationPanel),
-      pauseButton(o.pauseButton),
-      pauseImage(o.pauseImage),
-      playImage(o.playImage),
-      soundButton(o.soundButton),
-      soundOnImage(o.soundOnImage),
-      soundOffImage(o.soundOffImage),
-      unscaledAnimators(o.unscaledAnimators),
-      pausePrevTimeScale(o.pausePrevTimeScale),
-      pausePrevMusicPaused(o.pausePrevMusicPaused),
-      gamePaused(o.gamePaused),
-      musicPaused(o.musicPaused),
-      playMusicSource(o.playMusicSource),
-      playSoundSource(o.playSoundSource),
-      pauseSoundSource(o.pauseSoundSource),
-      worldMusic(o.worldMusic),
-      pauseClip(o.pauseClip),
-      deathClip(o.deathClip),
-      worldCompleteClip(o.worldCompleteClip),
-      castleCompleteClip(o.castleCompleteClip) {}
 
 StateManager& WorldManager::State() {
   if (!StateManager::Instance) {

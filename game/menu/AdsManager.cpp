@@ -11,7 +11,6 @@ namespace game {
 
 AdsManager::AdsManager() = default;
 
-AdsManager::AdsManager(const AdsManager& o) : Behaviour(o), androidGameId(o.androidGameId) {}
 
 engine::AdRequest AdsManager::NewAdRequest() {
   engine::AdRequest request;

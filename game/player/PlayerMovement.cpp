@@ -33,21 +33,6 @@ constexpr float FLAG_POLE_HOP_X = 0.8f;
 constexpr float DEATH_JUMP_SPEED_Y = 20.0f;
 }  // namespace
 
-PlayerMovement::PlayerMovement(const PlayerMovement& o)
-    : Behaviour(o),
-      crouchButton(o.crouchButton),
-      dashPanel(o.dashPanel),
-      dashButton(o.dashButton),
-      dashImage(o.dashImage),
-      unDashImage(o.unDashImage),
-      GroundLayers(o.GroundLayers),
-      pipeWalkSpeedX(o.pipeWalkSpeedX),
-      castleWalkSpeedX(o.castleWalkSpeedX),
-      tovikWalkSpeedX(o.tovikWalkSpeedX),
-      glidWalkSpeedX(o.glidWalkSpeedX),
-      audioSource(o.audioSource),
-      jumpClip(o.jumpClip),
-      stompClip(o.stompClip) {}
 
 // ---------------------------------------------------------------- creation
 

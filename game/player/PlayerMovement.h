@@ -44,8 +44,6 @@ class WorldManager;
 class PlayerMovement : public engine::Behaviour {
  public:
   PlayerMovement() = default;
-  /// Copies the designer fields only; run-time state starts fresh.
-  PlayerMovement(const PlayerMovement& o);
 
   // ---- Designer fields ----
   /// On-screen crouch button; shown and hidden by the pipes, not used here.
