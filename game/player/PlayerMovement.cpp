@@ -175,6 +175,11 @@ void PlayerMovement::JumpStep() {
     m_Body->SetVelocity({m_Body->velocity().x, jumpSpeedY});
     jumpButtonReleased = false;  // the next jump needs a new press
     isJumping = true;
+    // Airborne from now on: the ground flag was sampled before the jump began,
+    // so only a ground check made after it (the next frame's) may end the jump.
+    // Otherwise a second step in the same frame (low frame rates) would end it
+    // at once and the jump would fly with normal gravity, half as high.
+    isGrounded = false;
     speedXBeforeJump = currentSpeedX;
     wasDashingBeforeJump = isDashing;
     if (audioSource) audioSource->PlayOneShot(jumpClip);

@@ -207,18 +207,18 @@ TEST_F(PlayerMovementTest, FallingPastTheApexSwitchesToTheHeavierFactorEvenWithT
   EXPECT_TRUE(circle->enabled) << "landed";
 }
 
-TEST_F(PlayerMovementTest, ASecondStepBeforeTheNextGroundCheckEndsTheJumpStateAtOnce) {
+TEST_F(PlayerMovementTest, ASecondStepBeforeTheNextGroundCheckKeepsTheJumpGoing) {
   w.Hold("Jump");
   w.Frame();
   const float normal = pm.GetNormalGravity();
-  w.harness().Frames(1, 0.04f);  // launch step, then a step still seeing the old ground flag
-  EXPECT_FALSE(pm.GetIsJumping());
-  EXPECT_GT(pm.GetVelocity().y, 10.0f);
-  EXPECT_NEAR(pm.GetGravityScale(), normal, EPS) << "this jump flies with normal gravity";
-  w.Step();
+  w.harness().Frames(1, 0.04f);  // the launch step, then a step before any new ground check
+  EXPECT_TRUE(pm.GetIsJumping()) << "only a ground check made after the launch can end the jump";
   EXPECT_FALSE(pm.GetIsGrounded());
-  EXPECT_NEAR(pm.GetGravityScale(), normal, EPS);
-  EXPECT_FALSE(w.animator().GetBool("isJumping"));
+  EXPECT_NEAR(pm.GetGravityScale(), normal * pm.GetJumpUpGravity(), EPS) << "rising with the button held";
+  EXPECT_TRUE(w.animator().GetBool("isJumping"));
+  EXPECT_GT(pm.GetVelocity().y, 10.0f);
+  w.Step();
+  EXPECT_TRUE(pm.GetIsJumping());
 }
 
 TEST_F(PlayerMovementTest, HoldingJumpThroughALandingDoesNotJumpAgain) {
