@@ -34,21 +34,6 @@ class StateManagerTest : public ::testing::Test {
     return e.AddComponent<StateManager>();
   }
 
-  // What the menu does when a world is chosen: load or create its scene,
-  // lives and spawn records.
-  static void EnterWorld(StateManager& s, const std::string& world) {
-    s.mainScene = world;
-    s.ResetScene();
-    s.GetScene();
-    s.SaveScene();
-    s.ResetLive();
-    s.GetLive();
-    s.SaveLive();
-    s.ResetSpawn();
-    s.GetSpawn();
-    s.SaveSpawn();
-  }
-
   std::unique_ptr<engine::PreferenceStore> store_;
   std::unique_ptr<engine::Runtime> runtime_;
 };
@@ -60,7 +45,7 @@ TEST_F(StateManagerTest, FirstLaunchCreatesEveryRecordOfTheChosenWorld) {
   EXPECT_EQ(s.mainScene, "Main Menu");
   EXPECT_EQ(s.loadScene, "Main Menu");
 
-  EnterWorld(s, "World 01");
+  s.EnterWorld("World 01");
   EXPECT_EQ(Prefs::GetString("World01spawnScene"), "World 01");
   EXPECT_EQ(Prefs::GetString("World01loadScene"), "World 01");
   EXPECT_EQ(Prefs::GetInt("World01Lives", -99), 3);
@@ -77,7 +62,7 @@ TEST_F(StateManagerTest, SpawnKeysFollowTheResumeSceneAndRecordsReload) {
   Prefs::SetString("World01spawnScene", "World 01-2");
   Prefs::SetString("World01loadScene", "World 01-3");
   Prefs::SetInt("World01-3SpawnPointIdx", 2);
-  EnterWorld(s, "World 01");
+  s.EnterWorld("World 01");
   EXPECT_EQ(s.spawnScene, "World 01-2");
   EXPECT_EQ(s.loadScene, "World 01-3");
   EXPECT_EQ(s.spawnPointIdx, 2);
@@ -85,9 +70,23 @@ TEST_F(StateManagerTest, SpawnKeysFollowTheResumeSceneAndRecordsReload) {
   EXPECT_FALSE(Prefs::HasKey("World01SpawnFrom"));
 }
 
+TEST_F(StateManagerTest, AStartStraightInASceneResumesAndRespawnsThereWithTheWorldsRecords) {
+  StateManager& s = AddHolder();
+  Prefs::SetString("World01loadScene", "World 01-3");
+  Prefs::SetInt("World01Lives", 1);
+  s.EnterWorld("World 01", "World 01-2");
+  EXPECT_EQ(s.mainScene, "World 01");
+  EXPECT_EQ(s.spawnScene, "World 01-2");
+  EXPECT_EQ(s.loadScene, "World 01-2");
+  EXPECT_EQ(s.lives, 1) << "the world's own lives";
+  EXPECT_EQ(Prefs::GetString("World01spawnScene"), "World 01-2");
+  EXPECT_EQ(Prefs::GetString("World01loadScene"), "World 01-2");
+  EXPECT_EQ(Prefs::GetString("World01-2SpawnFrom"), "point");
+}
+
 TEST_F(StateManagerTest, FourDeathsInAFreshWorldLeaveMinusOne) {
   StateManager& s = AddHolder();
-  EnterWorld(s, "World 02");
+  s.EnterWorld("World 02");
   Prefs::DeleteKey("World02Lives");  // a world never entered before
   s.ConfigNewWorld();
   for (int i = 0; i < 4; ++i) s.RemoveOneLive();

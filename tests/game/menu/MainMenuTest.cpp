@@ -170,12 +170,17 @@ TEST_F(MainMenuTest, PlayIgnoresASavedResumeSceneThatIsNotInTheGame) {
   AddHolders();
   MainMenu& menu = BuildMenu({320});
   Frames(1);
+  std::vector<std::string> warnings;
+  int sink = engine::Log::AddSink([&warnings](engine::LogLevel level, const std::string& m) {
+    if (level == engine::LogLevel::Warning) warnings.push_back(m);
+  });
   PressPlay(Card(menu, 0));
+  engine::Log::RemoveSink(sink);
   Frames(1);
   EXPECT_EQ(engine::SceneManager::GetActiveSceneName(), "World 01");
   EXPECT_EQ(Prefs::GetString("World01loadScene"), "World 01");
-  ASSERT_FALSE(problems_.empty());
-  EXPECT_NE(problems_.back().find("'../../etc/passwd'"), std::string::npos) << problems_.back();
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("'../../etc/passwd'"), std::string::npos) << warnings[0];
 }
 
 TEST_F(MainMenuTest, PlayWithoutASelectedCardDoesNothing) {
