@@ -12,7 +12,6 @@ namespace game {
 
 CheckpointFlag::CheckpointFlag() = default;
 
-CheckpointFlag::CheckpointFlag(const CheckpointFlag& o) : Behaviour(o), spawnPoint(o.spawnPoint) {}
 
 void CheckpointFlag::Start() {
   if (!spawnPoint) {

@@ -13,7 +13,6 @@ class CheckpointFlag : public engine::Behaviour {
   engine::EntityRef spawnPoint;
 
   CheckpointFlag();
-  CheckpointFlag(const CheckpointFlag& o);
 
   template <class V>
   void Fields(V& v) {

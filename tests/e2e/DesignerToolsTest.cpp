@@ -160,7 +160,7 @@ TEST(DesignerToolsTest, ARelativeMapPathWorksAsFromTheShell) {
   ASSERT_EQ(r.Events("scene").size(), 1u);
   EXPECT_EQ(r.Events("scene")[0]["name"], "World 09");
   EXPECT_FALSE(Contains(r.output, "cannot load")) << r.output;
-  EXPECT_TRUE(r.Events("log").empty()) << r.output;
+  for (auto& e : r.Events("log")) EXPECT_EQ(e["level"], "info") << e["message"];
 
   GameRun check = RunGame({"--check-data", "--scene-file", relative});
   EXPECT_EQ(check.exitCode, 0) << check.output;

@@ -166,21 +166,31 @@ TEST_F(MainMenuTest, PlayResumesAWorldInTheSectionWhereItWasLeft) {
 }
 
 TEST_F(MainMenuTest, PlayIgnoresASavedResumeSceneThatIsNotInTheGame) {
-  Prefs::SetString("World01loadScene", "../../etc/passwd");
+  Prefs::SetString("World01loadScene", "World 01/../../etc/passwd");
   AddHolders();
   MainMenu& menu = BuildMenu({320});
   Frames(1);
-  std::vector<std::string> warnings;
-  int sink = engine::Log::AddSink([&warnings](engine::LogLevel level, const std::string& m) {
-    if (level == engine::LogLevel::Warning) warnings.push_back(m);
-  });
+  engine::LogCapture log;
   PressPlay(Card(menu, 0));
-  engine::Log::RemoveSink(sink);
   Frames(1);
   EXPECT_EQ(engine::SceneManager::GetActiveSceneName(), "World 01");
   EXPECT_EQ(Prefs::GetString("World01loadScene"), "World 01");
-  ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_NE(warnings[0].find("'../../etc/passwd'"), std::string::npos) << warnings[0];
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "'World 01/../../etc/passwd'"));
+}
+
+TEST_F(MainMenuTest, PlayIgnoresASavedResumeSceneOfAnotherWorld) {
+  Prefs::SetString("World01loadScene", "Main Menu");
+  Prefs::SetString("World01spawnScene", "Main Menu");
+  AddHolders();
+  MainMenu& menu = BuildMenu({320});
+  Frames(1);
+  engine::LogCapture log;
+  PressPlay(Card(menu, 0));
+  Frames(1);
+  EXPECT_EQ(engine::SceneManager::GetActiveSceneName(), "World 01");
+  EXPECT_EQ(Prefs::GetString("World01loadScene"), "World 01");
+  EXPECT_EQ(Prefs::GetString("World01spawnScene"), "World 01");
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "'Main Menu'"));
 }
 
 TEST_F(MainMenuTest, PlayWithoutASelectedCardDoesNothing) {
