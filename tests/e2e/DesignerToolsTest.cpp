@@ -68,6 +68,16 @@ TEST(DesignerToolsTest, TheAdvertCardStopsTheLevelUnderIt) {
   EXPECT_NEAR(after.front()["player"]["x"].get<float>(), 3.0f, 0.01f);
   EXPECT_GT(after.back()["player"]["x"].get<float>(), 4.0f);
   for (auto& s : after) EXPECT_FALSE(s["player"]["jumping"].get<bool>()) << "frame " << s["frame"];
+
+  // A touch on the card closes it at once, as in the window; the touch presses nothing under it.
+  Session touch;
+  GameRun early = touch.Play({"--scene", "Main Menu", "--frames", "60"},
+                             "10 click World 01/Play Button\n40 click Canvas/Pause Button\n");
+  ASSERT_EQ(early.exitCode, 0) << early.output;
+  auto earlyCards = early.Events("card");
+  ASSERT_EQ(earlyCards.size(), 2u) << early.output;
+  EXPECT_EQ(earlyCards[1]["frame"], 40);
+  EXPECT_TRUE(early.Events("paused").empty());
 }
 
 TEST(DesignerToolsTest, WatchFollowsEntitiesByPathActiveOrNotUntilTheyAreGone) {
@@ -170,7 +180,9 @@ TEST(DesignerToolsTest, ARelativeMapPathWorksAsFromTheShell) {
 TEST(DesignerToolsTest, TheDataFolderBesideTheExecutableComesBeforeTheSourceTree) {
   // A copy of the program (a hard link, on the build's own file system) with a
   // broken data folder next to it.
-  const fs::path dir = fs::path(UNDERFOOT_BINARY).parent_path() / fs::path(test::TempDir("underfoot-beside")).filename();
+  const fs::path unique = test::TempDir("underfoot-beside");
+  const fs::path dir = fs::path(UNDERFOOT_BINARY).parent_path() / unique.filename();
+  fs::remove(unique);
   fs::create_directories(dir);
   const fs::path binary = dir / "underfoot";
   std::error_code ec;
