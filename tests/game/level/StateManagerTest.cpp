@@ -34,21 +34,6 @@ class StateManagerTest : public ::testing::Test {
     return e.AddComponent<StateManager>();
   }
 
-  // What the menu does when a world is chosen: load or create its scene,
-  // lives and spawn records.
-  static void EnterWorld(StateManager& s, const std::string& world) {
-    s.mainScene = world;
-    s.ResetScene();
-    s.GetScene();
-    s.SaveScene();
-    s.ResetLive();
-    s.GetLive();
-    s.SaveLive();
-    s.ResetSpawn();
-    s.GetSpawn();
-    s.SaveSpawn();
-  }
-
   std::unique_ptr<engine::PreferenceStore> store_;
   std::unique_ptr<engine::Runtime> runtime_;
 };
@@ -60,7 +45,7 @@ TEST_F(StateManagerTest, FirstLaunchCreatesEveryRecordOfTheChosenWorld) {
   EXPECT_EQ(s.mainScene, "Main Menu");
   EXPECT_EQ(s.loadScene, "Main Menu");
 
-  EnterWorld(s, "World 01");
+  s.EnterWorld("World 01");
   EXPECT_EQ(Prefs::GetString("World01spawnScene"), "World 01");
   EXPECT_EQ(Prefs::GetString("World01loadScene"), "World 01");
   EXPECT_EQ(Prefs::GetInt("World01Lives", -99), 3);
@@ -77,12 +62,26 @@ TEST_F(StateManagerTest, SpawnKeysFollowTheResumeSceneAndRecordsReload) {
   Prefs::SetString("World01spawnScene", "World 01-2");
   Prefs::SetString("World01loadScene", "World 01-3");
   Prefs::SetInt("World01-3SpawnPointIdx", 2);
-  EnterWorld(s, "World 01");
+  s.EnterWorld("World 01");
   EXPECT_EQ(s.spawnScene, "World 01-2");
   EXPECT_EQ(s.loadScene, "World 01-3");
   EXPECT_EQ(s.spawnPointIdx, 2);
   EXPECT_EQ(Prefs::GetString("World01-3SpawnFrom"), "point");
   EXPECT_FALSE(Prefs::HasKey("World01SpawnFrom"));
+}
+
+TEST_F(StateManagerTest, AStartStraightInASceneResumesAndRespawnsThereWithTheWorldsRecords) {
+  StateManager& s = AddHolder();
+  Prefs::SetString("World01loadScene", "World 01-3");
+  Prefs::SetInt("World01Lives", 1);
+  s.EnterWorld("World 01", "World 01-2");
+  EXPECT_EQ(s.mainScene, "World 01");
+  EXPECT_EQ(s.spawnScene, "World 01-2");
+  EXPECT_EQ(s.loadScene, "World 01-2");
+  EXPECT_EQ(s.lives, 1) << "the world's own lives";
+  EXPECT_EQ(Prefs::GetString("World01spawnScene"), "World 01-2");
+  EXPECT_EQ(Prefs::GetString("World01loadScene"), "World 01-2");
+  EXPECT_EQ(Prefs::GetString("World01-2SpawnFrom"), "point");
 }
 
 TEST_F(StateManagerTest, EachDeathTakesOneLifeFromTheStoredCountWithoutALowerBound) {
@@ -180,7 +179,7 @@ TEST_F(StateManagerTest, StoredScenesOfAnotherWorldFallBackToTheFirstScene) {
     Prefs::SetString("World01loadScene", c.load);
     Prefs::SetString("World01spawnScene", c.spawn);
     engine::LogCapture log;
-    EnterWorld(s, "World 01");
+    s.EnterWorld("World 01");
     const std::string load = c.expectedLoad ? c.expectedLoad : "World 01";
     EXPECT_EQ(s.loadScene, load);
     EXPECT_EQ(Prefs::GetString("World01loadScene"), load) << "the sound value is written back";
