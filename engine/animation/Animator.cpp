@@ -32,8 +32,6 @@ const AnimatorController* AnimatorControllerRef::get() const {
 
 // ---------------------------------------------------------------- animator
 
-Animator::Animator(const Animator& o)
-    : Component(o), controller(o.controller), updateMode(o.updateMode), speed(o.speed) {}
 
 void Animator::EnsureBound() const {
   if (bindTried_ && boundKey_ == controller.key && boundGeneration_ == AnimatorController::Generation()) return;

@@ -84,7 +84,6 @@ enum class AnimatorUpdateMode { Normal = 0, UnscaledTime = 1 };
 class Animator : public Component {
  public:
   Animator() = default;
-  Animator(const Animator& o);
 
   AnimatorControllerRef controller;
   AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
