@@ -174,8 +174,12 @@ TEST(GhostFamilyTest, FlyingMirroHoversUntilStompedThenFallsOutOfTheLevel) {
   EXPECT_FLOAT_EQ(body->gravityScale(), 2.0f);
   EXPECT_FLOAT_EQ(body->velocity().y, 3.0f);
   w.Step();
-  const float vy = body->velocity().y;
-  mirro->StompedByPlayer();
+  float vy = body->velocity().y;
+  mirro->StompedByPlayer();  // the same landing, reported again in the next step
+  EXPECT_FLOAT_EQ(body->velocity().y, vy);
+  w.Steps(5);
+  vy = body->velocity().y;
+  mirro->StompedByPlayer();  // a later stomp
   EXPECT_FLOAT_EQ(body->velocity().y, vy + 3.0f);
   w.Steps(60);
   EXPECT_LT(e.transform().position().y, -1.0f);
