@@ -1,5 +1,7 @@
 #include "game/app/GameModule.h"
 
+#include "game/blocks/BlocksModule.h"
+#include "game/enemies/EnemiesModule.h"
 #include "game/enemies/HazardModule.h"
 #include "game/level/LevelModule.h"
 #include "game/menu/MenuModule.h"
@@ -12,8 +14,10 @@ void RegisterGameComponents() {
   RegisterPlayerComponents();
   RegisterLevelComponents();
   RegisterMenuComponents();
+  RegisterEnemyComponents();
   RegisterHazardComponents();
   RegisterSpawnerComponents();
+  RegisterBlocksComponents();
 }
 
 }  // namespace game
