@@ -5,11 +5,13 @@
 #include "game/spawners/DestroyOutOfScreen.h"
 #include "game/spawners/EruptionMovement.h"
 #include "game/spawners/EruptionPlane.h"
+#include "game/spawners/SpawnPlane.h"
 
 namespace game {
 
 void RegisterSpawnerComponents() {
   auto& registry = engine::ComponentRegistry::Instance();
+  registry.Register<SpawnPlane>("SpawnPlane");
   registry.Register<EruptionPlane>("EruptionPlane");
   registry.Register<EruptionMovement>("EruptionMovement");
   registry.Register<DestroyAfterDelay>("DestroyAfterDelay");
