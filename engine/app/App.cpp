@@ -8,6 +8,7 @@
 
 #include "engine/app/EngineModule.h"
 #include "engine/app/SceneDump.h"
+#include "engine/app/StopSignals.h"
 #include "engine/app/ScriptedInput.h"
 #include "engine/app/Systems.h"
 #include "engine/app/Trace.h"
@@ -15,6 +16,7 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/MixerAudioBackend.h"
 #include "engine/core/Assets.h"
+#include "engine/core/JsonFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
@@ -143,26 +145,33 @@ int RunFrames(const AppOptions& opt, const std::string& dataDir, const ScriptedI
   } else if (headless) {
     const long long frames = opt.frames > 0 ? opt.frames : 600;
     const float dt = static_cast<float>(1.0 / opt.fps);
-    for (long long i = 0; i < frames && !rt.quitRequested(); ++i) {
+    for (long long i = 0; i < frames && !rt.quitRequested() && !StopSignal(); ++i) {
       if (rs && renderer && i == frames - 1) rs->SetDrawEnabled(true);
       rt.Frame(dt);
+      // Outside requests finish "between two frames", so the frame a result
+      // arrives in does not depend on how fast the network is.
+      Services::Http().WaitIdle();
     }
   } else {
     long long limit = opt.frames;
     exitCode = RunWindow(rt, *renderer, [&rt, limit] {
-      if (limit > 0 && Time::frameCount >= limit) rt.Quit();
+      if ((limit > 0 && Time::frameCount >= limit) || StopSignal()) rt.Quit();
     });
   }
 
   if (!opt.dumpScenePath.empty()) {
     std::ofstream f(opt.dumpScenePath);
     if (!f) Log::Errorf("cannot write the scene dump {}", opt.dumpScenePath);
-    else f << DumpScene(rt.scene()).dump(2) << "\n";
+    else f << DumpJson(DumpScene(rt.scene()), 2) << "\n";
   }
   if (!opt.screenshotPath.empty() && renderer) {
     if (!renderer->SavePng(opt.screenshotPath)) exitCode = exitCode ? exitCode : 1;
   }
   trace.Close();
+  if (int sig = StopSignal()) {
+    Log::Infof("stopped by signal {} after frame {}", sig, frame);
+    if (exitCode == 0) exitCode = 128 + sig;
+  }
   return exitCode;
 }
 
@@ -183,7 +192,7 @@ int RunApp(const AppOptions& opt) {
   auto store = PreferenceStore::Open(prefsPath);
   CurrentPrefs currentPrefs(store.get());
   if (opt.prefsDump) {
-    std::cout << store->Dump().dump(2) << std::endl;
+    std::cout << DumpJson(store->Dump(), 2) << std::endl;
     return 0;
   }
 
@@ -198,10 +207,12 @@ int RunApp(const AppOptions& opt) {
     return ok ? 0 : 1;
   }
 
+  // The input map first: the script may only name axes and buttons it has.
+  InputSystem::Get().LoadConfiguredBindings();
   ScriptedInput script;
   if (!opt.inputScript.empty()) {
     std::string error;
-    if (!script.LoadFile(opt.inputScript, error)) {
+    if (!script.LoadFile(opt.inputScript, error) || !script.CheckNames(InputSystem::Get().bindings(), error)) {
       Log::Error(error);
       return 2;
     }
@@ -211,6 +222,10 @@ int RunApp(const AppOptions& opt) {
   Uint32 sdlFlags = SDL_INIT_EVENTS | SDL_INIT_TIMER;
   if (!headless) sdlFlags |= SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER;
   else if (!opt.screenshotPath.empty()) sdlFlags |= SDL_INIT_VIDEO;
+  // Our own handlers, not SDL's: SDL's only post a quit event, which the
+  // headless driver never reads.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  InstallStopSignals();
   if (SDL_Init(sdlFlags) != 0) {
     Log::Errorf("cannot start SDL: {}", SDL_GetError());
     return 2;
@@ -237,7 +252,6 @@ int RunApp(const AppOptions& opt) {
   }
 
   Services::InstallDesktop(Configuration::Get());
-  InputSystem::Get().LoadConfiguredBindings();
 
   int exitCode = RunFrames(opt, dataDir, script, renderer.get());
   Services::Reset();

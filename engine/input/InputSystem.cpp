@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -34,18 +35,27 @@ bool InputSystem::LoadBindings(const std::string& dataFile, const std::string& u
   InputBindings b = InputBindings::Defaults();
   bool ok = true;
   std::vector<std::string> errors;
-  std::string text;
+  std::string text, error;
   if (!dataFile.empty()) {
-    if (!ReadTextFile(dataFile, text)) {
-      Log::Errorf("{}: cannot open the input map; using the built-in one", dataFile);
+    if (!ReadTextFile(dataFile, text, error)) {
+      Log::Errorf("{}: {}; using the built-in input map", dataFile, error);
       ok = false;
     } else {
       ok = b.Apply(text, dataFile, errors) && ok;
     }
   }
-  if (!userFile.empty() && ReadTextFile(userFile, text)) {
-    ok = b.Apply(text, userFile, errors) && ok;
-    if (errors.empty()) Log::Infof("{}: key map override applied", userFile);
+  if (!userFile.empty()) {
+    std::error_code ec;
+    if (!ReadTextFile(userFile, text, error)) {
+      // No override is the usual case; one that exists but cannot be read is reported.
+      if (std::filesystem::exists(userFile, ec)) {
+        Log::Errorf("{}: {}; the key map override is ignored", userFile, error);
+        ok = false;
+      }
+    } else {
+      ok = b.Apply(text, userFile, errors) && ok;
+      if (errors.empty()) Log::Infof("{}: key map override applied", userFile);
+    }
   }
   for (auto& e : errors) Log::Error(e + " (the default binding is kept)");
   bindings_ = std::move(b);
