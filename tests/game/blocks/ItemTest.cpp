@@ -11,10 +11,13 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/blocks/Coin.h"
+#include "game/blocks/Fireflower.h"
+#include "game/blocks/Greenball.h"
 #include "game/blocks/Starman.h"
 #include "game/blocks/SuperMushroom.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerMovement.h"
+#include "game/spawners/EruptionPlane.h"
 #include "tests/game/blocks/BlocksWorld.h"
 
 namespace {
@@ -85,17 +88,16 @@ TEST(PowerUpTest, AMushroomFromABlockLaunchesAndGrowsThePlayerItTouches) {
     mushroom = &w.Place("SuperMushroom", 0, 0, "Mushroom");
     mushroom->transform().SetParent(&block->transform());
   }
-  mushroom->GetComponent<game::SuperMushroom>()->initialVelocity = {-2.5f, 0};
   w.Step();
   w.Hold("Jump");
   w.Steps(10);
   w.Release("Jump");
   ASSERT_TRUE(mushroom->activeSelf()) << "released by the jump";
-  EXPECT_LT(mushroom->GetComponent<engine::Rigidbody2D>()->velocity().x, -2.0f);
+  EXPECT_GT(mushroom->GetComponent<engine::Rigidbody2D>()->velocity().x, 2.0f) << "launched, walking away";
   // Once it is down on the ground, walk after it.
   for (int i = 0; i < 100 && mushroom->transform().position().y > 0.1f; ++i) w.Step();
   EXPECT_FALSE(w.player().isGrowing);
-  w.Axis("Horizontal", -1);
+  w.Axis("Horizontal", 1);
   for (int i = 0; i < 200 && !w.player().isGrowing; ++i) w.Step();
   w.Axis("Horizontal", 0);
   EXPECT_TRUE(w.player().isGrowing);
@@ -121,6 +123,38 @@ TEST(PowerUpTest, AStarLaunchesAndGoesOnTouchAndPowerUpsStartAtRestByDefault) {
     w.Step();
     EXPECT_TRUE(body.velocity() == Vec2{}) << kind;
   }
+}
+
+TEST(PowerUpTest, AFireFlowerStartsItsEruptionPlaneAndAGreenBallHurriesIt) {
+  BlocksWorld w;
+  auto& plane = *w.Place("EruptionPlane", 60, 2, "Plane").GetComponent<game::EruptionPlane>();
+  Entity& flower = w.Place("Fireflower", 30, 0, "Flower");
+  Entity& ball = w.Place("Greenball", 34, 0, "Ball");
+  Entity& lone = w.Place("Fireflower", 38, 0, "Lone Flower");  // no plane: simply taken
+  Entity& loneBall = w.Place("Greenball", 42, 0, "Lone Ball");
+  flower.GetComponent<game::Fireflower>()->m_EruptionPlane = &plane;
+  ball.GetComponent<game::Greenball>()->m_EruptionPlane = &plane;
+  w.Step();
+  ASSERT_FALSE(plane.active);
+  Entity& player = w.Tagged("Taker", "Player");
+  Entity& enemy = w.Tagged("Walker", "Enemy");
+
+  w.Begin(flower, enemy, test::FROM_LEFT);
+  EXPECT_FALSE(flower.pendingDestroy()) << "only the player takes it";
+  w.Begin(flower, player, test::FROM_LEFT);
+  EXPECT_TRUE(plane.active);
+  EXPECT_EQ(plane.wait, 0.5f);
+  EXPECT_TRUE(flower.pendingDestroy());
+
+  w.Begin(ball, player, test::FROM_ABOVE);
+  EXPECT_EQ(plane.wait, 0.1f);
+  EXPECT_TRUE(ball.pendingDestroy());
+
+  w.Begin(lone, player, test::FROM_RIGHT);
+  w.Begin(loneBall, player, test::FROM_RIGHT);
+  EXPECT_TRUE(lone.pendingDestroy());
+  EXPECT_TRUE(loneBall.pendingDestroy());
+  EXPECT_EQ(plane.wait, 0.1f);
 }
 
 }  // namespace

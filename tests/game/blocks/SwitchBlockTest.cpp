@@ -12,9 +12,11 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/blocks/Coin.h"
+#include "game/blocks/FirebarOnOffBlock.h"
 #include "game/blocks/OnOffBlock.h"
 #include "game/blocks/PSwitch.h"
 #include "game/blocks/UsedBlock.h"
+#include "game/enemies/Firebar.h"
 #include "tests/game/blocks/BlocksWorld.h"
 
 namespace {
@@ -186,6 +188,49 @@ TEST(PSwitchTest, TouchTurnsTheGroupsVisibleEntitiesIntoCollectibleCoinsOnce) {
   EXPECT_FALSE(blockCoin.GetComponent<game::Coin>()->collectible);
   w.Step();
   EXPECT_GT(blockCoin.GetComponent<engine::Rigidbody2D>()->velocity().y, 7.0f);
+}
+
+TEST(FirebarOnOffBlockTest, EachHitFromBelowSwapsTheTwoBarsOnce) {
+  BlocksWorld w;
+  auto bar = [&](const char* name, float x, int balls) -> game::Firebar& {
+    auto& f = *w.Place("Firebar", x, 6, name).GetComponent<game::Firebar>();
+    f.numberOfBalls = balls;
+    return f;
+  };
+  game::Firebar& left = bar("Left Bar", 4, 3);
+  game::Firebar& right = bar("Right Bar", 12, 5);
+  Entity& block = w.Place("FirebarOnOffBlock", 8, 3, "Switch");
+  auto& sw = *block.GetComponent<game::FirebarOnOffBlock>();
+  sw.firebar1 = &left;
+  sw.firebar2 = &right;
+  w.Step();
+  auto balls = [](game::Firebar& f) { return static_cast<int>(f.transform().childCount()); };
+  ASSERT_EQ(balls(left), 3);
+  ASSERT_EQ(balls(right), 5);
+
+  Entity& player = w.Tagged("Hitter", "Player");
+  for (Vec2 n : {test::FROM_ABOVE, test::FROM_LEFT}) {  // not from below: nothing
+    w.Begin(block, player, n);
+    w.End(block, player);
+  }
+  EXPECT_EQ(left.numberOfBalls, 3);
+
+  w.Begin(block, player, test::FROM_BELOW);
+  w.Begin(block, player, test::FROM_BELOW);  // the other collider: no swap back
+  w.Step();
+  EXPECT_EQ(left.numberOfBalls, 5);
+  EXPECT_EQ(right.numberOfBalls, 3);
+  EXPECT_EQ(balls(left), 5);
+  EXPECT_EQ(balls(right), 3);
+  w.End(block, player);
+  w.End(block, player);
+
+  w.Begin(block, player, test::FROM_BELOW);
+  w.Step();
+  EXPECT_EQ(left.numberOfBalls, 3);
+  EXPECT_EQ(right.numberOfBalls, 5);
+  EXPECT_EQ(balls(left), 3);
+  EXPECT_EQ(balls(right), 5);
 }
 
 }  // namespace
