@@ -2,6 +2,7 @@
 
 #include "game/level/LevelModule.h"
 #include "game/menu/MenuModule.h"
+#include "game/pipes_traps/PipesTrapsModule.h"
 #include "game/player/PlayerModule.h"
 
 namespace game {
@@ -10,6 +11,7 @@ void RegisterGameComponents() {
   RegisterPlayerComponents();
   RegisterLevelComponents();
   RegisterMenuComponents();
+  RegisterPipesTrapsComponents();
 }
 
 }  // namespace game
