@@ -16,7 +16,7 @@
 #include "game/level/Tovik.h"
 #include "game/level/WorldManager.h"
 #include "game/player/PlayerMovement.h"
-#include "tests/game/player/PlayerWorld.h"
+#include "tests/game/level/GoalWorld.h"
 
 namespace game {
 namespace {
@@ -24,50 +24,9 @@ namespace {
 using engine::Prefs;
 using engine::Vec2;
 
-class GoalsTest : public ::testing::Test {
+class GoalsTest : public ::testing::Test, public testing::GoalWorld {
  protected:
-  GoalsTest() {
-    StateManager& st = *StateManager::Instance;
-    st.mainScene = st.spawnScene = st.loadScene = "World 01";
-    st.SaveScene();
-    st.LoadOrCreateLive();
-    st.LoadOrCreateSpawn();
-    WorldManager& wm = World();
-    auto source = [&](const char* name) {
-      return &scene().CreateEntity(name, &wm.transform()).AddComponent<engine::AudioSource>();
-    };
-    wm.playMusicSource = source("Music Source");
-    wm.playSoundSource = source("Sound Source");
-    for (const char* name : {"Panel Background", "Navigation Panel", "Complete Panel", "Restart Panel"}) {
-      engine::Entity& panel = scene().CreateEntity(name, &wm.transform());
-      panel.SetActive(false);
-      if (std::string(name) == "Complete Panel") wm.completePanel = &panel;
-      if (std::string(name) == "Restart Panel") wm.restartPanel = &panel;
-    }
-    wm.worldCompleteClip = "world_complete";    // 5.35 s
-    wm.castleCompleteClip = "castle_complete";  // 7.057 s
-  }
-
-  engine::Scene& scene() { return w_.scene(); }
-  WorldManager& World() { return *scene().FindObjectOfType<WorldManager>(); }
-  StateManager& State() { return *StateManager::Instance; }
-  engine::Entity& PlayerEntity() { return w_.movement().entity(); }
-
-  /// A contact with the player whose first normal, as the goal sees it, is `normal`.
-  engine::Collision From(engine::Entity& who, Vec2 normal) {
-    engine::Collision c;
-    c.entity = &who;
-    c.collider = who.GetComponent<engine::Collider>();
-    c.contacts.push_back({{0, 0}, normal, 0});
-    return c;
-  }
-  int Played(const std::string& owner, const std::string& clip) {
-    int n = 0;
-    for (auto& c : w_.harness().audio().PlayedClips(owner)) n += c == clip;
-    return n;
-  }
-
-  test::PlayerWorld w_{true};
+  test::PlayerWorld& w_ = w;
 };
 
 TEST_F(GoalsTest, OnlyASideTouchByThePlayerReleasesThePoleFlagOnce) {
