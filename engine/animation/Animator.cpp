@@ -213,6 +213,13 @@ void Animator::Enter(int state) {
   spriteShown_ = false;
   ApplyFrame();
   ApplyCollider();
+  ApplyFlip();
+}
+
+void Animator::ApplyFlip() {
+  const auto& st = bound_->states[state_];
+  if (!st.hasFlipY || !entityPtr()) return;
+  if (auto* sr = entity().GetComponent<SpriteRenderer>()) sr->flipY = st.flipY;
 }
 
 void Animator::ApplyFrame() {

@@ -80,6 +80,9 @@ void Rigidbody2D::SetPosition(Vec2 p) {
 
 Vec2 Rigidbody2D::position() const {
   if (!body_) return transform().position().xy();
+  if (hasMove_ && bodyType_ == BodyType::Kinematic) return moveTarget_;
+  // The entity was moved by game code: the body follows it before the next step.
+  if (stamp_.valid() && stamp_.Check(transform()) != PoseStamp::Result::Same) return transform().position().xy();
   b2Vec2 p = body_->GetPosition();
   return {p.x, p.y};
 }

@@ -20,7 +20,11 @@
 //   ads.enabled               false switches every advert off
 //   ads.interstitialId, ads.rewardedId, ads.secondServiceGameId
 //   ads.desktopCardSeconds    how long a desktop advert card stays up
-//   probe.host                host of the product-search service
+//   probe.host                host (and optional :port) of the product-search
+//                             service; empty: the probe sends nothing
+//   probe.connectTimeoutSeconds, probe.timeoutSeconds
+//                             HTTP time-outs (5 and 10 by default)
+//   probe.caFile              optional PEM file of the certificates to trust
 //   input.onScreenControls    "auto" | "on" | "off"
 //   platform                  optional: "android" | "iphone" | "desktop"
 #include <nlohmann/json.hpp>

@@ -65,7 +65,11 @@ void Services::InstallDesktop(const Configuration& config) {
     SetAds(std::make_unique<NullAdProvider>());
   SetShare(std::make_unique<DesktopShareSheet>());
   SetApp(std::make_unique<SdlAppServices>(config));
-  SetHttp(std::make_unique<CurlHttpClient>());
+  CurlHttpClient::Options http;
+  http.connectTimeoutSeconds = config.GetNumber("probe.connectTimeoutSeconds", http.connectTimeoutSeconds);
+  http.totalTimeoutSeconds = config.GetNumber("probe.timeoutSeconds", http.totalTimeoutSeconds);
+  http.caFile = config.GetString("probe.caFile", "");
+  SetHttp(std::make_unique<CurlHttpClient>(http));
 }
 
 DesktopAdProvider* Services::DesktopAds() { return dynamic_cast<DesktopAdProvider*>(State().ads.get()); }

@@ -104,8 +104,11 @@ engine::Vec3 WorldManager::FindSpawnPosition() {
   if (idx < 0 || idx >= points->transform().childCount()) {
     Log::Warningf(
         "WorldManager: scene '{}': spawn point {} does not exist (\"Spawn Points\" has {}); the player starts "
-        "at (6.5, 6.5)",
+        "at (6.5, 6.5) and the saved spawn point is reset to the entry point",
         scene().name(), idx, points->transform().childCount());
+    // A bad index would otherwise stay in the store and be met on every start.
+    state.spawnPointIdx = 0;
+    state.SaveSpawn();
     return DEFAULT_SPAWN_POSITION;
   }
   return points->transform().GetChild(idx)->position();
