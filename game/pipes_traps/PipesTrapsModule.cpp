@@ -1,10 +1,12 @@
 #include "game/pipes_traps/PipesTrapsModule.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "game/pipes_traps/BrickFallingTrap.h"
 #include "game/pipes_traps/EnemyPipe.h"
 #include "game/pipes_traps/FinishPipe.h"
 #include "game/pipes_traps/FinishSidePipe.h"
 #include "game/pipes_traps/GroundFallingTrap.h"
+#include "game/pipes_traps/GroundSplittingTrap.h"
 #include "game/pipes_traps/PlatformBreakingTrap.h"
 #include "game/pipes_traps/PlatformFallingTrap.h"
 #include "game/pipes_traps/PlatformGlidingTrap.h"
@@ -28,6 +30,8 @@ void RegisterPipesTrapsComponents() {
   registry.Register<EnemyPipe>("EnemyPipe");
   registry.Register<GroundFallingTrap>("GroundFallingTrap");
   registry.Register<PlatformFallingTrap>("PlatformFallingTrap");
+  registry.Register<GroundSplittingTrap>("GroundSplittingTrap");
+  registry.Register<BrickFallingTrap>("BrickFallingTrap");
   registry.Register<PlatformBreakingTrap>("PlatformBreakingTrap");
   registry.Register<PlatformGlidingTrap>("PlatformGlidingTrap");
   registry.Register<SpikeTrap>("SpikeTrap");

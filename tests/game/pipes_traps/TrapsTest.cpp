@@ -4,7 +4,10 @@
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/blocks/BrickBlock.h"
+#include "game/pipes_traps/BrickFallingTrap.h"
 #include "game/pipes_traps/GroundFallingTrap.h"
+#include "game/pipes_traps/GroundSplittingTrap.h"
 #include "game/pipes_traps/PlatformBreakingTrap.h"
 #include "game/pipes_traps/PlatformFallingTrap.h"
 #include "game/pipes_traps/SpikeTrap.h"
@@ -108,6 +111,62 @@ TEST(TrapsTest, AHiddenSpikeShowsAtThePlayersFirstTouch) {
   g.PlacePlayer(40, 1.5f);
   EXPECT_TRUE(visible(hidden));
   EXPECT_TRUE(g.World().respawning());
+}
+
+TEST(TrapsTest, TheSplittingGroundOpensOneUnitEachSideOnce) {
+  GoalWorld g;
+  engine::Entity* trap = g.harness().Spawn("GroundSplittingTrap", {12, -4, 0});
+  g.Steps(1);
+  engine::Entity& left = *trap->FindChild("Left");
+  engine::Entity& right = *trap->FindChild("Right");
+  const float lx = left.transform().position().x, rx = right.transform().position().x;
+  g.harness().Axis("Horizontal", 1);
+  auto& splitting = *trap->GetComponent<GroundSplittingTrap>();
+  for (int i = 0; i < 200 && !splitting.GetCallOnlyOne(); ++i) g.Steps(1);
+  ASSERT_TRUE(splitting.GetCallOnlyOne());
+  g.Steps(4);  // 1 unit at 15 units a second: 1/15 s
+  EXPECT_NEAR(left.transform().position().x, lx - 1, 1e-4f);
+  EXPECT_NEAR(right.transform().position().x, rx + 1, 1e-4f);
+  splitting.OnTriggerEnter(*g.PlayerEntity().GetComponent<engine::Collider>());
+  g.Steps(20);
+  EXPECT_NEAR(left.transform().position().x, lx - 1, 1e-4f) << "never further, never back";
+  EXPECT_NEAR(right.transform().position().x, rx + 1, 1e-4f);
+}
+
+TEST(TrapsTest, BricksFallOnThePlayerWalkingUnderThem) {
+  GoalWorld g;
+  engine::Entity* trap = g.harness().Spawn("BrickFallingTrap", {14, 0, 0});
+  g.Steps(1);
+  g.harness().Axis("Horizontal", 1);
+  engine::Entity& detector = *trap->FindChild("Detector");
+  for (int i = 0; i < 200 && detector.activeSelf(); ++i) g.Steps(1);
+  ASSERT_FALSE(detector.activeSelf());
+  for (BrickBlock* b : trap->FindChild("Brick")->GetComponentsInChildren<BrickBlock>())
+    EXPECT_EQ(b->tag(), "Platform/Falling");
+  for (int i = 0; i < 100 && !g.World().respawning(); ++i) g.Steps(1);
+  EXPECT_TRUE(g.World().respawning()) << "a falling brick landing on the player kills";
+}
+
+TEST(TrapsTest, APlatformTriggeredBrickTrapWaitsForAPlatformFirst) {
+  GoalWorld g;
+  engine::Entity* trap = g.harness().Spawn("BrickFallingTrap", {40, 0, 0});
+  auto& bricks = *trap->GetComponent<BrickFallingTrap>();
+  bricks.platformTrigger = true;
+  g.Steps(1);
+  engine::Entity& player = g.PlayerEntity();
+  engine::Entity& lift = g.scene().CreateEntity("Lift");
+  lift.SetTag("Platform");
+  lift.transform().SetPosition({80, 5, 0});
+  engine::Collider& liftBox = lift.AddComponent<engine::BoxCollider2D>();
+  engine::Entity& detector = *trap->FindChild("Detector");
+
+  bricks.OnTriggerStay(*player.GetComponent<engine::Collider>());
+  EXPECT_TRUE(detector.activeSelf()) << "the player alone does not fire it";
+  bricks.OnTriggerStay(liftBox);
+  EXPECT_FALSE(bricks.platformTrigger);
+  EXPECT_TRUE(detector.activeSelf()) << "the platform only arms it";
+  bricks.OnTriggerStay(*player.GetComponent<engine::Collider>());
+  EXPECT_FALSE(detector.activeSelf());
 }
 
 }  // namespace
