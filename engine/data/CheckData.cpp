@@ -2,6 +2,7 @@
 
 #include "engine/core/Assets.h"
 #include "engine/data/DataFiles.h"
+#include "engine/data/SceneChecks.h"
 #include "engine/data/SceneManifest.h"
 #include "engine/data/TemplateLibrary.h"
 
@@ -31,7 +32,12 @@ bool CheckData(const std::string& dataDir, std::vector<std::string>& problems) {
 
   SceneManifest manifest(templates, files);
   manifest.Load(dataDir, problems);
-  for (const std::string& name : manifest.SceneNames()) manifest.PrepareMap(name, problems);
+  for (const std::string& name : manifest.SceneNames()) {
+    std::unique_ptr<PreparedMap> map = manifest.PrepareMap(name, problems);
+    if (!map) continue;
+    SceneCheckContext context{map->info().file, name, &map->staged(), &manifest, &problems};
+    SceneChecks::Run(context);
+  }
 
   Assets::SetDataDir(previousDir);
   return problems.size() == before;

@@ -48,6 +48,8 @@ class PreparedMap final : public PreparedScene {
   void Build(Scene& scene) override;
   SceneInfo& info() { return info_; }
   const SceneInfo& info() const { return info_; }
+  /// The map's entities as built for checking (they never run).
+  const Scene& staged() const { return *staging_; }
 
  private:
   friend class MapBuilder;

@@ -6,6 +6,7 @@
 #include "game/level/CheckpointFlag.h"
 #include "game/level/FlagPole.h"
 #include "game/level/KillPlane.h"
+#include "game/level/NextSceneCheck.h"
 #include "game/level/StateManager.h"
 #include "game/level/Tovik.h"
 #include "game/level/UpdateInfo1.h"
@@ -23,6 +24,7 @@ void RegisterLevelComponents() {
   registry.Register<FlagPole>("FlagPole");
   registry.Register<Castle>("Castle");
   registry.Register<Tovik>("Tovik");
+  NextSceneCheck::Register();
   registry.Register<UpdateInfo1>("UpdateInfo1");
   registry.Register<UpdateInfo2>("UpdateInfo2");
 
