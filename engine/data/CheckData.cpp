@@ -2,6 +2,7 @@
 
 #include "engine/core/Assets.h"
 #include "engine/data/DataFiles.h"
+#include "engine/data/SceneChecks.h"
 #include "engine/data/SceneManifest.h"
 #include "engine/data/TemplateLibrary.h"
 
@@ -45,6 +46,8 @@ bool CheckData(const std::string& dataDir, std::vector<std::string>& problems, c
     if (!map) continue;
     for (auto& note : map->designNotes()) problems.push_back(note);
     if (options.checkScene) options.checkScene(name, map->info().file, map->contents(), problems);
+    SceneCheckContext context{map->info().file, name, &map->contents(), &manifest, &problems};
+    SceneChecks::Run(context);
   }
 
   Assets::SetDataDir(previousDir);
