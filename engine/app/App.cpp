@@ -122,6 +122,7 @@ int RunFrames(const AppOptions& opt, const std::string& dataDir, const ScriptedI
   };
   rt.onFrameEnd = [&] {
     Services::Tick(Time::unscaledDeltaTime);
+    Prefs::Store()->RetryPending();  // writes kept while another program locked the store
     trace.CheckPause();
     if (Services::App().QuitRequested()) rt.Quit();
     ++frame;
