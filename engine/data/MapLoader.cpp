@@ -335,9 +335,12 @@ bool MapBuilder::PropertyToJson(const Property& p, json& out, const std::string&
 bool MapBuilder::ReadTilesetNode(pugi::xml_node ts, const std::string& baseDir, std::string_view text,
                                  const std::string& display, TilesetData& out) {
   bool ok = true;
-  auto fail = [&](pugi::xml_node n, const std::string& what) {
+  auto report = [&](pugi::xml_node n, const std::string& what) {
     if (problems_.size() - startCount_ < kMaxProblems)
       problems_.push_back(LineRef(display, text, n.offset_debug()) + ": " + what);
+  };
+  auto fail = [&](pugi::xml_node n, const std::string& what) {
+    report(n, what);
     ok = false;
   };
   out.name = ts.attribute("name").value();
@@ -367,6 +370,8 @@ bool MapBuilder::ReadTilesetNode(pugi::xml_node ts, const std::string& baseDir, 
     size(image, "width", 0, 0, kMaxImagePixels, out.imageWidth);
     size(image, "height", 0, 0, kMaxImagePixels, out.imageHeight);
     if (!source.empty() && !files_.exists(out.imagePath)) fail(image, who + ": missing image '" + out.imagePath + "'");
+    else if (std::string why; !source.empty() && files_.checkImage && !files_.checkImage(out.imagePath, why))
+      report(image, who + ": image '" + out.imagePath + "' cannot be used: " + why);  // the tiles stay known
     const long long margin = out.margin, spacing = out.spacing;
     if (out.columns <= 0 && out.imageWidth > 0)
       out.columns = static_cast<int>(std::max(0LL, (out.imageWidth - 2 * margin + spacing) / (out.tileWidth + spacing)));
@@ -388,6 +393,8 @@ bool MapBuilder::ReadTilesetNode(pugi::xml_node ts, const std::string& baseDir, 
       }
       std::string path = JoinPath(baseDir, image.attribute("source").value());
       if (!files_.exists(path)) fail(image, who + ": missing image '" + path + "'");
+      else if (std::string why; files_.checkImage && !files_.checkImage(path, why))
+        report(image, who + ": image '" + path + "' cannot be used: " + why);
       if (static_cast<int>(out.tileImages.size()) <= id) out.tileImages.resize(id + 1);
       out.tileImages[id] = path;
     }
