@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -17,9 +18,37 @@ int main(int argc, char** argv) {
   engine::AppOptions opt;
   CLI::App cli{"underfoot: a side-scrolling platform game"};
   cli.add_flag("--headless", opt.headless, "No window, no audio device; fixed frame time");
+  // Range checks let NaN through (every comparison with it is false), so these
+  // validators parse the text themselves.
+  const CLI::Validator atLeastOneFrame(
+      [](std::string& s) -> std::string {
+        long long n = 0;
+        try {
+          size_t used = 0;
+          n = std::stoll(s, &used);
+          if (used != s.size()) n = 0;
+        } catch (...) {
+          n = 0;
+        }
+        return n >= 1 ? "" : "'" + s + "' is not a whole number of frames of at least 1";
+      },
+      "FRAMES>=1");
+  const CLI::Validator frameRate(
+      [](std::string& s) -> std::string {
+        double f = 0;
+        try {
+          size_t used = 0;
+          f = std::stod(s, &used);
+          if (used != s.size()) f = 0;
+        } catch (...) {
+          f = 0;
+        }
+        return std::isfinite(f) && f >= 1.0 && f <= 1000.0 ? "" : "'" + s + "' is not a frame rate from 1 to 1000";
+      },
+      "FPS in [1, 1000]");
   cli.add_option("--frames", opt.frames, "How many frames to run (headless default 600; window: until closed)")
-      ->check(CLI::PositiveNumber);
-  cli.add_option("--fps", opt.fps, "Frame rate of the headless driver")->check(CLI::Range(1.0, 1000.0));
+      ->check(atLeastOneFrame);
+  cli.add_option("--fps", opt.fps, "Frame rate of the headless driver")->check(frameRate);
   cli.add_option("--scene", opt.scene,
                  "Start in a scene of the manifest (a world scene is entered as the menu's play button would)");
   cli.add_option("--scene-file", opt.sceneFile, "Start in a map file outside the manifest");
@@ -27,6 +56,9 @@ int main(int argc, char** argv) {
   cli.add_option("--prefs", opt.prefsPath, "The preference store to use");
   cli.add_option("--input", opt.inputScript, "Scripted input file");
   cli.add_option("--trace", opt.tracePath, "Write a JSON Lines trace");
+  cli.add_option("--watch", opt.watch,
+                 "Add an entity (a path such as 'Enemies/Ghost 1') to every trace step; repeatable")
+      ->allow_extra_args(false);
   cli.add_option("--screenshot", opt.screenshotPath, "Save the last frame as a PNG image");
   cli.add_option("--dump-scene", opt.dumpScenePath, "At the end of the run, write the scene tree as JSON");
   cli.add_flag("--check-data", opt.checkData, "Validate every scene and template, print problems, exit non-zero if any");

@@ -9,6 +9,7 @@
 
 #include "engine/core/Assets.h"
 #include "engine/core/Files.h"
+#include "engine/core/JsonFile.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -35,13 +36,13 @@ struct BadController {
 [[noreturn]] void Bad(std::string what) { throw BadController{std::move(what)}; }
 
 float Number(const ojson& j, const std::string& where) {
-  if (!j.is_number()) Bad(fmt::format("{}: expected a number, got {}", where, j.dump()));
+  if (!j.is_number()) Bad(fmt::format("{}: expected a number, got {}", where, DumpJson(j)));
   return j.get<float>();
 }
 
 Vec2 ReadVec2(const ojson& j, const std::string& where) {
   if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
-    Bad(fmt::format("{}: expected [x, y], got {}", where, j.dump()));
+    Bad(fmt::format("{}: expected [x, y], got {}", where, DumpJson(j)));
   return {j[0].get<float>(), j[1].get<float>()};
 }
 
@@ -67,7 +68,7 @@ AnimatorController::State ParseState(const AnimatorController& c, const std::str
     if (k == "frames") {
       if (!v.is_array()) Bad(where + ": \"frames\" must be a list of sprite keys");
       for (auto& f : v) {
-        if (!f.is_string()) Bad(where + ": \"frames\" must be a list of sprite keys, got " + f.dump());
+        if (!f.is_string()) Bad(where + ": \"frames\" must be a list of sprite keys, got " + DumpJson(f));
         s.frames.push_back(f.get<std::string>());
       }
     } else if (k == "fps") {
@@ -76,6 +77,10 @@ AnimatorController::State ParseState(const AnimatorController& c, const std::str
     } else if (k == "loop") {
       if (!v.is_boolean()) Bad(where + ": \"loop\" must be true or false");
       s.loop = v.get<bool>();
+    } else if (k == "flipY") {
+      if (!v.is_boolean()) Bad(where + ": \"flipY\" must be true or false");
+      s.hasFlipY = true;
+      s.flipY = v.get<bool>();
     } else if (k == "speedParameter") {
       if (!v.is_string()) Bad(where + ": \"speedParameter\" must be a parameter name");
       s.speedParameter = c.FindParameter(v.get<std::string>());
@@ -101,7 +106,7 @@ AnimatorController::State ParseState(const AnimatorController& c, const std::str
         }
       }
     } else {
-      Bad(fmt::format("{}: unknown key '{}' (expected frames, fps, loop, speedParameter, collider)", where, k));
+      Bad(fmt::format("{}: unknown key '{}' (expected frames, fps, loop, flipY, speedParameter, collider)", where, k));
     }
   }
   return s;
@@ -112,7 +117,7 @@ AnimatorController::Condition ParseCondition(const AnimatorController& c, const 
   using Mode = AnimatorController::Mode;
   using PT = AnimatorController::ParamType;
   if (!j.is_array() || j.size() < 2 || j.size() > 3 || !j[0].is_string() || !j[1].is_string())
-    Bad(fmt::format("{}: a condition is [parameter, mode] or [parameter, mode, value], got {}", where, j.dump()));
+    Bad(fmt::format("{}: a condition is [parameter, mode] or [parameter, mode, value], got {}", where, DumpJson(j)));
   AnimatorController::Condition cond;
   const std::string pname = j[0].get<std::string>();
   const std::string mode = j[1].get<std::string>();
@@ -163,12 +168,7 @@ int AnimatorController::FindParameter(std::string_view name) const {
 std::unique_ptr<AnimatorController> AnimatorController::Parse(const std::string& text, const std::string& fileName,
                                                               std::string& error) {
   ojson root;
-  try {
-    root = ojson::parse(text);
-  } catch (const std::exception& ex) {
-    error = fmt::format("{}: not valid JSON: {}", fileName, ex.what());
-    return nullptr;
-  }
+  if (!ParseJson(text, fileName, root, error)) return nullptr;
   auto c = std::make_unique<AnimatorController>();
   c->path = fileName;
   try {
@@ -252,9 +252,9 @@ const AnimatorController* AnimatorController::Load(const std::string& key, std::
   auto found = cache.find(path);
   if (found == cache.end()) {
     CacheEntry entry;
-    std::string text;
-    if (!ReadTextFile(path, text)) {
-      entry.error = fmt::format("{}: cannot open the animation controller '{}'", path, key);
+    std::string text, why;
+    if (!ReadTextFile(path, text, why)) {
+      entry.error = fmt::format("{}: animation controller '{}' {}", path, key, why);
     } else {
       entry.controller = Parse(text, path, entry.error);
       if (entry.controller) entry.controller->key = key;

@@ -8,6 +8,7 @@
 
 #include "engine/app/EngineModule.h"
 #include "engine/app/SceneDump.h"
+#include "engine/app/StopSignals.h"
 #include "engine/app/ScriptedInput.h"
 #include "engine/app/Systems.h"
 #include "engine/app/Trace.h"
@@ -15,6 +16,7 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/MixerAudioBackend.h"
 #include "engine/core/Assets.h"
+#include "engine/core/JsonFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
@@ -30,6 +32,7 @@
 #include "engine/services/DesktopAdProvider.h"
 #include "engine/services/DesktopShareSheet.h"
 #include "engine/services/Services.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 
 namespace engine {
@@ -46,11 +49,18 @@ void ApplyScript(const ScriptedInput& script, long long frame, Scene& scene) {
       case InputCommand::Verb::Hold: InputSystem::Get().SetButton(src, c->name, true); break;
       case InputCommand::Verb::Release: InputSystem::Get().SetButton(src, c->name, false); break;
       case InputCommand::Verb::Click: {
+        // A touch on an advert card closes the card, as in the window.
+        if (auto* ads = Services::DesktopAds(); ads && ads->CardShowing()) {
+          ads->CloseCard();
+          Log::Infof("input script line {}: the click on '{}' closed the advert card", c->line, c->name);
+          break;
+        }
         Entity* e = scene.Find(c->name);
         if (!e) {
           Log::Warningf("input script line {}: no active entity '{}' to click", c->line, c->name);
         } else if (!UiSystem::Click(*e)) {
-          Log::Warningf("input script line {}: '{}' is not an interactable button", c->line, c->name);
+          Log::Warningf("input script line {}: '{}' is not an interactable button{}", c->line, c->name,
+                        RectTransform::IsShown(*e) ? "" : " (hidden: scale 0)");
         }
         break;
       }
@@ -104,11 +114,13 @@ int RunFrames(const AppOptions& opt, const std::string& dataDir, const ScriptedI
   }
 
   Trace trace;
+  if (!opt.watch.empty() && opt.tracePath.empty()) Log::Warning("--watch shows in the trace only: add --trace FILE");
   if (!opt.tracePath.empty()) {
     if (!trace.Open(opt.tracePath, rt, error)) {
       Log::Error(error);
       return 2;
     }
+    for (const std::string& path : opt.watch) trace.Watch(path);
     if (opt.traceExtras) trace.stepExtras = [&rt, &opt](nlohmann::json& j) { opt.traceExtras(rt, j); };
     rt.afterPhysicsStep = [&trace] { trace.WriteStep(); };
   }
@@ -116,11 +128,12 @@ int RunFrames(const AppOptions& opt, const std::string& dataDir, const ScriptedI
   long long frame = 0;
   rt.onPollInput = [&] {
     ApplyScript(script, frame, rt.scene());
-    InputSystem::Get().BeginFrame();
+    InputSystem::Get().BeginFrame(rt.suspended());
   };
   rt.onFrameEnd = [&] {
     Services::Tick(Time::unscaledDeltaTime);
     trace.CheckPause();
+    trace.CheckCard();
     if (Services::App().QuitRequested()) rt.Quit();
     ++frame;
   };
@@ -132,7 +145,7 @@ int RunFrames(const AppOptions& opt, const std::string& dataDir, const ScriptedI
   } else if (headless) {
     const long long frames = opt.frames > 0 ? opt.frames : 600;
     const float dt = static_cast<float>(1.0 / opt.fps);
-    for (long long i = 0; i < frames && !rt.quitRequested(); ++i) {
+    for (long long i = 0; i < frames && !rt.quitRequested() && !StopSignal(); ++i) {
       if (rs && renderer && i == frames - 1) rs->SetDrawEnabled(true);
       rt.Frame(dt);
       // Outside requests finish "between two frames", so the frame a result
@@ -142,19 +155,23 @@ int RunFrames(const AppOptions& opt, const std::string& dataDir, const ScriptedI
   } else {
     long long limit = opt.frames;
     exitCode = RunWindow(rt, *renderer, [&rt, limit] {
-      if (limit > 0 && Time::frameCount >= limit) rt.Quit();
+      if ((limit > 0 && Time::frameCount >= limit) || StopSignal()) rt.Quit();
     });
   }
 
   if (!opt.dumpScenePath.empty()) {
     std::ofstream f(opt.dumpScenePath);
     if (!f) Log::Errorf("cannot write the scene dump {}", opt.dumpScenePath);
-    else f << DumpScene(rt.scene()).dump(2) << "\n";
+    else f << DumpJson(DumpScene(rt.scene()), 2) << "\n";
   }
   if (!opt.screenshotPath.empty() && renderer) {
     if (!renderer->SavePng(opt.screenshotPath)) exitCode = exitCode ? exitCode : 1;
   }
   trace.Close();
+  if (int sig = StopSignal()) {
+    Log::Infof("stopped by signal {} after frame {}", sig, frame);
+    if (exitCode == 0) exitCode = 128 + sig;
+  }
   return exitCode;
 }
 
@@ -175,7 +192,7 @@ int RunApp(const AppOptions& opt) {
   auto store = PreferenceStore::Open(prefsPath);
   CurrentPrefs currentPrefs(store.get());
   if (opt.prefsDump) {
-    std::cout << store->Dump().dump(2) << std::endl;
+    std::cout << DumpJson(store->Dump(), 2) << std::endl;
     return 0;
   }
 
@@ -190,10 +207,12 @@ int RunApp(const AppOptions& opt) {
     return ok ? 0 : 1;
   }
 
+  // The input map first: the script may only name axes and buttons it has.
+  InputSystem::Get().LoadConfiguredBindings();
   ScriptedInput script;
   if (!opt.inputScript.empty()) {
     std::string error;
-    if (!script.LoadFile(opt.inputScript, error)) {
+    if (!script.LoadFile(opt.inputScript, error) || !script.CheckNames(InputSystem::Get().bindings(), error)) {
       Log::Error(error);
       return 2;
     }
@@ -203,6 +222,10 @@ int RunApp(const AppOptions& opt) {
   Uint32 sdlFlags = SDL_INIT_EVENTS | SDL_INIT_TIMER;
   if (!headless) sdlFlags |= SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER;
   else if (!opt.screenshotPath.empty()) sdlFlags |= SDL_INIT_VIDEO;
+  // Our own handlers, not SDL's: SDL's only post a quit event, which the
+  // headless driver never reads.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  InstallStopSignals();
   if (SDL_Init(sdlFlags) != 0) {
     Log::Errorf("cannot start SDL: {}", SDL_GetError());
     return 2;
@@ -229,7 +252,6 @@ int RunApp(const AppOptions& opt) {
   }
 
   Services::InstallDesktop(Configuration::Get());
-  InputSystem::Get().LoadConfiguredBindings();
 
   int exitCode = RunFrames(opt, dataDir, script, renderer.get());
   Services::Reset();

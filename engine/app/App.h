@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -21,6 +22,7 @@ struct AppOptions {
   std::string prefsPath;
   std::string inputScript;
   std::string tracePath;
+  std::vector<std::string> watch;  // entity paths added to every trace step
   std::string screenshotPath;
   std::string dumpScenePath;
   bool checkData = false;

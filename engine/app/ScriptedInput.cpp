@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
 #include "engine/core/Files.h"
+#include "engine/input/InputBindings.h"
+#include "engine/input/VirtualInput.h"
 
 namespace engine {
 namespace {
@@ -35,10 +38,17 @@ bool ParseFloat(const std::string& s, float& out) {
   }
 }
 
+std::string NameList(const std::vector<std::string>& names) {
+  std::string out;
+  for (auto& n : names) out += (out.empty() ? "" : ", ") + n;
+  return out.empty() ? "none" : out;
+}
+
 }  // namespace
 
 bool ScriptedInput::Parse(const std::string& text, const std::string& fileName, std::string& error) {
   commands_.clear();
+  fileName_ = fileName;
   std::istringstream in(text);
   std::string raw;
   int lineNo = 0;
@@ -88,6 +98,9 @@ bool ScriptedInput::Parse(const std::string& text, const std::string& fileName, 
       if (c.verb == InputCommand::Verb::Axis) {
         if (words.size() != 4) return fail("'axis' needs a name and a value");
         if (!ParseFloat(words[3], c.value)) return fail(fmt::format("'{}' is not a number", words[3]));
+        // NaN or infinity would spread into the physics; an axis reads -1 to 1.
+        if (!std::isfinite(c.value) || c.value < -1.0f || c.value > 1.0f)
+          return fail(fmt::format("axis value '{}' is not a number from -1 to 1", words[3]));
       } else if (words.size() != 3) {
         return fail(fmt::format("'{}' takes only a name", verb));
       }
@@ -96,6 +109,43 @@ bool ScriptedInput::Parse(const std::string& text, const std::string& fileName, 
   }
   std::stable_sort(commands_.begin(), commands_.end(),
                    [](const InputCommand& a, const InputCommand& b) { return a.frame < b.frame; });
+  return true;
+}
+
+bool ScriptedInput::CheckNames(const InputBindings& bindings, std::string& error) const {
+  for (const InputCommand& c : commands_) {
+    if (c.verb == InputCommand::Verb::Click) continue;
+    const bool axis = c.verb == InputCommand::Verb::Axis;
+    const char* kind = axis ? "axis" : "button";
+    std::vector<std::string> names;
+    bool known = false;
+    if (c.source == InputCommand::Source::Touch) {
+      known = VirtualInput::IsControl(c.name);
+      names = {"Horizontal", "Jump", "Dash", "Crouch", "Left", "Right"};
+      kind = "on-screen control";
+    } else {
+      // Pad entries of the input map carry the suffix "X360"; the script names them without it.
+      const bool pad = c.source == InputCommand::Source::Pad;
+      const std::string suffix = "X360";
+      auto listed = [&](const auto& table) {
+        for (auto& [name, binding] : table) {
+          const bool isPad = name.size() > suffix.size() && name.ends_with(suffix);
+          if (isPad == pad) names.push_back(pad ? name.substr(0, name.size() - suffix.size()) : name);
+        }
+      };
+      if (axis) listed(bindings.axes);
+      else listed(bindings.buttons);
+      std::string wanted = pad && !c.name.ends_with(suffix) ? c.name + suffix : c.name;
+      known = axis ? bindings.axes.count(wanted) > 0 : bindings.buttons.count(wanted) > 0;
+    }
+    if (!known) {
+      std::string what = c.source == InputCommand::Source::Pad ? std::string("pad ") + kind : std::string(kind);
+      const bool vowel = what[0] == 'a' || what[0] == 'o';
+      error = fmt::format("{}:{}: '{}' is not {} {} of the input map (there are: {})", fileName_, c.line, c.name,
+                          vowel ? "an" : "a", what, NameList(names));
+      return false;
+    }
+  }
   return true;
 }
 

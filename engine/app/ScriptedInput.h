@@ -13,6 +13,8 @@
 
 namespace engine {
 
+class InputBindings;
+
 struct InputCommand {
   enum class Verb { Axis, Hold, Release, Click };
   enum class Source { Keyboard, Pad, Touch };
@@ -29,6 +31,9 @@ class ScriptedInput {
   /// Parses a script; on the first bad line returns false with "FILE:LINE: what".
   bool Parse(const std::string& text, const std::string& fileName, std::string& error);
   bool LoadFile(const std::string& path, std::string& error);
+  /// False, with "FILE:LINE: what", when a command names an axis or button
+  /// that the input map (or the on-screen controls, for "touch:") lacks.
+  bool CheckNames(const InputBindings& bindings, std::string& error) const;
 
   /// Commands of `frame`, in file order.
   std::vector<const InputCommand*> CommandsAt(long long frame) const;
@@ -36,6 +41,7 @@ class ScriptedInput {
 
  private:
   std::vector<InputCommand> commands_;
+  std::string fileName_;
 };
 
 }  // namespace engine

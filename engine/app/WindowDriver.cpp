@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "engine/core/Runtime.h"
+#include "engine/core/Suspension.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/UiSystem.h"
 
@@ -66,7 +67,10 @@ int RunWindow(Runtime& runtime, Renderer& renderer, std::function<void()> perFra
       }
       if (renderer.HandleEvent(e)) continue;
       if (CardTakesEvent(e, swallowedKey)) continue;
+      // The sources follow every key and pad under a card, so the game reads
+      // them as they are when it closes; the user interface gets nothing.
       InputSystem::Get().HandleSdlEvent(e);
+      if (Suspension::Active()) continue;
       // The UI system lives in the scene, which a load may replace between frames.
       if (auto* ui = runtime.scene().GetSystem<UiSystem>()) ui->HandleEvent(e);
     }

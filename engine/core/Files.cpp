@@ -1,5 +1,7 @@
 #include "engine/core/Files.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -7,14 +9,40 @@
 namespace engine {
 
 bool ReadTextFile(const std::string& path, std::string& contents) {
+  std::string error;
+  return ReadTextFile(path, contents, error);
+}
+
+bool ReadTextFile(const std::string& path, std::string& contents, std::string& error) {
+  namespace fs = std::filesystem;
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return false;
+  fs::file_status st = fs::status(path, ec);
+  if (!fs::exists(st)) {
+    error = "does not exist";
+    return false;
+  }
+  if (fs::is_directory(st)) {
+    error = "is a folder, not a file";
+    return false;
+  }
+  if (!fs::is_regular_file(st)) {
+    error = "is not a regular file";
+    return false;
+  }
+  errno = 0;
   std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
+  if (!in) {
+    error = std::string("cannot be read: ") + (errno ? std::strerror(errno) : "open failed");
+    return false;
+  }
   std::ostringstream ss;
   ss << in.rdbuf();
+  if (in.bad()) {
+    error = "cannot be read: read error";
+    return false;
+  }
   contents = ss.str();
-  return !in.bad();
+  return true;
 }
 
 }  // namespace engine

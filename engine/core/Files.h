@@ -7,5 +7,8 @@ namespace engine {
 /// Reads the regular file at `path` into `contents` (bytes as they are);
 /// false when it does not exist, is not a regular file or cannot be read.
 bool ReadTextFile(const std::string& path, std::string& contents);
+/// The same, with `error` saying why it failed ("does not exist", "is a
+/// folder, not a file", "cannot be read: Permission denied").
+bool ReadTextFile(const std::string& path, std::string& contents, std::string& error);
 
 }  // namespace engine

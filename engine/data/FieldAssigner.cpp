@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/JsonFile.h"
 #include "engine/data/Suggestions.h"
 
 namespace engine {
@@ -25,7 +26,7 @@ std::string Describe(const json& v) {
     case json::value_t::object: kind = "an object"; break;
     default: kind = "null"; break;
   }
-  std::string text = v.dump();
+  std::string text = DumpJson(v);
   if (text.size() > 40) text = text.substr(0, 37) + "...";
   return kind == "null" ? kind : kind + " " + text;
 }

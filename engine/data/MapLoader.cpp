@@ -12,6 +12,7 @@
 #include <pugixml.hpp>
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/JsonFile.h"
 #include "engine/core/Scene.h"
 #include "engine/data/FieldAssigner.h"
 #include "engine/data/LayerLookup.h"
@@ -29,6 +30,9 @@ constexpr float kPixelsPerUnit = 16.0f;
 constexpr int kTileSize = 16;
 constexpr long long kMaxCells = 1 << 22;  // per layer: far beyond any level, small enough to allocate
 constexpr int kMaxGroupDepth = 32;
+constexpr long long kMaxTilePixels = 4096;     // a tile's side, spacing or margin
+constexpr long long kMaxImagePixels = 65536;   // a tileset image's side
+constexpr long long kMaxTileCount = 1 << 24;   // tiles in one tileset
 constexpr size_t kMaxProblems = 100;
 const std::vector<std::string> kReservedObjectProperties = {"tag", "layer", "active", "parent"};
 const std::vector<std::string> kReservedTileLayerProperties = {"collision", "tag", "layer", "active"};
@@ -114,6 +118,58 @@ std::string LineRef(const std::string& display, std::string_view text, ptrdiff_t
 std::string MalformedXml(const std::string& display, std::string_view text, const pugi::xml_parse_result& r) {
   TextPosition p = PositionAt(text, static_cast<size_t>(std::max<ptrdiff_t>(0, r.offset)));
   return display + ":" + std::to_string(p.line) + ":" + std::to_string(p.column) + ": malformed XML: " + r.description();
+}
+
+/// Finds the first node whose element name, attributes or text are not valid
+/// UTF-8 (Tiled writes UTF-8; anything else is damage). Iterative, so deep
+/// documents are safe.
+class BadTextFinder : public pugi::xml_tree_walker {
+ public:
+  pugi::xml_node found;
+  std::string what;
+
+  bool for_each(pugi::xml_node& node) override {
+    auto bad = [](const char* s) { return FindInvalidUtf8(s) != std::string_view::npos; };
+    if (node.type() == pugi::node_element) {
+      if (bad(node.name())) what = "an element name";
+      for (pugi::xml_attribute a : node.attributes()) {
+        if (!what.empty()) break;
+        if (bad(a.name())) what = "an attribute name";
+        else if (bad(a.value())) what = std::string("attribute '") + a.name() + "'";
+      }
+    } else if ((node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) && bad(node.value())) {
+      what = "its text";
+    }
+    if (what.empty()) return true;
+    found = node.type() == pugi::node_element ? node : node.parent();
+    return false;
+  }
+};
+
+/// "<element> (object 7)" naming where bad text sits, for the message.
+std::string DescribeNode(pugi::xml_node node) {
+  std::string out = "<" + ValidUtf8(node.name()) + ">";
+  for (pugi::xml_node n = node; n; n = n.parent()) {
+    std::string_view kind = n.name();
+    if (kind == "object" || kind == "layer" || kind == "objectgroup" || kind == "tileset") {
+      std::string id = ValidUtf8(n.attribute("id").value());
+      if (n != node) out += " in " + std::string(kind) + (id.empty() ? "" : " " + id);
+      else if (!id.empty()) out += " " + id;
+      break;
+    }
+  }
+  return out;
+}
+
+/// False, with a problem, when a parsed document holds text that is not UTF-8.
+bool CheckText(pugi::xml_document& doc, const std::string& display, std::string_view text,
+               std::vector<std::string>& problems) {
+  BadTextFinder finder;
+  doc.traverse(finder);
+  if (!finder.found) return true;
+  problems.push_back(LineRef(display, text, finder.found.offset_debug()) + ": " + DescribeNode(finder.found) +
+                     ": " + finder.what + " is not valid UTF-8 text");
+  return false;
 }
 
 struct Property {
@@ -279,24 +335,40 @@ bool MapBuilder::ReadTilesetNode(pugi::xml_node ts, const std::string& baseDir, 
   };
   out.name = ts.attribute("name").value();
   std::string who = "tileset '" + out.name + "'";
-  out.tileWidth = ts.attribute("tilewidth").as_int(kTileSize);
-  out.tileHeight = ts.attribute("tileheight").as_int(kTileSize);
-  out.spacing = std::max(0, ts.attribute("spacing").as_int(0));
-  out.margin = std::max(0, ts.attribute("margin").as_int(0));
-  out.columns = ts.attribute("columns").as_int(0);
-  out.tileCount = ts.attribute("tilecount").as_int(0);
-  if (out.tileWidth <= 0 || out.tileHeight <= 0) fail(ts, who + ": tile size must be positive");
+  // Every size is read into a bounded range, so the products below (and the
+  // renderer's source rectangles) cannot overflow.
+  auto size = [&](pugi::xml_node n, const char* attr, int def, long long lo, long long hi, int& field) {
+    pugi::xml_attribute a = n.attribute(attr);
+    long long v = def;
+    if (a && (!ParseLong(a.value(), v) || v < lo || v > hi)) {
+      fail(n, who + ": " + attr + "=\"" + a.value() + "\" is not a whole number from " + std::to_string(lo) + " to " +
+                  std::to_string(hi));
+      v = def;
+    }
+    field = static_cast<int>(v);
+  };
+  size(ts, "tilewidth", kTileSize, 1, kMaxTilePixels, out.tileWidth);
+  size(ts, "tileheight", kTileSize, 1, kMaxTilePixels, out.tileHeight);
+  size(ts, "spacing", 0, 0, kMaxTilePixels, out.spacing);
+  size(ts, "margin", 0, 0, kMaxTilePixels, out.margin);
+  size(ts, "columns", 0, 0, kMaxImagePixels, out.columns);
+  size(ts, "tilecount", 0, 0, kMaxTileCount, out.tileCount);
   if (pugi::xml_node image = ts.child("image")) {
     std::string source = image.attribute("source").value();
     if (source.empty()) fail(image, who + ": the image has no source");
     out.imagePath = JoinPath(baseDir, source);
-    out.imageWidth = image.attribute("width").as_int(0);
-    out.imageHeight = image.attribute("height").as_int(0);
+    size(image, "width", 0, 0, kMaxImagePixels, out.imageWidth);
+    size(image, "height", 0, 0, kMaxImagePixels, out.imageHeight);
     if (!source.empty() && !files_.exists(out.imagePath)) fail(image, who + ": missing image '" + out.imagePath + "'");
-    if (out.columns <= 0 && out.imageWidth > 0 && out.tileWidth > 0)
-      out.columns = (out.imageWidth - 2 * out.margin + out.spacing) / (out.tileWidth + out.spacing);
-    if (out.tileCount <= 0 && out.columns > 0 && out.imageHeight > 0 && out.tileHeight > 0)
-      out.tileCount = out.columns * ((out.imageHeight - 2 * out.margin + out.spacing) / (out.tileHeight + out.spacing));
+    const long long margin = out.margin, spacing = out.spacing;
+    if (out.columns <= 0 && out.imageWidth > 0)
+      out.columns = static_cast<int>(std::max(0LL, (out.imageWidth - 2 * margin + spacing) / (out.tileWidth + spacing)));
+    if (out.tileCount <= 0 && out.columns > 0 && out.imageHeight > 0) {
+      long long rows = std::max(0LL, (out.imageHeight - 2 * margin + spacing) / (out.tileHeight + spacing));
+      long long count = out.columns * rows;
+      if (count > kMaxTileCount) fail(image, who + ": the image holds more than " + std::to_string(kMaxTileCount) + " tiles");
+      else out.tileCount = static_cast<int>(count);
+    }
   } else {
     // A collection of single images, one per tile.
     for (pugi::xml_node tile : ts.children("tile")) {
@@ -315,7 +387,6 @@ bool MapBuilder::ReadTilesetNode(pugi::xml_node ts, const std::string& baseDir, 
     out.tileCount = std::max(out.tileCount, static_cast<int>(out.tileImages.size()));
     if (out.tileImages.empty()) fail(ts, who + ": the tileset has no image");
   }
-  if (out.tileCount < 0 || out.tileCount > (1 << 24)) fail(ts, who + ": tile count is out of range");
   return ok;
 }
 
@@ -341,6 +412,7 @@ void MapBuilder::ReadTilesets(pugi::xml_node map) {
         problems_.push_back(MalformedXml(tsxPath, tsxText, r));
         continue;
       }
+      if (!CheckText(doc, tsxPath, tsxText, problems_)) continue;
       pugi::xml_node root = doc.child("tileset");
       if (!root) {
         Problem(ts, "'" + tsxPath + "' is not a tileset");
@@ -665,7 +737,7 @@ bool MapBuilder::ResolveObjectLink(const json& v, RefBase& ref, std::string& err
   else if (v.is_number_integer()) id = v.get<long long>();
   else if (v.is_string() && ParseLong(v.get<std::string>(), id)) {
   } else {
-    error = "expected an object reference, got " + v.dump();
+    error = "expected an object reference, got " + DumpJson(v);
     return false;
   }
   if (id == 0) {
@@ -824,6 +896,7 @@ std::unique_ptr<PreparedMap> MapBuilder::Run() {
     problems_.push_back(MalformedXml(display_, text_, r));
     return nullptr;
   }
+  if (!CheckText(doc, display_, text_, problems_)) return nullptr;
   pugi::xml_node map = doc.child("map");
   if (!map) {
     Problem({}, "not a Tiled map (no <map> element)");

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonFile.h"
 #include "engine/data/TemplateLibrary.h"
 
 namespace engine {
@@ -22,13 +23,9 @@ bool SceneManifest::Load(const std::string& dataDir, std::vector<std::string>& p
     return false;
   }
   nlohmann::ordered_json doc;
-  try {
-    doc = nlohmann::ordered_json::parse(text);
-  } catch (const nlohmann::json::parse_error& ex) {
-    problems.push_back(MalformedJsonMessage(path, text, ex.byte, ex.what()));
-    return false;
-  } catch (const nlohmann::json::exception& ex) {
-    problems.push_back(path + ": malformed JSON: " + ex.what());
+  std::string parseError;
+  if (!ParseJson(text, path, doc, parseError)) {
+    problems.push_back(parseError);
     return false;
   }
   if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_object()) {

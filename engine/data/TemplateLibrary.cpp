@@ -1,5 +1,7 @@
 #include "engine/data/TemplateLibrary.h"
 
+#include "engine/core/JsonFile.h"
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -132,14 +134,9 @@ bool TemplateLibrary::EnsureBuilt(Entry& e) {
   }
   e.state = Entry::State::Building;
   json doc;
-  try {
-    doc = json::parse(e.text);
-  } catch (const json::parse_error& ex) {
-    e.errors.push_back(MalformedJsonMessage(e.displayPath, e.text, ex.byte, ex.what()));
-    e.state = Entry::State::Broken;
-    return false;
-  } catch (const json::exception& ex) {  // e.g. a number too large to hold
-    e.errors.push_back(e.displayPath + ": malformed JSON: " + JsonErrorText(ex.what()));
+  std::string parseError;
+  if (!ParseJson(e.text, e.displayPath, doc, parseError)) {
+    e.errors.push_back(parseError);
     e.state = Entry::State::Broken;
     return false;
   }
@@ -307,7 +304,7 @@ void TemplateLibrary::ApplyFields(BuildContext& ctx) {
   Entity* root = ctx.root;
   fc.resolveLink = [root](const json& v, RefBase& ref, std::string& error) {
     if (!v.is_object() || !v.contains("ref") || !v["ref"].is_string() || v.size() != 1) {
-      error = "a link must be {\"ref\": \"Path/From/Root\"}, got " + v.dump();
+      error = "a link must be {\"ref\": \"Path/From/Root\"}, got " + DumpJson(v);
       return false;
     }
     std::string path = v["ref"].get<std::string>();

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/JsonFile.h"
+
 namespace engine {
 
 namespace {
@@ -13,10 +15,10 @@ struct BadEntry {
 };
 
 std::vector<SDL_Keycode> Keys(const json& j, const char* field) {
-  if (!j.is_array()) throw BadEntry{fmt::format("\"{}\" must be a list of key names, got {}", field, j.dump())};
+  if (!j.is_array()) throw BadEntry{fmt::format("\"{}\" must be a list of key names, got {}", field, DumpJson(j))};
   std::vector<SDL_Keycode> out;
   for (auto& k : j) {
-    if (!k.is_string()) throw BadEntry{fmt::format("\"{}\" must be a list of key names, got {}", field, k.dump())};
+    if (!k.is_string()) throw BadEntry{fmt::format("\"{}\" must be a list of key names, got {}", field, DumpJson(k))};
     SDL_Keycode code = InputBindings::KeyFromName(k.get<std::string>());
     if (code == SDLK_UNKNOWN) throw BadEntry{fmt::format("unknown key name '{}'", k.get<std::string>())};
     out.push_back(code);
@@ -26,11 +28,11 @@ std::vector<SDL_Keycode> Keys(const json& j, const char* field) {
 
 std::vector<SDL_GameControllerButton> PadButtons(const json& j, const char* field) {
   if (!j.is_array())
-    throw BadEntry{fmt::format("\"{}\" must be a list of pad button names, got {}", field, j.dump())};
+    throw BadEntry{fmt::format("\"{}\" must be a list of pad button names, got {}", field, DumpJson(j))};
   std::vector<SDL_GameControllerButton> out;
   for (auto& k : j) {
     if (!k.is_string())
-      throw BadEntry{fmt::format("\"{}\" must be a list of pad button names, got {}", field, k.dump())};
+      throw BadEntry{fmt::format("\"{}\" must be a list of pad button names, got {}", field, DumpJson(k))};
     auto b = InputBindings::PadButtonFromName(k.get<std::string>());
     if (b == SDL_CONTROLLER_BUTTON_INVALID)
       throw BadEntry{fmt::format("unknown pad button '{}' (e.g. a, b, x, y, start, dpdown)", k.get<std::string>())};
@@ -46,7 +48,7 @@ ButtonBinding ParseButton(const json& j) {
     return b;
   }
   if (!j.is_object())
-    throw BadEntry{"a button is a list of key names or {\"keys\": [...], \"pad\": [...]}, got " + j.dump()};
+    throw BadEntry{"a button is a list of key names or {\"keys\": [...], \"pad\": [...]}, got " + DumpJson(j)};
   for (auto it = j.begin(); it != j.end(); ++it) {
     if (it.key() == "keys") b.keys = Keys(it.value(), "keys");
     else if (it.key() == "pad") b.pad = PadButtons(it.value(), "pad");
@@ -57,7 +59,7 @@ ButtonBinding ParseButton(const json& j) {
 
 AxisBinding ParseAxis(const json& j) {
   if (!j.is_object())
-    throw BadEntry{"an axis is an object with negative/positive keys and/or padAxis, got " + j.dump()};
+    throw BadEntry{"an axis is an object with negative/positive keys and/or padAxis, got " + DumpJson(j)};
   AxisBinding a;
   for (auto it = j.begin(); it != j.end(); ++it) {
     const std::string& k = it.key();
@@ -67,16 +69,16 @@ AxisBinding ParseAxis(const json& j) {
     else if (k == "padNegative") a.padNegative = PadButtons(v, "padNegative");
     else if (k == "padPositive") a.padPositive = PadButtons(v, "padPositive");
     else if (k == "padAxis") {
-      if (!v.is_string()) throw BadEntry{"\"padAxis\" must be a pad axis name, got " + v.dump()};
+      if (!v.is_string()) throw BadEntry{"\"padAxis\" must be a pad axis name, got " + DumpJson(v)};
       a.padAxis = InputBindings::PadAxisFromName(v.get<std::string>());
       if (a.padAxis == SDL_CONTROLLER_AXIS_INVALID)
         throw BadEntry{fmt::format("unknown pad axis '{}' (e.g. leftx, lefty, rightx, righty)", v.get<std::string>())};
     } else if (k == "deadZone") {
       if (!v.is_number() || v.get<float>() < 0 || v.get<float>() >= 1)
-        throw BadEntry{"\"deadZone\" must be a number from 0 to below 1, got " + v.dump()};
+        throw BadEntry{"\"deadZone\" must be a number from 0 to below 1, got " + DumpJson(v)};
       a.deadZone = v.get<float>();
     } else if (k == "invert") {
-      if (!v.is_boolean()) throw BadEntry{"\"invert\" must be true or false, got " + v.dump()};
+      if (!v.is_boolean()) throw BadEntry{"\"invert\" must be true or false, got " + DumpJson(v)};
       a.invert = v.get<bool>();
     } else {
       throw BadEntry{fmt::format(
@@ -107,9 +109,10 @@ SDL_GameControllerAxis InputBindings::PadAxisFromName(std::string_view name) {
 
 bool InputBindings::Apply(const std::string& jsonText, const std::string& fileName,
                           std::vector<std::string>& errors) {
-  json root = json::parse(jsonText, nullptr, false);
-  if (root.is_discarded()) {
-    errors.push_back(fmt::format("{}: not valid JSON", fileName));
+  json root;
+  std::string parseError;
+  if (!ParseJson(jsonText, fileName, root, parseError)) {
+    errors.push_back(parseError);
     return false;
   }
   if (!root.is_object()) {

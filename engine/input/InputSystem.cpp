@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -34,18 +35,27 @@ bool InputSystem::LoadBindings(const std::string& dataFile, const std::string& u
   InputBindings b = InputBindings::Defaults();
   bool ok = true;
   std::vector<std::string> errors;
-  std::string text;
+  std::string text, error;
   if (!dataFile.empty()) {
-    if (!ReadTextFile(dataFile, text)) {
-      Log::Errorf("{}: cannot open the input map; using the built-in one", dataFile);
+    if (!ReadTextFile(dataFile, text, error)) {
+      Log::Errorf("{}: {}; using the built-in input map", dataFile, error);
       ok = false;
     } else {
       ok = b.Apply(text, dataFile, errors) && ok;
     }
   }
-  if (!userFile.empty() && ReadTextFile(userFile, text)) {
-    ok = b.Apply(text, userFile, errors) && ok;
-    if (errors.empty()) Log::Infof("{}: key map override applied", userFile);
+  if (!userFile.empty()) {
+    std::error_code ec;
+    if (!ReadTextFile(userFile, text, error)) {
+      // No override is the usual case; one that exists but cannot be read is reported.
+      if (std::filesystem::exists(userFile, ec)) {
+        Log::Errorf("{}: {}; the key map override is ignored", userFile, error);
+        ok = false;
+      }
+    } else {
+      ok = b.Apply(text, userFile, errors) && ok;
+      if (errors.empty()) Log::Infof("{}: key map override applied", userFile);
+    }
   }
   for (auto& e : errors) Log::Error(e + " (the default binding is kept)");
   bindings_ = std::move(b);
@@ -199,7 +209,7 @@ bool InputSystem::ComputeHeld(const std::string& name, bool& pressedSince) const
   return held;
 }
 
-void InputSystem::BeginFrame() {
+void InputSystem::BeginFrame(bool suspended) {
   // Buttons: every bound name and every injected one gets a state, kept from
   // then on (so a name that stops being bound still reports its release).
   for (auto& [n, b] : bindings_.buttons) buttons_.try_emplace(n);
@@ -208,19 +218,28 @@ void InputSystem::BeginFrame() {
     bool pressedSince = false;
     const bool held = ComputeHeld(n, pressedSince);
     const bool prev = s.held;
-    s.held = held;
-    s.down = !prev && (held || pressedSince);
-    s.up = (prev && !held) || (!prev && pressedSince && !held);
+    if (suspended) {
+      s = ButtonState{};
+    } else if (suspendedLast_) {
+      // Read as things are now: nothing pressed or let go under the card counts.
+      s.held = held;
+      s.down = s.up = false;
+    } else {
+      s.held = held;
+      s.down = !prev && (held || pressedSince);
+      s.up = (prev && !held) || (!prev && pressedSince && !held);
+    }
   }
   axes_.clear();
-  for (auto& [n, a] : bindings_.axes) axes_[n] = ComputeAxis(n);
+  for (auto& [n, a] : bindings_.axes) axes_[n] = suspended ? 0.0f : ComputeAxis(n);
   for (auto& [n, inj] : injected_)
-    if (inj.hasAxis) axes_[n] = ComputeAxis(n);
+    if (inj.hasAxis) axes_[n] = suspended ? 0.0f : ComputeAxis(n);
+  suspendedLast_ = suspended;
 
   keysPressedSince_.clear();
   padPressedSince_.clear();
   for (auto& [n, inj] : injected_) inj.pressedSince = false;
-  VirtualInput::BeginFrame();
+  VirtualInput::BeginFrame(suspended);
 }
 
 void InputSystem::Reset() {
@@ -240,6 +259,7 @@ void InputSystem::Reset() {
   injected_.clear();
   buttons_.clear();
   axes_.clear();
+  suspendedLast_ = false;
   warned_.clear();
   VirtualInput::Reset();
 }

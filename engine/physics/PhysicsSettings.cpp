@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Files.h"
+#include "engine/core/JsonFile.h"
 #include "engine/core/Log.h"
 #include "engine/data/DataFiles.h"
 
@@ -61,9 +63,9 @@ void PhysicsSettings::ResetToDefaults() {
 }
 
 bool PhysicsSettings::Load(const std::string& path) {
-  std::string text;
-  if (!DataFiles::Disk().read(path, text)) {
-    Log::Errorf("{}: cannot open the physics settings; keeping the current layers", path);
+  std::string text, why;
+  if (!ReadTextFile(path, text, why)) {
+    Log::Errorf("{}: physics settings {}; keeping the current layers", path, why);
     return false;
   }
   PhysicsSettings parsed;
@@ -80,12 +82,7 @@ bool PhysicsSettings::Parse(std::string_view text, const std::string& source, Ph
                             std::string& error) {
   using nlohmann::json;
   json root;
-  try {
-    root = json::parse(text.begin(), text.end());
-  } catch (const json::parse_error& e) {
-    error = source + ": line " + std::to_string(PositionAt(text, e.byte).line) + ": not valid JSON (" + e.what() + ")";
-    return false;
-  }
+  if (!ParseJson(text, source, root, error)) return false;
   if (!root.is_object()) {
     error = source + ": expected an object with \"layers\" and \"ignoredPairs\"";
     return false;

@@ -95,6 +95,7 @@ class PhysicsSystem : public SceneSystem {
   void PreStep(float dt);
   void PostStep();
   void CollectReports();
+  void CollectKinematicReports();
   void Dispatch();
   void DispatchPair(const PairReport& p, Phase phase);
   void DispatchSide(const PairReport& p, Phase phase, bool receiverIsA);
@@ -118,6 +119,7 @@ class PhysicsSystem : public SceneSystem {
   Vec2 appliedGravity_{0, -9.81f};
   std::vector<PairReport> current_, previous_;
   Collision scratch_;
+  std::vector<b2Fixture*> kinematicScratch_;
 };
 
 /// Adds a physics system to the scene (or returns the one it has).

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "engine/core/Assets.h"
+#include "engine/core/JsonFile.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -40,13 +41,13 @@ void EnsureLoaded() {
 bool SortingLayers::Load(const std::string& path) {
   State& s = S();
   s.loaded = true;
-  std::ifstream in(path);
-  if (!in) {
-    Log::Errorf("{}: cannot open the sorting layer list", path);
+  nlohmann::json j;
+  std::string error;
+  if (!ReadJsonFile(path, j, error)) {
+    Log::Errorf("{} (sorting layer list)", error);
     return false;
   }
-  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-  if (j.is_discarded() || !j.is_array()) {
+  if (!j.is_array()) {
     Log::Errorf("{}: expected a JSON array of sorting layer names", path);
     return false;
   }

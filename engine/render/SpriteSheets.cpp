@@ -6,6 +6,8 @@
 #include <unordered_map>
 
 #include "engine/core/Assets.h"
+#include "engine/core/Files.h"
+#include "engine/core/JsonFile.h"
 
 namespace engine {
 namespace {
@@ -42,18 +44,14 @@ std::unique_ptr<SpriteSheet> ReadSheet(const std::string& name, std::string& err
   auto sheet = std::make_unique<SpriteSheet>();
   sheet->name = name;
   sheet->jsonPath = Assets::Path("sprites/" + name + ".json");
-  std::ifstream in(sheet->jsonPath);
-  if (!in) {
-    error = "no sprite sheet '" + name + "' (" + sheet->jsonPath + " not found)";
+  std::string text;
+  std::string why;
+  if (!ReadTextFile(sheet->jsonPath, text, why)) {
+    error = "no sprite sheet '" + name + "' (" + sheet->jsonPath + " " + why + ")";
     return nullptr;
   }
   nlohmann::json j;
-  try {
-    j = nlohmann::json::parse(in);
-  } catch (const std::exception& ex) {
-    error = sheet->jsonPath + ": " + ex.what();
-    return nullptr;
-  }
+  if (!ParseJson(text, sheet->jsonPath, j, error)) return nullptr;
   if (!j.is_object()) {
     error = sheet->jsonPath + ": expected a JSON object";
     return nullptr;

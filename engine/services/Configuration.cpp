@@ -1,11 +1,11 @@
 #include "engine/services/Configuration.h"
 
+#include "engine/core/JsonFile.h"
 #include "engine/core/Log.h"
 
 #include <SDL.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 namespace engine {
@@ -19,41 +19,46 @@ std::vector<std::string> SplitPath(const std::string& key) {
   return parts;
 }
 
-// Turns {"a.b": 1} into {"a": {"b": 1}} at every level.
-nlohmann::json Expand(const nlohmann::json& in) {
-  if (!in.is_object()) return in;
-  nlohmann::json out = nlohmann::json::object();
+// Turns {"a.b": 1} into {"a": {"b": 1}} at every level. Dotted keys may not
+// nest values deeper than a file could; false (with `error`) when they do.
+bool Expand(const nlohmann::json& in, int depth, nlohmann::json& out, std::string& error) {
+  if (!in.is_object()) {
+    out = in;
+    return true;
+  }
+  out = nlohmann::json::object();
   for (auto& [key, value] : in.items()) {
+    auto parts = SplitPath(key);
+    if (depth + static_cast<int>(parts.size()) > kMaxJsonDepth) {
+      error = "key '" + key.substr(0, 60) + "' nests deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+      return false;
+    }
     nlohmann::json* at = &out;
-    for (auto& part : SplitPath(key)) {
+    for (auto& part : parts) {
       if (!at->is_object()) *at = nlohmann::json::object();
       at = &(*at)[part];
     }
-    nlohmann::json expanded = Expand(value);
+    nlohmann::json expanded;
+    if (!Expand(value, depth + static_cast<int>(parts.size()), expanded, error)) return false;
     if (at->is_object() && expanded.is_object()) at->merge_patch(expanded);
     else *at = std::move(expanded);
   }
-  return out;
+  return true;
 }
 
 // Reads a JSON object file; on failure `error` says why.
 bool ReadObject(const std::string& path, nlohmann::json& out, std::string& error) {
-  std::ifstream file(path);
-  if (!file) {
-    error = "cannot open the file";
-    return false;
-  }
-  try {
-    out = nlohmann::json::parse(file);
-  } catch (const nlohmann::json::exception& e) {
-    error = e.what();
-    return false;
-  }
+  if (!ReadJsonFile(path, out, error)) return false;
   if (!out.is_object()) {
-    error = "the file must hold a JSON object";
+    error = path + ": the file must hold a JSON object";
     return false;
   }
-  out = Expand(out);
+  nlohmann::json expanded;
+  if (!Expand(out, 0, expanded, error)) {
+    error = path + ": " + error;
+    return false;
+  }
+  out = std::move(expanded);
   return true;
 }
 
@@ -81,7 +86,7 @@ bool Configuration::Load(const std::string& dataDir, const std::string& userDir)
   if (ReadObject(shipped, loaded, error)) {
     values_ = std::move(loaded);
   } else {
-    Log::Errorf("Configuration {}: {}; using built-in defaults", shipped, error);
+    Log::Errorf("Configuration {}; using built-in defaults", error);
     ok = false;
   }
 
@@ -91,7 +96,7 @@ bool Configuration::Load(const std::string& dataDir, const std::string& userDir)
     if (std::filesystem::exists(overridePath, ec)) {
       nlohmann::json user;
       if (ReadObject(overridePath, user, error)) values_.merge_patch(user);
-      else Log::Warningf("Configuration override {} ignored: {}", overridePath, error);
+      else Log::Warningf("Configuration override ignored: {}", error);
     }
   }
   return ok;
@@ -114,7 +119,7 @@ std::string Configuration::GetString(const std::string& key, const std::string& 
   const nlohmann::json* v = Find(key);
   if (!v || v->is_null()) return def;
   if (!v->is_string()) {
-    Log::Warningf("Configuration '{}' should be a string but is {}; using \"{}\"", key, v->dump(), def);
+    Log::Warningf("Configuration '{}' should be a string but is {}; using \"{}\"", key, DumpJson(*v), def);
     return def;
   }
   return v->get<std::string>();
@@ -124,7 +129,7 @@ bool Configuration::GetBool(const std::string& key, bool def) const {
   const nlohmann::json* v = Find(key);
   if (!v || v->is_null()) return def;
   if (!v->is_boolean()) {
-    Log::Warningf("Configuration '{}' should be true or false but is {}; using {}", key, v->dump(), def);
+    Log::Warningf("Configuration '{}' should be true or false but is {}; using {}", key, DumpJson(*v), def);
     return def;
   }
   return v->get<bool>();
@@ -134,7 +139,7 @@ double Configuration::GetNumber(const std::string& key, double def) const {
   const nlohmann::json* v = Find(key);
   if (!v || v->is_null()) return def;
   if (!v->is_number()) {
-    Log::Warningf("Configuration '{}' should be a number but is {}; using {}", key, v->dump(), def);
+    Log::Warningf("Configuration '{}' should be a number but is {}; using {}", key, DumpJson(*v), def);
     return def;
   }
   return v->get<double>();

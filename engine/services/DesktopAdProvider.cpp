@@ -1,6 +1,7 @@
 #include "engine/services/DesktopAdProvider.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Suspension.h"
 
 namespace engine {
 namespace {
@@ -27,9 +28,12 @@ class CardInterstitial : public InterstitialAd {
 
 }  // namespace
 
+DesktopAdCard::~DesktopAdCard() { Suspension::Release(this); }
+
 bool DesktopAdCard::Open(std::string cardText, std::function<void()> closeAction) {
   if (showing) return false;
   showing = true;
+  Suspension::Hold(this);
   text = std::move(cardText);
   remaining = seconds;
   onClose = std::move(closeAction);
@@ -39,6 +43,7 @@ bool DesktopAdCard::Open(std::string cardText, std::function<void()> closeAction
 void DesktopAdCard::Close() {
   if (!showing) return;
   showing = false;
+  Suspension::Release(this);
   text.clear();
   auto action = std::move(onClose);
   onClose = nullptr;

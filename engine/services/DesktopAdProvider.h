@@ -5,6 +5,9 @@
 // calls Tick every frame with the real frame time; the card also closes by
 // itself after `cardSeconds`.
 //
+// While a card is up it holds the runtime's Suspension: the game under it
+// stands still (no physics, no game input, scaled time 0) until it closes.
+//
 // Events and show results are delivered from Tick on the main thread, never
 // from inside the game's own call (as a real ad network posts them later):
 //   rewarded video: Load -> onLoaded; Show -> onOpening, onStarted, card,
@@ -27,6 +30,11 @@ struct DesktopAdCard {
   float seconds = 2.0f;
   std::function<void()> onClose;
   std::vector<std::function<void()>> events;
+
+  DesktopAdCard() = default;
+  DesktopAdCard(const DesktopAdCard&) = delete;
+  DesktopAdCard& operator=(const DesktopAdCard&) = delete;
+  ~DesktopAdCard();
 
   /// False (and nothing changes) when a card is already up.
   bool Open(std::string cardText, std::function<void()> closeAction);

@@ -2,12 +2,13 @@
 
 #include <cmath>
 #include <cwctype>
-#include <fstream>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <vector>
 
 #include "engine/core/Assets.h"
+#include "engine/core/JsonFile.h"
 #include "engine/core/Log.h"
 #include "engine/render/ImageCache.h"
 #include "engine/render/Renderer.h"
@@ -84,17 +85,18 @@ const PixelFont& PixelFont::BuiltIn() {
 
 PixelFont PixelFont::Load() {
   std::string json = Assets::Path("sprites/font.json");
-  std::ifstream in(json);
-  if (!in) {
+  if (!std::filesystem::exists(json)) {
     Log::Warningf("{} not found: using the built-in font", json);
     return MakeBuiltIn();
   }
   auto fail = [&](const std::string& why) {
-    Log::Errorf("{}: {}: using the built-in font", json, why);
+    Log::Errorf("{}: using the built-in font", why);
     return MakeBuiltIn();
   };
-  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) return fail("not a JSON object");
+  nlohmann::json j;
+  std::string error;
+  if (!ReadJsonFile(json, j, error)) return fail(error);
+  if (!j.is_object()) return fail(json + ": not a JSON object");
   auto num = [&](const char* k, int def) {
     auto it = j.find(k);
     return (it != j.end() && it->is_number()) ? it->get<int>() : def;
@@ -106,12 +108,14 @@ PixelFont PixelFont::Load() {
   f.columns_ = num("columns", 0);
   f.firstChar_ = num("firstChar", 32);
   if (f.glyphWidth <= 0 || f.glyphHeight <= 0 || f.columns_ <= 0)
-    return fail("glyphWidth, glyphHeight and columns must be positive");
+    return fail(json + ": glyphWidth, glyphHeight and columns must be positive");
   f.advance = num("advance", f.glyphWidth);  // cells usually carry their own spacing
   f.lineHeight = num("lineHeight", f.glyphHeight + 2);
-  std::string image = j.value("image", std::string("font.png"));
+  auto imageIt = j.find("image");
+  if (imageIt != j.end() && !imageIt->is_string()) return fail(json + ": \"image\" must be a file name");
+  std::string image = imageIt != j.end() ? imageIt->get<std::string>() : std::string("font.png");
   if (image.find('/') != std::string::npos || image.find('\\') != std::string::npos || image.find("..") != std::string::npos)
-    return fail("\"image\" must be a file name in the sprites folder");
+    return fail(json + ": \"image\" must be a file name in the sprites folder");
   std::string path = Assets::Path("sprites/" + image);
   std::string err;
   f.surface_ = ImageCache::Load(path, &err);

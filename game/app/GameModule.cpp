@@ -1,8 +1,12 @@
 #include "game/app/GameModule.h"
 
+#include "game/blocks/BlocksModule.h"
+#include "game/enemies/EnemiesModule.h"
+#include "game/enemies/HazardModule.h"
 #include "game/level/LevelModule.h"
 #include "game/menu/MenuModule.h"
 #include "game/player/PlayerModule.h"
+#include "game/spawners/SpawnerModule.h"
 
 namespace game {
 
@@ -10,6 +14,10 @@ void RegisterGameComponents() {
   RegisterPlayerComponents();
   RegisterLevelComponents();
   RegisterMenuComponents();
+  RegisterEnemyComponents();
+  RegisterHazardComponents();
+  RegisterSpawnerComponents();
+  RegisterBlocksComponents();
 }
 
 }  // namespace game

@@ -12,17 +12,6 @@ namespace game {
 
 using engine::Prefs;
 
-StateManager::StateManager(const StateManager& o)
-    : Behaviour(o),
-      lives(o.lives),
-      livesCurrent(o.livesCurrent),
-      mainScene(o.mainScene),
-      spawnScene(o.spawnScene),
-      loadScene(o.loadScene),
-      currentScene(o.currentScene),
-      spawnFrom(o.spawnFrom),
-      spawnPointIdx(o.spawnPointIdx),
-      spawnPipeIdx(o.spawnPipeIdx) {}
 
 void StateManager::Awake() {
   if (Instance && Instance.get() != this) {
@@ -109,6 +98,16 @@ void StateManager::GetScene() {
   const std::string w = WorldPrefix();
   spawnScene = Prefs::GetString(w + "spawnScene", spawnScene);
   loadScene = Prefs::GetString(w + "loadScene", loadScene);
+  // A world's scenes (its sections and bonus scenes) share the first 8
+  // characters of its first scene's name; a stored scene of another world
+  // would carry this world's records into it.
+  auto ofThisWorld = [this](const std::string& name) { return name.substr(0, 8) == mainScene.substr(0, 8); };
+  if (!ofThisWorld(loadScene) || !ofThisWorld(spawnScene)) {
+    engine::Log::Warningf("StateManager: saved scenes '{}' / '{}' of '{}' are not scenes of that world; starting the world "
+                  "from its first scene",
+                  loadScene, spawnScene, mainScene);
+    ResetScene();
+  }
 }
 
 void StateManager::SaveScene() {

@@ -26,7 +26,6 @@ class StateManager : public engine::Behaviour {
   int spawnPipeIdx = 0;
 
   StateManager() = default;
-  StateManager(const StateManager& o);
 
   template <class V>
   void Fields(V& v) {

@@ -45,32 +45,6 @@ void SetButtonPicture(const engine::Ref<engine::Button>& button, const engine::S
 WorldManager::WorldManager() = default;
 WorldManager::~WorldManager() = default;
 
-WorldManager::WorldManager(const WorldManager& o)
-    : Behaviour(o),
-      panelBackground(o.panelBackground),
-      pausePanel(o.pausePanel),
-      restartPanel(o.restartPanel),
-      completePanel(o.completePanel),
-      navigationPanel(o.navigationPanel),
-      pauseButton(o.pauseButton),
-      pauseImage(o.pauseImage),
-      playImage(o.playImage),
-      soundButton(o.soundButton),
-      soundOnImage(o.soundOnImage),
-      soundOffImage(o.soundOffImage),
-      unscaledAnimators(o.unscaledAnimators),
-      pausePrevTimeScale(o.pausePrevTimeScale),
-      pausePrevMusicPaused(o.pausePrevMusicPaused),
-      gamePaused(o.gamePaused),
-      musicPaused(o.musicPaused),
-      playMusicSource(o.playMusicSource),
-      playSoundSource(o.playSoundSource),
-      pauseSoundSource(o.pauseSoundSource),
-      worldMusic(o.worldMusic),
-      pauseClip(o.pauseClip),
-      deathClip(o.deathClip),
-      worldCompleteClip(o.worldCompleteClip),
-      castleCompleteClip(o.castleCompleteClip) {}
 
 StateManager& WorldManager::State() {
   if (!StateManager::Instance) {
@@ -130,8 +104,11 @@ engine::Vec3 WorldManager::FindSpawnPosition() {
   if (idx < 0 || idx >= points->transform().childCount()) {
     Log::Warningf(
         "WorldManager: scene '{}': spawn point {} does not exist (\"Spawn Points\" has {}); the player starts "
-        "at (6.5, 6.5)",
+        "at (6.5, 6.5) and the saved spawn point is reset to the entry point",
         scene().name(), idx, points->transform().childCount());
+    // A bad index would otherwise stay in the store and be met on every start.
+    state.spawnPointIdx = 0;
+    state.SaveSpawn();
     return DEFAULT_SPAWN_POSITION;
   }
   return points->transform().GetChild(idx)->position();

@@ -36,7 +36,6 @@ class WorldManager : public engine::Behaviour {
   static constexpr int EXECUTION_ORDER = 0;
 
   WorldManager();
-  WorldManager(const WorldManager& o);
   ~WorldManager() override;
 
   // ---- Designer fields (scene data) ----

@@ -13,7 +13,6 @@ namespace game {
 
 AdsManager::AdsManager() = default;
 
-AdsManager::AdsManager(const AdsManager& o) : Behaviour(o), androidGameId(o.androidGameId) {}
 
 engine::AdRequest AdsManager::NewAdRequest() {
   engine::AdRequest request;

@@ -29,7 +29,6 @@ class AdsManager : public engine::Behaviour {
   std::string androidGameId;
 
   AdsManager();
-  AdsManager(const AdsManager& o);
 
   template <class V>
   void Fields(V& v) {

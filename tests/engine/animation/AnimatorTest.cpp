@@ -189,17 +189,18 @@ TEST_F(AnimatorTest, BadControllerFileLeavesAPlaceholder) {
     EXPECT_NE(error.find(std::string(key) + ".json"), std::string::npos) << error;
   }
   EXPECT_TRUE(log.Contains(LogLevel::Error, "unknown state 'B'"));
-  EXPECT_TRUE(log.Contains(LogLevel::Error, "cannot open"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "does not exist"));
   EXPECT_EQ(log.Count(LogLevel::Error), 2);  // once per file, not per frame
 }
 
 TEST(AnimatorControllerParse, RejectsBadDataWithTheReason) {
   struct Case {
-    const char* text;
+    std::string text;
     const char* expected;
   };
   const Case cases[] = {
-      {"{", "not valid JSON"},
+      {"{", "ctl.json:1:2: malformed JSON"},
+      {"{\"states\": " + std::string(5000, '[') , "ctl.json:1:75: nested deeper than 64 levels"},
       {R"({"states": {}})", "at least one state"},
       {R"({"states": {"A": {"frames": [1]}}})", "sprite keys"},
       {R"({"states": {"A": {"fps": "fast"}}})", "expected a number"},
@@ -212,11 +213,12 @@ TEST(AnimatorControllerParse, RejectsBadDataWithTheReason) {
       {R"({"parameters": {"f": "float"}, "states": {"A": {}}, "transitions": [{"from": "A", "to": "A", "conditions": [["f", "greater"]]}]})",
        "needs a value"},
       {R"({"states": {"A": {"loop": true, "colider": {}}}})", "unknown key 'colider'"},
+      {R"({"states": {"A": {"flipY": 1}}})", "\"flipY\" must be true or false"},
   };
   for (const Case& c : cases) {
     std::string error;
     EXPECT_EQ(AnimatorController::Parse(c.text, "ctl.json", error), nullptr) << c.text;
-    EXPECT_NE(error.find("ctl.json: "), std::string::npos) << error;
+    EXPECT_EQ(error.rfind("ctl.json:", 0), 0u) << error;
     EXPECT_NE(error.find(c.expected), std::string::npos) << c.text << " → " << error;
   }
 }
@@ -252,6 +254,22 @@ TEST_F(AnimatorTest, StatesSizeTheColliders) {
   Frames(1);
   EXPECT_FLOAT_EQ(box.size.x, 0.5f);
   EXPECT_FLOAT_EQ(circle.radius, 0.25f);
+}
+
+TEST_F(AnimatorTest, StatesWithFlipYTurnTheSpriteAndOthersLeaveIt) {
+  Animator& a = Make("Hero");
+  sprite->flipY = true;  // set by the designer; Idle says nothing about it
+  Frames(1);
+  EXPECT_TRUE(sprite->flipY);
+  sprite->flipY = false;
+  a.SetTrigger("respawn");
+  Frames(1);
+  EXPECT_EQ(a.currentStateName(), "Die");
+  EXPECT_TRUE(sprite->flipY);
+  a.SetInteger("lives", -1);
+  Frames(6);  // Die plays once through first
+  EXPECT_EQ(a.currentStateName(), "Out");
+  EXPECT_FALSE(sprite->flipY);
 }
 
 }  // namespace

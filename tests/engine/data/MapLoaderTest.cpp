@@ -271,6 +271,18 @@ INSTANTIATE_TEST_SUITE_P(
                "layer 'G': unknown layer 'Sky'"},
         BadMap{MapText(Objects("<object id=\"42\" type=\"Box\" x=\"0\" y=\"0\"><properties>"
                                "<property name=\"speed\" type=\"class\" value=\"\"/></properties></object>\n")),
-               "property 'speed' has type 'class'"}));
+               "property 'speed' has type 'class'"},
+        // Text that is not UTF-8 is damage, reported where it sits.
+        BadMap{MapText(Objects("<object id=\"42\" type=\"Box\" x=\"0\" y=\"0\"><properties>"
+                               "<property name=\"tag\" value=\"x\xff\xfey\"/></properties></object>\n")),
+               "bad.tmx:5: <property> in object 42: attribute 'value' is not valid UTF-8 text"},
+        BadMap{MapText(Objects("<object id=\"42\" name=\"Check\xc3point\" x=\"0\" y=\"0\"/>\n")),
+               "bad.tmx:5: <object> 42: attribute 'name' is not valid UTF-8 text"},
+        BadMap{MapText("", "<tileset firstgid=\"1\" name=\"t\" tilewidth=\"16\" tileheight=\"16\">"
+                           "<image source=\"../images/tiles.png\" width=\"2000000000\" height=\"2000000000\"/></tileset>\n"),
+               "tileset 't': width=\"2000000000\" is not a whole number from 0 to 65536"},
+        BadMap{MapText("", "<tileset firstgid=\"1\" name=\"t\" tilewidth=\"1\" tileheight=\"1\">"
+                           "<image source=\"../images/tiles.png\" width=\"65536\" height=\"65536\"/></tileset>\n"),
+               "tileset 't': the image holds more than 16777216 tiles"}));
 
 }  // namespace

@@ -271,8 +271,18 @@ TEST_F(InputMapTest, BrokenFilesFallBackToTheBuiltInMap) {
   const std::string broken = Write("broken.json", "{ not json");
   EXPECT_FALSE(InputSystem::Get().LoadBindings(broken, ""));
   EXPECT_FALSE(InputSystem::Get().LoadBindings((dir / "missing.json").string(), broken));
-  EXPECT_TRUE(log.Contains(LogLevel::Error, broken + ": not valid JSON"));
-  EXPECT_TRUE(log.Contains(LogLevel::Error, "missing.json: cannot open"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, broken + ":1:"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "malformed JSON"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "missing.json: does not exist"));
+  // A folder where a map belongs, shipped or the user's own, is reported too.
+  std::filesystem::create_directories(dir / "folder.json");
+  const std::string folder = (dir / "folder.json").string();
+  log.Clear();
+  EXPECT_FALSE(InputSystem::Get().LoadBindings(folder, ""));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, folder + ": is a folder"));
+  log.Clear();
+  EXPECT_FALSE(InputSystem::Get().LoadBindings("", folder));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, folder + ": is a folder"));
   Key(SDLK_k, true);
   Frame();
   EXPECT_TRUE(Input::GetButton("Jump"));

@@ -64,7 +64,7 @@ TEST_F(PhysicsSettingsTest, BadFilesAreRejectedWithTheFileAndTheProblem) {
     for (int i = 0; i < 33; ++i) s += (i ? ",\"L" : "\"L") + std::to_string(i) + "\"";
     return s + "]}";
   }();
-  for (const Case& c : {Case{"broken.json", "{\n\"layers\": [\"Default\",\n}", "line 3"},
+  for (const Case& c : {Case{"broken.json", "{\n\"layers\": [\"Default\",\n}", ":3:1: malformed JSON"},
                         Case{"unknown_layer.json", R"({"layers": ["Default"], "ignoredPairs": [["Default", "Grond"]]})",
                              "ignoredPairs[0]: unknown layer 'Grond'"},
                         Case{"short_pair.json", R"({"layers": ["Default"], "ignoredPairs": [["Default"]]})",
@@ -82,7 +82,7 @@ TEST_F(PhysicsSettingsTest, BadFilesAreRejectedWithTheFileAndTheProblem) {
   }
   LogCapture log;
   EXPECT_FALSE(PhysicsSettings::Load(::testing::TempDir() + "does_not_exist.json"));
-  EXPECT_TRUE(log.Contains(LogLevel::Error, "cannot open"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "does_not_exist.json: physics settings does not exist"));
 }
 
 TEST_F(PhysicsSettingsTest, ComponentsAreRegisteredWithTheirDataFields) {
@@ -95,7 +95,7 @@ TEST_F(PhysicsSettingsTest, ComponentsAreRegisteredWithTheirDataFields) {
   };
   using V = std::vector<std::string>;
   EXPECT_EQ(fields("Rigidbody2D"), (V{"bodyType", "gravityScale", "mass", "linearDrag", "freezePositionX",
-                                      "freezePositionY", "freezeRotation", "simulated"}));
+                                      "freezePositionY", "freezeRotation", "simulated", "useFullKinematicContacts"}));
   EXPECT_EQ(fields("BoxCollider2D"), (V{"offset", "isTrigger", "usedByEffector", "enabled", "friction", "bounciness", "size"}));
   EXPECT_EQ(fields("CircleCollider2D").back(), "radius");
   EXPECT_EQ(fields("PlatformEffector2D"), (V{"useColliderMask", "colliderMask", "rotationalOffset", "surfaceArc", "useOneWay"}));

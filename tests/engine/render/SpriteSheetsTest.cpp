@@ -16,6 +16,7 @@ TEST_F(SpriteSheetsTest, FindsFramesAndExplainsWhatIsMissing) {
   EXPECT_FLOAT_EQ(f->worldSize().x, 1);
 
   WriteFile("sprites/broken.json", "{\"frames\": {");
+  std::filesystem::create_directories(Path("sprites/folder.json"));
   WriteFile("sprites/noimage.json", R"({"image": "gone.png", "frames": {}})");
   WriteFile("sprites/escape.json", R"({"image": "../secret.png", "frames": {}})");
   WriteFile("sprites/badframe.json", R"({"image": "test.png", "frames": {"a": {"x": 0, "y": 0, "w": 0, "h": 16}}})");
@@ -27,7 +28,8 @@ TEST_F(SpriteSheetsTest, FindsFramesAndExplainsWhatIsMissing) {
       {"ghost/walk", "sprite 'ghost/walk': no sprite sheet 'ghost'"},
       {"../etc/passwd", "no sprite sheet '..'"},
       {"justaname", "expected \"sheet/frame\""},
-      {"broken/a", Path("sprites/broken.json") + ": "},
+      {"broken/a", Path("sprites/broken.json") + ":1:"},
+      {"folder/a", "no sprite sheet 'folder' (" + Path("sprites/folder.json") + " is a folder, not a file)"},
       {"noimage/a", "image " + Path("sprites/gone.png") + " not found"},
       {"escape/a", "\"image\" must be a file name in the sprites folder"},
       {"badframe/a", "frame 'a' needs x, y >= 0 and w, h > 0"},
@@ -61,7 +63,7 @@ TEST_F(SpriteSheetsTest, SortingLayersComeFromTheDataFileWhenItIsSound) {
   EXPECT_EQ(SortingLayers::Index("Front"), 2);  // the previous list stays
   WriteFile("sorting_layers.json", "{nope");
   EXPECT_FALSE(SortingLayers::Load(Path("sorting_layers.json")));
-  EXPECT_TRUE(log.Contains(LogLevel::Error, "expected a JSON array"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "malformed JSON"));
 }
 
 }  // namespace

@@ -83,14 +83,22 @@ TEST(Configuration, BrokenFilesAreReportedWithPathAndReason) {
     const char* reason;
   };
   const Case cases[] = {
-      {"syntax error", R"({"ads": {"enabled": fals}})", "parse error"},
+      {"syntax error", R"({"ads": {"enabled": fals}})", "malformed JSON"},
       {"not an object", R"([1, 2, 3])", "JSON object"},
+      // Recursive walks of the document would overflow the stack.
+      {"nested too deeply", nullptr, "nested deeper than 64 levels"},
+      {"dotted key too deep", nullptr, "nests deeper than 64 levels"},
+      {"a folder", nullptr, "is a folder"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Dirs dirs;
     dirs.Write("data", kShipped);
-    dirs.Write("user", c.user);
+    std::string name = c.name;
+    if (c.user) dirs.Write("user", c.user);
+    else if (name == "nested too deeply") dirs.Write("user", "{\"a\": " + std::string(100000, '[') + "}");
+    else if (name == "dotted key too deep") dirs.Write("user", "{\"" + std::string(200000, '.') + "\": 1}");
+    else fs::create_directories(dirs.root / "user" / "config.json");
     Configuration config;
     LogCapture log;
     EXPECT_TRUE(config.Load(dirs.Data(), dirs.User()));
@@ -100,12 +108,15 @@ TEST(Configuration, BrokenFilesAreReportedWithPathAndReason) {
     EXPECT_TRUE(config.GetBool("ads.enabled", false));  // shipped values kept
   }
 
-  Dirs dirs;  // no shipped file at all
-  Configuration config;
-  LogCapture log;
-  EXPECT_FALSE(config.Load(dirs.Data(), ""));
-  EXPECT_TRUE(log.Contains(LogLevel::Error, (dirs.root / "data" / "config.json").string()));
-  EXPECT_EQ(config.GetString("store.iosHost", "fallback"), "fallback");
+  Dirs dirs;  // no shipped file at all, then a folder in its place
+  for (const char* reason : {"does not exist", "is a folder"}) {
+    Configuration config;
+    LogCapture log;
+    EXPECT_FALSE(config.Load(dirs.Data(), ""));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, (dirs.root / "data" / "config.json").string() + ": " + reason));
+    EXPECT_EQ(config.GetString("store.iosHost", "fallback"), "fallback");
+    fs::create_directories(dirs.root / "data" / "config.json");
+  }
 }
 
 TEST(Configuration, WrongTypeGivesDefaultWithWarningAndSetUsesDottedPaths) {

@@ -81,7 +81,7 @@ class LevelTest : public ::testing::Test {
       s.CreateEntity("StateManager").AddComponent<StateManager>();
       s.CreateEntity("AdsManager").AddComponent<AdsManager>();
     });
-    for (const char* name : {"World 01", "World 01-2", "World 01-3", "World 02"})
+    for (const char* name : {"World 01", "World 01-2", "World 01-3", "World 02", "World 02-3"})
       source_.Add(name, [this](engine::Scene& s) { BuildLevel(s); });
   }
 

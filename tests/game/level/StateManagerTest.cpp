@@ -140,6 +140,36 @@ TEST_F(StateManagerTest, WorldReachedOnlyGrows) {
   }
 }
 
+TEST_F(StateManagerTest, StoredScenesOfAnotherWorldFallBackToTheFirstScene) {
+  struct Case {
+    const char* load;
+    const char* spawn;
+    const char* expectedLoad;  // nullptr: reset to the world's first scene
+  };
+  const Case cases[] = {
+      {"World 01-2", "World 01", "World 01-2"},
+      {"World 01-Bonus", "World 01-2", "World 01-Bonus"},  // a bonus scene of the world
+      {"Main Menu", "World 01", nullptr},
+      {"Sandbox", "Sandbox", nullptr},
+      {"World 02", "World 02", nullptr},
+      {"World 01-2", "World 03-1", nullptr},  // respawning in another world is as wrong
+      {"", "World 01", nullptr},
+  };
+  StateManager& s = AddHolder();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.load);
+    Prefs::SetString("World01loadScene", c.load);
+    Prefs::SetString("World01spawnScene", c.spawn);
+    engine::LogCapture log;
+    EnterWorld(s, "World 01");
+    const std::string load = c.expectedLoad ? c.expectedLoad : "World 01";
+    EXPECT_EQ(s.loadScene, load);
+    EXPECT_EQ(Prefs::GetString("World01loadScene"), load) << "the sound value is written back";
+    if (!c.expectedLoad) EXPECT_EQ(Prefs::GetString("World01spawnScene"), "World 01");
+    EXPECT_EQ(log.Contains(engine::LogLevel::Warning, "not scenes of that world"), c.expectedLoad == nullptr);
+  }
+}
+
 TEST_F(StateManagerTest, SceneNameWithoutWorldNumberIsReportedByName) {
   engine::LogCapture log;
   EXPECT_EQ(StateManager::WorldNumber("Main Menu"), 0);

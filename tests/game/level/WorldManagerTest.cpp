@@ -53,9 +53,14 @@ TEST_F(LevelTest, SpawnPositionComesFromTheSavedPointOrFallsBack) {
     engine::LogCapture log;
     State().spawnFrom = c.spawnFrom;
     State().spawnPointIdx = c.idx;
+    Prefs::SetInt("World01SpawnPointIdx", c.idx);
     engine::Vec3 p = World().FindSpawnPosition();
     EXPECT_TRUE(p == c.expected) << c.spawnFrom << " " << c.idx << " of " << c.spawnPoints;
     EXPECT_EQ(log.Contains(engine::LogLevel::Warning, "World 01"), c.warns) << c.idx << " of " << c.spawnPoints;
+    // An index past the spawn points is written back as the entry point.
+    const int kept = c.spawnPoints >= 0 && c.idx >= c.spawnPoints ? 0 : c.idx;
+    EXPECT_EQ(Prefs::GetInt("World01SpawnPointIdx", -99), kept) << c.idx << " of " << c.spawnPoints;
+    EXPECT_EQ(State().spawnPointIdx, kept);
   }
 }
 
@@ -169,12 +174,12 @@ TEST_F(LevelTest, SetNextSceneRecordsProgressForEachOption) {
 
 TEST_F(LevelTest, CompletedWorldContinuesWhereTheNextWorldWasLeft) {
   Prefs::SetString("World02spawnScene", "World 02");
-  Prefs::SetString("World02loadScene", "World 01-3");  // any saved resume scene
+  Prefs::SetString("World02loadScene", "World 02-3");  // any saved resume scene of that world
   EnterWorld("World 01");
   World().SetNextScene("World 02", 1);
   World().LoadNextScene(0);
   Frame();
-  EXPECT_EQ(SceneName(), "World 01-3");
+  EXPECT_EQ(SceneName(), "World 02-3");
 }
 
 TEST_F(LevelTest, WarpThenDeathRestartsInTheRespawnSceneAtItsSavedPoint) {

@@ -166,7 +166,7 @@ TEST_F(MainMenuTest, PlayResumesAWorldInTheSectionWhereItWasLeft) {
 }
 
 TEST_F(MainMenuTest, PlayIgnoresASavedResumeSceneThatIsNotInTheGame) {
-  Prefs::SetString("World01loadScene", "../../etc/passwd");
+  Prefs::SetString("World01loadScene", "World 01/../../etc/passwd");
   AddHolders();
   MainMenu& menu = BuildMenu({320});
   Frames(1);
@@ -175,7 +175,22 @@ TEST_F(MainMenuTest, PlayIgnoresASavedResumeSceneThatIsNotInTheGame) {
   EXPECT_EQ(engine::SceneManager::GetActiveSceneName(), "World 01");
   EXPECT_EQ(Prefs::GetString("World01loadScene"), "World 01");
   ASSERT_FALSE(problems_.empty());
-  EXPECT_NE(problems_.back().find("'../../etc/passwd'"), std::string::npos) << problems_.back();
+  EXPECT_NE(problems_.back().find("'World 01/../../etc/passwd'"), std::string::npos) << problems_.back();
+}
+
+TEST_F(MainMenuTest, PlayIgnoresASavedResumeSceneOfAnotherWorld) {
+  Prefs::SetString("World01loadScene", "Main Menu");
+  Prefs::SetString("World01spawnScene", "Main Menu");
+  AddHolders();
+  MainMenu& menu = BuildMenu({320});
+  Frames(1);
+  engine::LogCapture log;
+  PressPlay(Card(menu, 0));
+  Frames(1);
+  EXPECT_EQ(engine::SceneManager::GetActiveSceneName(), "World 01");
+  EXPECT_EQ(Prefs::GetString("World01loadScene"), "World 01");
+  EXPECT_EQ(Prefs::GetString("World01spawnScene"), "World 01");
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "'Main Menu'"));
 }
 
 TEST_F(MainMenuTest, PlayWithoutASelectedCardDoesNothing) {

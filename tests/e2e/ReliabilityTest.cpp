@@ -1,0 +1,119 @@
+// End-to-end runs that must fail cleanly or stop cleanly: bad flags and input
+// scripts are refused before the run starts; SIGTERM and SIGINT end a long
+// headless run after the current frame with its files written.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "support/RunGame.h"
+
+extern char** environ;
+
+namespace {
+
+TEST(ReliabilityRunTest, BadFlagsAndScriptsAreRefusedBeforeTheRun) {
+  const std::string dir = test::TempDir("underfoot-refuse");
+  const std::string script = dir + "/input.txt";
+  const std::string trace = dir + "/trace.jsonl";
+  struct Case {
+    std::vector<std::string> args;
+    const char* script;  // nullptr: no --input
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--frames", "0"}, nullptr, "--frames: '0' is not a whole number of frames of at least 1"},
+      {{"--fps", "nan"}, nullptr, "--fps: 'nan' is not a frame rate from 1 to 1000"},
+      {{"--fps", "inf"}, nullptr, "--fps: 'inf' is not a frame rate from 1 to 1000"},
+      {{}, "0 axis Horizontal nan\n", script + ":1: axis value 'nan' is not a number from -1 to 1"},
+      {{}, "0 axis Horizontal 1\n5 hold Fly\n", script + ":2: 'Fly' is not a button of the input map"},
+      {{}, "# up\n0 axis Vertical 1\n", script + ":2: 'Vertical' is not an axis of the input map"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--headless", "--scene", "Sandbox", "--frames", "30", "--prefs",
+                                     dir + "/prefs.sqlite3", "--trace", trace};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    if (c.script) {
+      test::WriteFile(script, c.script);
+      args.insert(args.end(), {"--input", script});
+    }
+    std::filesystem::remove(trace);
+    test::GameRun r = test::RunGame(args, trace);
+    EXPECT_NE(r.exitCode, 0) << c.message;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    EXPECT_TRUE(r.Steps().empty()) << c.message << ": no frame ran";
+  }
+}
+
+// Starts the game without waiting for it.
+pid_t Spawn(const std::vector<std::string>& args, const std::string& outPath) {
+  std::vector<std::string> store = {UNDERFOOT_BINARY};
+  store.insert(store.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : store) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+// Waits up to `seconds` for the process; -1 when it is still running (then it is killed).
+int WaitFor(pid_t pid, int seconds) {
+  for (int i = 0; i < seconds * 20; ++i) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid)
+      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  return -1;
+}
+
+TEST(ReliabilityRunTest, SigtermAndSigintEndAHeadlessRunAfterTheCurrentFrame) {
+  for (int sig : {SIGTERM, SIGINT}) {
+    const std::string dir = test::TempDir("underfoot-signal");
+    const std::string trace = dir + "/trace.jsonl", dump = dir + "/scene.json";
+    pid_t pid = Spawn({"--headless", "--scene", "Sandbox", "--frames", "1000000000", "--prefs", dir + "/prefs.sqlite3",
+                       "--trace", trace, "--dump-scene", dump},
+                      dir + "/output.txt");
+    ASSERT_GT(pid, 0);
+    // Signal once the run is under way (the trace has steps).
+    auto traced = [&] {
+      std::error_code ec;
+      auto size = std::filesystem::file_size(trace, ec);
+      return !ec && size >= 4096;
+    };
+    for (int i = 0; i < 200 && !traced(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    kill(pid, sig);
+    EXPECT_EQ(WaitFor(pid, 30), 128 + sig) << "signal " << sig;
+    // Ended cleanly: the scene dump was written and every trace line is whole.
+    std::ifstream d(dump);
+    EXPECT_FALSE(nlohmann::json::parse(d, nullptr, false).is_discarded());
+    std::ifstream t(trace);
+    std::string line, last;
+    while (std::getline(t, line)) last = line;
+    EXPECT_FALSE(nlohmann::json::parse(last, nullptr, false).is_discarded()) << last;
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+}
+
+}  // namespace
