@@ -5,14 +5,17 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/JsonFile.h"
+#include "engine/core/RequiredLinks.h"
 #include "engine/core/Scene.h"
 #include "engine/data/FieldAssigner.h"
 #include "engine/data/LayerLookup.h"
@@ -228,6 +231,7 @@ class MapBuilder {
   void ReadObject(pugi::xml_node obj, Transform& layer);
   void ApplyObject(ObjectInfo& o);
   void ApplyParents();
+  void FindMissingLinks();
   Entity& LayerEntity(pugi::xml_node layer, Transform* parent);
   /// Sets fields of `entity`'s components from properties (reserved names are skipped).
   void ApplyFieldProperties(Entity& entity, const std::vector<Property>& props,
@@ -888,6 +892,32 @@ void MapBuilder::ApplyParents() {
   }
 }
 
+void MapBuilder::FindMissingLinks() {
+  std::unordered_set<const Entity*> objectRoots;
+  for (auto& o : objects_) objectRoots.insert(o.entity);
+  for (auto& o : objects_) {
+    if (!o.usable) continue;
+    // "object 7 'Checkpoint 1' (CheckpointFlag)"
+    const std::string head = "object " + std::to_string(o.id);
+    std::string who = o.label;
+    if (!o.entity->name().empty()) who = head + " '" + o.entity->name() + "'" + o.label.substr(head.size());
+    // The object and what its template brought; objects parented under it report for themselves.
+    std::function<void(Entity&)> walk = [&](Entity& e) {
+      for (auto& c : e.components()) {
+        const std::string type = c->TypeName();
+        const bool named = &e == o.entity && o.label.ends_with("(" + type + ")");
+        for (const std::string& link : MissingRequiredLinks(*c))
+          map_->designNotes_.push_back(Where(o.node) + ": " + who + ": " + (named ? "" : type + ": ") +
+                                       "the required link '" + link + "' is not set (give the object a property '" +
+                                       link + "' that refers to an object)");
+      }
+      for (Transform* child : e.transform().children())
+        if (!objectRoots.count(&child->entity())) walk(child->entity());
+    };
+    walk(*o.entity);
+  }
+}
+
 std::unique_ptr<PreparedMap> MapBuilder::Run() {
   startCount_ = problems_.size();
   pugi::xml_document doc;
@@ -959,6 +989,7 @@ std::unique_ptr<PreparedMap> MapBuilder::Run() {
   for (auto& o : objects_) ApplyObject(o);
   ApplyParents();
   if (Failed()) return nullptr;
+  FindMissingLinks();
   return std::move(map_);
 }
 

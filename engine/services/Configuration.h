@@ -17,6 +17,7 @@
 //   app.identifier            package / bundle identifier
 //   store.androidWebHost      web host of the Android store
 //   store.iosHost             host of the iOS store
+//   store.iosAppId            the iOS store's numeric id of the app (digits)
 //   ads.enabled               false switches every advert off
 //   ads.interstitialId, ads.rewardedId, ads.secondServiceGameId
 //   ads.desktopCardSeconds    how long a desktop interstitial card stays up

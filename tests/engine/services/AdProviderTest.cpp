@@ -1,5 +1,6 @@
 #include "engine/core/Log.h"
 #include "engine/services/Configuration.h"
+#include "engine/core/Suspension.h"
 #include "engine/services/DesktopAdProvider.h"
 #include "engine/services/NullAdProvider.h"
 #include "engine/services/RecordingAdProvider.h"
@@ -79,12 +80,14 @@ TEST(DesktopAdProvider, InterstitialShowsACardThatClosesAfterItsRealTime) {
 
   ad->Show();
   EXPECT_TRUE(ads.CardShowing());
+  EXPECT_TRUE(Suspension::Active()) << "the card stops the game under it";
   EXPECT_FALSE(ads.CardText().empty());
   EXPECT_FALSE(ad->IsLoaded());
   ads.Tick(1.9f);
   EXPECT_TRUE(ads.CardShowing());
   ads.Tick(0.2f);
   EXPECT_FALSE(ads.CardShowing());
+  EXPECT_FALSE(Suspension::Active());
   EXPECT_EQ(ads.CardText(), "");
 
   // Shown once; a second show needs a new load.
@@ -180,9 +183,13 @@ TEST(DesktopAdProvider, InterstitialOutlivingItsProviderIsHarmless) {
     DesktopAdProvider ads;
     ad = ads.CreateInterstitial("inter-1");
     ad->Load(ChildRequest());
+    auto shown = ads.CreateInterstitial("inter-1");
+    shown->Load(ChildRequest());
+    shown->Show();
+    ASSERT_TRUE(Suspension::Active());
   }
+  EXPECT_FALSE(Suspension::Active()) << "a card that goes away with its provider lets the game go on";
   ad->Show();
-  SUCCEED();
 }
 
 TEST(NullAdProvider, NothingLoadsNothingShowsNoCallback) {
