@@ -53,10 +53,19 @@ void ApplyScript(const ScriptedInput& script, long long frame, Scene& scene) {
       case InputCommand::Verb::Hold: InputSystem::Get().SetButton(src, c->name, true); break;
       case InputCommand::Verb::Release: InputSystem::Get().SetButton(src, c->name, false); break;
       case InputCommand::Verb::Click: {
-        // A touch on an advert card closes the card, as in the window.
+        // A touch on an advert card closes the card, as in the window. A
+        // video card has its own buttons: "Advert Card/Skip" skips it, any
+        // other click is its "close" button (taken only after the countdown).
         if (auto* ads = Services::DesktopAds(); ads && ads->CardShowing()) {
-          ads->CloseCard();
-          Log::Infof("input script line {}: the click on '{}' closed the advert card", c->line, c->name);
+          if (ads->CardIsVideo() && c->name == "Advert Card/Skip") {
+            ads->SkipCard();
+            Log::Infof("input script line {}: the click on '{}' skipped the advert card", c->line, c->name);
+          } else if (ads->CardCountdown() > 0.0f) {
+            Log::Infof("input script line {}: the advert card offers no close button yet", c->line);
+          } else {
+            ads->CloseCard();
+            Log::Infof("input script line {}: the click on '{}' closed the advert card", c->line, c->name);
+          }
           break;
         }
         Entity* e = scene.Find(c->name);
@@ -88,6 +97,8 @@ OverlayState CurrentOverlay() {
   if (auto* ads = Services::DesktopAds()) {
     s.cardShowing = ads->CardShowing();
     s.cardText = ads->CardText();
+    s.cardIsVideo = ads->CardIsVideo();
+    s.cardCountdown = ads->CardCountdown();
   }
   if (auto* share = Services::DesktopShare()) s.notice = share->Notice();
   return s;
