@@ -241,7 +241,8 @@ void PlayerMovement::FixedUpdate() {
   // While falling only the feet touch things: no side or head contacts on the way down.
   if (m_CircleShape) m_CircleShape->enabled = !isFalling;
 
-  // Facing: the sign of the horizontal scale mirrors the sprite.
+  // Facing: the whole scale becomes (+1, +1) or (-1, +1) by the steering's sign
+  // (depth 0), which mirrors the sprite; no steering leaves the scale alone.
   if (faceDirectionX != 0) {
     const Vec3 facing{faceDirectionX > 0 ? 1.0f : -1.0f, 1.0f, 0.0f};
     if (transform().localScale() != facing) transform().SetLocalScale(facing);
