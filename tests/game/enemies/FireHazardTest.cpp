@@ -14,7 +14,9 @@
 #include "game/enemies/Fireball.h"
 #include "game/enemies/Firebar.h"
 #include "game/enemies/LavaBubble.h"
+#include "game/player/PlayerMovement.h"
 #include "support/Harness.h"
+#include "tests/game/player/PlayerWorld.h"
 
 namespace {
 
@@ -114,6 +116,14 @@ TEST(FirebarTest, TwoChangesInOneFrameLeaveTheLastCount) {
   bar.SetNumberOfBalls(2);  // the balls being removed are not counted
   h.Step();
   EXPECT_EQ(bar.transform().childCount(), 2);
+}
+
+TEST(FirebarTest, ItsBallsKillThePlayerTheyReach) {
+  test::PlayerWorld w(true);
+  const engine::Vec3 at = w.movement().transform().position();
+  w.harness().Spawn("Firebar", {at.x + 2, at.y, 0});  // six balls reach 2.5 units from the pivot
+  for (int i = 0; i < 200 && !w.PlayerDied(); ++i) w.Step();
+  EXPECT_TRUE(w.PlayerDied());
 }
 
 class BurnOutTest : public ::testing::TestWithParam<std::pair<const char*, float>> {};
