@@ -9,6 +9,7 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Collision.h"
+#include "engine/physics/LayerMask.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "game/enemies/Fire.h"
 #include "game/enemies/Fireball.h"
@@ -165,6 +166,7 @@ TEST(FireProjectileTest, AFireballDroppedOnTheGroundBurnsOut) {
   test::Harness h;
   auto& ground = h.scene().CreateEntity("Ground");
   ground.SetTag("Platform");
+  ground.SetLayer(engine::LayerMask::NameToLayer("Ground"));
   ground.transform().SetPosition({0, -1, 0});
   ground.AddComponent<engine::Rigidbody2D>().SetBodyType(engine::BodyType::Static);
   ground.AddComponent<engine::BoxCollider2D>().size = {20, 2};
