@@ -1,6 +1,8 @@
 #include "engine/data/CheckData.h"
 
 #include "engine/core/Assets.h"
+#include "engine/core/Files.h"
+#include "engine/data/CheckAssets.h"
 #include "engine/data/DataFiles.h"
 #include "engine/data/SceneChecks.h"
 #include "engine/data/SceneManifest.h"
@@ -10,20 +12,22 @@
 
 namespace engine {
 
-bool CheckData(const std::string& dataDir, std::vector<std::string>& problems) {
+bool CheckData(const std::string& dataDir, std::vector<std::string>& problems, const CheckOptions& options) {
   const size_t before = problems.size();
   const std::string previousDir = Assets::DataDir();
   Assets::SetDataDir(dataDir);  // asset handles resolve against the folder being checked
   DataFiles files = DataFiles::Disk();
+  files.checkImage = [](const std::string& path, std::string& error) { return CheckImage(path, error); };
 
   // Layer names in templates and maps are checked against this table.
   const std::string physicsPath = JoinPath(dataDir, "physics.json");
-  std::string text;
-  if (files.read(physicsPath, text)) {
+  std::string text, error;
+  if (ReadTextFile(physicsPath, text, error)) {
     PhysicsSettings settings;
-    std::string error;
     if (PhysicsSettings::Parse(text, physicsPath, settings, error)) PhysicsSettings::Active() = settings;
     else problems.push_back(error);
+  } else {
+    problems.push_back(physicsPath + ": " + error);
   }
 
   TemplateLibrary templates;
@@ -31,13 +35,25 @@ bool CheckData(const std::string& dataDir, std::vector<std::string>& problems) {
   for (auto& p : templates.problems()) problems.push_back(p);
 
   SceneManifest manifest(templates, files);
-  manifest.Load(dataDir, problems);
-  for (const std::string& name : manifest.SceneNames()) {
-    std::unique_ptr<PreparedMap> map = manifest.PrepareMap(name, problems);
+  std::vector<std::string> names;
+  if (options.sceneFile.empty()) {
+    manifest.Load(dataDir, problems);
+    names = manifest.SceneNames();
+  } else {
+    std::string error;
+    std::string name = manifest.AddSceneFile(options.sceneFile, error);
+    if (name.empty()) problems.push_back(error);
+    else names.push_back(name);
+  }
+  for (const std::string& name : names) {
+    auto map = manifest.PrepareMap(name, problems);
     if (!map) continue;
-    SceneCheckContext context{map->info().file, name, &map->staged(), &manifest, &problems};
+    for (auto& note : map->designNotes()) problems.push_back(note);
+    if (options.checkScene) options.checkScene(name, map->info().file, map->contents(), problems);
+    SceneCheckContext context{map->info().file, name, &map->contents(), &manifest, &problems};
     SceneChecks::Run(context);
   }
+  CheckAssets(dataDir, problems);
 
   Assets::SetDataDir(previousDir);
   return problems.size() == before;

@@ -5,14 +5,17 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/JsonFile.h"
+#include "engine/core/RequiredLinks.h"
 #include "engine/core/Scene.h"
 #include "engine/data/FieldAssigner.h"
 #include "engine/data/LayerLookup.h"
@@ -229,6 +232,7 @@ class MapBuilder {
   void ReadObject(pugi::xml_node obj, Transform& layer);
   void ApplyObject(ObjectInfo& o);
   void ApplyParents();
+  void FindMissingLinks();
   Entity& LayerEntity(pugi::xml_node layer, Transform* parent);
   /// Sets fields of `entity`'s components from properties (reserved names are
   /// skipped), and of the template's main behaviour when it sits on a child.
@@ -331,9 +335,12 @@ bool MapBuilder::PropertyToJson(const Property& p, json& out, const std::string&
 bool MapBuilder::ReadTilesetNode(pugi::xml_node ts, const std::string& baseDir, std::string_view text,
                                  const std::string& display, TilesetData& out) {
   bool ok = true;
-  auto fail = [&](pugi::xml_node n, const std::string& what) {
+  auto report = [&](pugi::xml_node n, const std::string& what) {
     if (problems_.size() - startCount_ < kMaxProblems)
       problems_.push_back(LineRef(display, text, n.offset_debug()) + ": " + what);
+  };
+  auto fail = [&](pugi::xml_node n, const std::string& what) {
+    report(n, what);
     ok = false;
   };
   out.name = ts.attribute("name").value();
@@ -363,6 +370,8 @@ bool MapBuilder::ReadTilesetNode(pugi::xml_node ts, const std::string& baseDir, 
     size(image, "width", 0, 0, kMaxImagePixels, out.imageWidth);
     size(image, "height", 0, 0, kMaxImagePixels, out.imageHeight);
     if (!source.empty() && !files_.exists(out.imagePath)) fail(image, who + ": missing image '" + out.imagePath + "'");
+    else if (std::string why; !source.empty() && files_.checkImage && !files_.checkImage(out.imagePath, why))
+      report(image, who + ": image '" + out.imagePath + "' cannot be used: " + why);  // the tiles stay known
     const long long margin = out.margin, spacing = out.spacing;
     if (out.columns <= 0 && out.imageWidth > 0)
       out.columns = static_cast<int>(std::max(0LL, (out.imageWidth - 2 * margin + spacing) / (out.tileWidth + spacing)));
@@ -384,6 +393,8 @@ bool MapBuilder::ReadTilesetNode(pugi::xml_node ts, const std::string& baseDir, 
       }
       std::string path = JoinPath(baseDir, image.attribute("source").value());
       if (!files_.exists(path)) fail(image, who + ": missing image '" + path + "'");
+      else if (std::string why; files_.checkImage && !files_.checkImage(path, why))
+        report(image, who + ": image '" + path + "' cannot be used: " + why);
       if (static_cast<int>(out.tileImages.size()) <= id) out.tileImages.resize(id + 1);
       out.tileImages[id] = path;
     }
@@ -914,6 +925,32 @@ void MapBuilder::ApplyParents() {
   }
 }
 
+void MapBuilder::FindMissingLinks() {
+  std::unordered_set<const Entity*> objectRoots;
+  for (auto& o : objects_) objectRoots.insert(o.entity);
+  for (auto& o : objects_) {
+    if (!o.usable) continue;
+    // "object 7 'Checkpoint 1' (CheckpointFlag)"
+    const std::string head = "object " + std::to_string(o.id);
+    std::string who = o.label;
+    if (!o.entity->name().empty()) who = head + " '" + o.entity->name() + "'" + o.label.substr(head.size());
+    // The object and what its template brought; objects parented under it report for themselves.
+    std::function<void(Entity&)> walk = [&](Entity& e) {
+      for (auto& c : e.components()) {
+        const std::string type = c->TypeName();
+        const bool named = &e == o.entity && o.label.ends_with("(" + type + ")");
+        for (const std::string& link : MissingRequiredLinks(*c))
+          map_->designNotes_.push_back(Where(o.node) + ": " + who + ": " + (named ? "" : type + ": ") +
+                                       "the required link '" + link + "' is not set (give the object a property '" +
+                                       link + "' that refers to an object)");
+      }
+      for (Transform* child : e.transform().children())
+        if (!objectRoots.count(&child->entity())) walk(child->entity());
+    };
+    walk(*o.entity);
+  }
+}
+
 std::unique_ptr<PreparedMap> MapBuilder::Run() {
   startCount_ = problems_.size();
   pugi::xml_document doc;
@@ -985,6 +1022,7 @@ std::unique_ptr<PreparedMap> MapBuilder::Run() {
   for (auto& o : objects_) ApplyObject(o);
   ApplyParents();
   if (Failed()) return nullptr;
+  FindMissingLinks();
   return std::move(map_);
 }
 

@@ -48,12 +48,17 @@ class PreparedMap final : public PreparedScene {
   void Build(Scene& scene) override;
   SceneInfo& info() { return info_; }
   const SceneInfo& info() const { return info_; }
-  /// The map's entities as built for checking (they never run).
-  const Scene& staged() const { return *staging_; }
+  /// The map's entities as read (not awake; for checks).
+  const Scene& contents() const { return *staging_; }
+  /// Designer mistakes that do not stop the load: required links left empty
+  /// ("file:line: object 7 'Checkpoint 1' (CheckpointFlag): ..."). The check
+  /// reports them; a running game warns when the behaviour starts.
+  const std::vector<std::string>& designNotes() const { return designNotes_; }
 
  private:
   friend class MapBuilder;
   SceneInfo info_;
+  std::vector<std::string> designNotes_;
   std::unique_ptr<Scene> staging_;
 };
 

@@ -12,7 +12,9 @@
 //     written back to their entities, parents before children;
 //  4. the step's reports are dispatched: OnCollisionEnter/Stay/Exit and
 //     OnTriggerEnter/Stay/Exit, in a stable order, from a snapshot taken after
-//     the step. Box2D is never touched by game code while it is locked.
+//     the step. Box2D is never touched by game code while it is locked. The
+//     snapshot also holds the pairs Box2D does not make: a kinematic body with
+//     useFullKinematicContacts touching a static or kinematic body.
 //
 // A report goes to the behaviours of the collider's entity and, if different,
 // of the entity that holds its body. Reports reach behaviours of active

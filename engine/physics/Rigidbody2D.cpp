@@ -7,7 +7,6 @@
 
 namespace engine {
 
-
 Vec2 Rigidbody2D::velocity() const {
   if (!body_) return pendingVelocity_;
   b2Vec2 v = body_->GetLinearVelocity();

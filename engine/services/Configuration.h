@@ -17,9 +17,11 @@
 //   app.identifier            package / bundle identifier
 //   store.androidWebHost      web host of the Android store
 //   store.iosHost             host of the iOS store
+//   store.iosAppId            the iOS store's numeric id of the app (digits)
 //   ads.enabled               false switches every advert off
 //   ads.interstitialId, ads.rewardedId, ads.secondServiceGameId
-//   ads.desktopCardSeconds    how long a desktop advert card stays up
+//   ads.desktopCardSeconds    how long a desktop interstitial card stays up
+//   ads.desktopVideoSeconds   countdown of a desktop video card before "close"
 //   probe.host                host (and optional :port) of the product-search
 //                             service; empty: the probe sends nothing
 //   probe.connectTimeoutSeconds, probe.timeoutSeconds

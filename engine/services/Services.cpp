@@ -60,7 +60,8 @@ void Services::Reset() {
 
 void Services::InstallDesktop(const Configuration& config) {
   if (config.GetBool("ads.enabled", true))
-    SetAds(std::make_unique<DesktopAdProvider>(static_cast<float>(config.GetNumber("ads.desktopCardSeconds", 2.0))));
+    SetAds(std::make_unique<DesktopAdProvider>(static_cast<float>(config.GetNumber("ads.desktopCardSeconds", 2.0)),
+                                               static_cast<float>(config.GetNumber("ads.desktopVideoSeconds", 5.0))));
   else
     SetAds(std::make_unique<NullAdProvider>());
   SetShare(std::make_unique<DesktopShareSheet>());

@@ -40,7 +40,7 @@ std::vector<std::string> NextSceneCheck::ComingSoonWorlds(engine::SceneManifest&
   std::vector<std::string> ignored;  // the menu's own problems are reported with the menu
   std::unique_ptr<engine::PreparedMap> menu = manifest.PrepareMap("Main Menu", ignored);
   if (!menu) return names;
-  if (const MainMenu* m = menu->staged().FindObjectOfType<MainMenu>())
+  if (const MainMenu* m = menu->contents().FindObjectOfType<MainMenu>())
     for (const engine::EntityRef& card : m->worldsComingSoon)
       if (card) names.push_back(card->name());
   return names;

@@ -264,8 +264,8 @@ engine::Co WorldManager::CompleteWorldAlertDelayCo(float delay) {
   Show(completePanel, true);
 }
 
-// Looping goes off before the change starts: a source takes its loop flag when
-// it starts playing, and the change may start it at once.
+// The completion clip plays once. A source reads its loop flag for as long as
+// it plays, so turning looping off before or after the change comes to the same.
 void WorldManager::PlayerCompleteWorld() {
   if (playMusicSource) playMusicSource->loop = false;  // the fanfare plays once
   ChangeMusic(worldCompleteClip, 0.0f);

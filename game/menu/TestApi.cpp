@@ -122,7 +122,9 @@ engine::Co TestApi::GetRequest(std::string uri) {
   // The operation is released when this sequence ends, also when its entity
   // goes first; the client finishes or aborts the transfer on its own.
   std::shared_ptr<engine::HttpOperation> request = engine::Services::Http().Get(uri);
-  co_await engine::WaitForOperation<engine::HttpOperation>{request};
+  // Named, not a temporary: see WaitForOperation.
+  const engine::WaitForOperation<engine::HttpOperation> answered{request};
+  co_await answered;
   const std::string page = PageOf(uri);
   if (!request->Error().empty()) engine::Log::Info(page + ": Error: " + LoggableBody(request->Error()));
   else engine::Log::Info(page + ":\nReceived: " + LoggableBody(request->Text()));

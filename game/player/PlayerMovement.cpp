@@ -175,6 +175,11 @@ void PlayerMovement::JumpStep() {
     m_Body->SetVelocity({m_Body->velocity().x, jumpSpeedY});
     jumpButtonReleased = false;  // the next jump needs a new press
     isJumping = true;
+    // Airborne from now on: the ground flag was sampled before the jump began,
+    // so only a ground check made after it (the next frame's) may end the jump.
+    // Otherwise a second step in the same frame (low frame rates) would end it
+    // at once and the jump would fly with normal gravity, half as high.
+    isGrounded = false;
     speedXBeforeJump = currentSpeedX;
     wasDashingBeforeJump = isDashing;
     if (audioSource) audioSource->PlayOneShot(jumpClip);
@@ -236,7 +241,8 @@ void PlayerMovement::FixedUpdate() {
   // While falling only the feet touch things: no side or head contacts on the way down.
   if (m_CircleShape) m_CircleShape->enabled = !isFalling;
 
-  // Facing: the sign of the horizontal scale mirrors the sprite.
+  // Facing: the whole scale becomes (+1, +1) or (-1, +1) by the steering's sign
+  // (depth 0), which mirrors the sprite; no steering leaves the scale alone.
   if (faceDirectionX != 0) {
     const Vec3 facing{faceDirectionX > 0 ? 1.0f : -1.0f, 1.0f, 0.0f};
     if (transform().localScale() != facing) transform().SetLocalScale(facing);
