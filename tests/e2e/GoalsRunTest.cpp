@@ -136,6 +136,13 @@ TEST(GoalsRunTest, CheckDataNamesTheGoalWhoseNextSceneLeadsNowhere) {
       << bad.output;
   EXPECT_NE(bad.output.find("world01_1.tmx: Goals/Castle (Castle): nextScene 'World 07'"), std::string::npos)
       << bad.output;
+
+  // One map of the designer's own: the game's scenes are still names a pipe may lead to.
+  GameRun own = RunGame({"--check-data", "--scene-file", FIXTURES + "pipes_only.tmx"});
+  EXPECT_NE(own.exitCode, 0);
+  EXPECT_NE(own.output.find("Pipes/To Nowhere/Platform (FinishPipe): nextScene 'Nowhere'"), std::string::npos)
+      << own.output;
+  EXPECT_EQ(own.output.find("To The Bonus"), std::string::npos) << own.output;
 }
 
 }  // namespace
