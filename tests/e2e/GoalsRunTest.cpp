@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -108,6 +110,54 @@ TEST(GoalsRunTest, TheBonusRoomIsReachedByAWarpPipeAndLeftByThePipeBack) {
   EXPECT_EQ(prefs["World01SpawnPointIdx"], 2);
   EXPECT_EQ(prefs["World01BonusSpawnPointIdx"], 0);
   EXPECT_EQ(prefs["World01Lives"], 3);
+}
+
+// A rocket's flight and a glide take the player's input for good: in the
+// shipped showcase both must end in a death, never in a player who can
+// neither move nor die.
+TEST(GoalsRunTest, TheRocketFlightAndTheGlideEndInADeath) {
+  {
+    Session run;
+    GameRun r = RunGame({"--headless", "--scene", "Goals", "--frames", "700", "--prefs", run.prefs, "--trace",
+                         run.trace, "--input", FIXTURES + "goals_rocket.txt", "--watch", "Pipes/Rocket Pipe"},
+                        run.trace);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    float highest = 0;
+    for (auto& s : r.Steps())
+      if (s["watch"]["Pipes/Rocket Pipe"]["exists"].get<bool>())
+        highest = std::max(highest, s["watch"]["Pipes/Rocket Pipe"]["y"].get<float>());
+    EXPECT_GT(highest, 15.0f) << "the rocket took off";
+    EXPECT_EQ(r.Events("paused").size(), 1u) << "the kill plane above the flight ended it";
+    EXPECT_EQ(run.Prefs()["GoalsLives"], 2);
+  }
+  {
+    // The player dropped onto the gliding platform walks off into the pit after it.
+    std::string dir = test::TempDir("underfoot-glide");
+    std::string cmd = "cp -r '" UNDERFOOT_DATA_DIR "/.' '" + dir + "/'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    const std::string map = dir + "/scenes/goals.tmx";
+    std::ifstream in(map);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string tmx = text.str();
+    for (const std::string what : {"name=\"Spawn 0\" x=\"48\" y=\"200\"", "name=\"Player\" type=\"Player\" x=\"48\" y=\"200\""}) {
+      auto at = tmx.find(what);
+      ASSERT_NE(at, std::string::npos) << what;
+      std::string moved = what;
+      moved.replace(moved.find("x=\"48\" y=\"200\""), 15, "x=\"1624\" y=\"136\"");
+      tmx.replace(at, what.size(), moved);
+    }
+    test::WriteFile(map, tmx);
+    Session run;
+    GameRun r = RunGame({"--headless", "--data", dir, "--scene", "Goals", "--frames", "400", "--prefs", run.prefs,
+                         "--trace", run.trace},
+                        run.trace);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    bool glided = false;
+    for (auto& s : r.Steps()) glided |= std::abs(s["player"]["vx"].get<float>() + 10.05f) < 1e-3f;
+    EXPECT_TRUE(glided);
+    EXPECT_EQ(r.Events("paused").size(), 1u) << "the pit after the glide ended it";
+  }
 }
 
 TEST(GoalsRunTest, CheckDataNamesTheGoalWhoseNextSceneLeadsNowhere) {
