@@ -112,6 +112,32 @@ TEST(GoalsRunTest, TheBonusRoomIsReachedByAWarpPipeAndLeftByThePipeBack) {
   EXPECT_EQ(prefs["World01Lives"], 3);
 }
 
+// The on-screen crouch button (controls switched on) is shown exactly where
+// crouching enters a pipe: elsewhere it is hidden by scale 0 and cannot be pressed.
+TEST(GoalsRunTest, TheCrouchButtonCanBePressedOnlyWhereCrouchingEntersThePipe) {
+  std::string dir = test::TempDir("underfoot-touch");
+  std::string cmd = "cp -r '" UNDERFOOT_DATA_DIR "/.' '" + dir + "/'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  std::ifstream in(dir + "/config.json");
+  json config = json::parse(in);
+  config["input"]["onScreenControls"] = "on";
+  test::WriteFile(dir + "/config.json", config.dump(2));
+
+  Session run;
+  GameRun r = run.Play("world01_bonus_taps.txt", 1400, {"--data", dir});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  std::vector<long long> hiddenTaps;
+  for (auto& e : r.Events("log")) {
+    const std::string m = e["message"];
+    if (m.find("Crouch Button") != std::string::npos) {
+      EXPECT_NE(m.find("hidden: scale 0"), std::string::npos) << m;
+      hiddenTaps.push_back(e["frame"]);
+    }
+  }
+  EXPECT_EQ(hiddenTaps, std::vector<long long>{300}) << "the tap on the pipe's catch line reached the button";
+  EXPECT_EQ(SceneNames(r), (std::vector<std::string>{"Main Menu", "World 01", "World 01 Bonus"}));
+}
+
 // A rocket's flight and a glide take the player's input for good: in the
 // shipped showcase both must end in a death, never in a player who can
 // neither move nor die.
