@@ -13,6 +13,7 @@
 #include "engine/app/App.h"
 #include "game/app/GameModule.h"
 #include "game/app/GameStart.h"
+#include "game/app/LevelCheck.h"
 
 int main(int argc, char** argv) {
   engine::AppOptions opt;
@@ -52,13 +53,18 @@ int main(int argc, char** argv) {
   cli.add_option("--scene", opt.scene,
                  "Start in a scene of the manifest (a world scene is entered as the menu's play button would)");
   cli.add_option("--scene-file", opt.sceneFile, "Start in a map file outside the manifest");
-  cli.add_option("--data", opt.dataDir, "The data folder");
+  cli.add_option("--data", opt.dataDir,
+                 "The data folder (default: data/ beside the executable, else the source tree's data/)");
   cli.add_option("--prefs", opt.prefsPath, "The preference store to use");
   cli.add_option("--input", opt.inputScript, "Scripted input file");
   cli.add_option("--trace", opt.tracePath, "Write a JSON Lines trace");
+  cli.add_option("--watch", opt.watch,
+                 "Add an entity (a path such as 'Enemies/Ghost 1') to every trace step; repeatable")
+      ->allow_extra_args(false);
   cli.add_option("--screenshot", opt.screenshotPath, "Save the last frame as a PNG image");
   cli.add_option("--dump-scene", opt.dumpScenePath, "At the end of the run, write the scene tree as JSON");
-  cli.add_flag("--check-data", opt.checkData, "Validate every scene and template, print problems, exit non-zero if any");
+  cli.add_flag("--check-data", opt.checkData,
+               "Validate every scene and template (with --scene-file: that map), print problems, exit non-zero if any");
   cli.add_flag("--prefs-dump", opt.prefsDump, "Print the preference store as JSON and exit");
   cli.get_option("--scene")->excludes("--scene-file");
   CLI11_PARSE(cli, argc, argv);
@@ -67,5 +73,6 @@ int main(int argc, char** argv) {
   opt.registerGame = [] { game::RegisterGameComponents(); };
   opt.enterScene = [](engine::Runtime& rt, const std::string& name) { return game::EnterScene(rt, name); };
   opt.traceExtras = [](engine::Runtime& rt, nlohmann::json& step) { game::TracePlayer(rt, step); };
+  opt.checkScene = game::CheckLevel;
   return engine::RunApp(opt);
 }

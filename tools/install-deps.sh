@@ -9,6 +9,7 @@ PACKAGES=(
   libbox2d-dev libpugixml-dev nlohmann-json3-dev libsqlite3-dev
   libcurl4-openssl-dev libspdlog-dev libfmt-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
+  python3 openssl
 )
 # Extra tools for CI: clang + libFuzzer for the fuzz targets.
 if [[ "${1:-}" == "--ci" ]]; then

@@ -32,8 +32,6 @@ const AnimatorController* AnimatorControllerRef::get() const {
 
 // ---------------------------------------------------------------- animator
 
-Animator::Animator(const Animator& o)
-    : Component(o), controller(o.controller), updateMode(o.updateMode), speed(o.speed) {}
 
 void Animator::EnsureBound() const {
   if (bindTried_ && boundKey_ == controller.key && boundGeneration_ == AnimatorController::Generation()) return;
@@ -215,6 +213,13 @@ void Animator::Enter(int state) {
   spriteShown_ = false;
   ApplyFrame();
   ApplyCollider();
+  ApplyFlip();
+}
+
+void Animator::ApplyFlip() {
+  const auto& st = bound_->states[state_];
+  if (!st.hasFlipY || !entityPtr()) return;
+  if (auto* sr = entity().GetComponent<SpriteRenderer>()) sr->flipY = st.flipY;
 }
 
 void Animator::ApplyFrame() {

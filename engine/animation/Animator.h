@@ -25,6 +25,8 @@
 //                frames: sprite keys "sheet/frame" (may be empty: the sprite is left alone),
 //                fps: frames per second (default 10),
 //                loop: true repeats the frames; false holds the last one (default true),
+//                flipY: optional; sets the SpriteRenderer's flipY on entering the state
+//                       (true shows the sprite upside down, false upright again),
 //                speedParameter: optional float parameter multiplying the playback rate
 //                                (its absolute value is used),
 //                collider: optional {"size": [w, h]} for a BoxCollider2D on the entity,
@@ -82,7 +84,6 @@ enum class AnimatorUpdateMode { Normal = 0, UnscaledTime = 1 };
 class Animator : public Component {
  public:
   Animator() = default;
-  Animator(const Animator& o);
 
   AnimatorControllerRef controller;
   AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
@@ -143,6 +144,7 @@ class Animator : public Component {
   void Enter(int state);
   void ApplyFrame();
   void ApplyCollider();
+  void ApplyFlip();
   bool ConditionsHold(int transition) const;
   Param* FindParam(std::string_view name, const char* op);
   const Param* FindParam(std::string_view name) const;

@@ -77,6 +77,10 @@ AnimatorController::State ParseState(const AnimatorController& c, const std::str
     } else if (k == "loop") {
       if (!v.is_boolean()) Bad(where + ": \"loop\" must be true or false");
       s.loop = v.get<bool>();
+    } else if (k == "flipY") {
+      if (!v.is_boolean()) Bad(where + ": \"flipY\" must be true or false");
+      s.hasFlipY = true;
+      s.flipY = v.get<bool>();
     } else if (k == "speedParameter") {
       if (!v.is_string()) Bad(where + ": \"speedParameter\" must be a parameter name");
       s.speedParameter = c.FindParameter(v.get<std::string>());
@@ -102,7 +106,7 @@ AnimatorController::State ParseState(const AnimatorController& c, const std::str
         }
       }
     } else {
-      Bad(fmt::format("{}: unknown key '{}' (expected frames, fps, loop, speedParameter, collider)", where, k));
+      Bad(fmt::format("{}: unknown key '{}' (expected frames, fps, loop, flipY, speedParameter, collider)", where, k));
     }
   }
   return s;

@@ -33,6 +33,8 @@ struct AnimatorController {
     float fps = 10.0f;
     bool loop = true;
     int speedParameter = -1;  // index into parameters, -1 none
+    bool hasFlipY = false;    // the state sets the renderer's vertical flip on entry
+    bool flipY = false;
     bool hasCollider = false;
     ColliderShape collider;
   };

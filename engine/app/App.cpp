@@ -1,6 +1,10 @@
 #include "engine/app/App.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <filesystem>
 #include <fstream>
@@ -32,6 +36,7 @@
 #include "engine/services/DesktopAdProvider.h"
 #include "engine/services/DesktopShareSheet.h"
 #include "engine/services/Services.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 
 namespace engine {
@@ -48,11 +53,27 @@ void ApplyScript(const ScriptedInput& script, long long frame, Scene& scene) {
       case InputCommand::Verb::Hold: InputSystem::Get().SetButton(src, c->name, true); break;
       case InputCommand::Verb::Release: InputSystem::Get().SetButton(src, c->name, false); break;
       case InputCommand::Verb::Click: {
+        // A touch on an advert card closes the card, as in the window. A
+        // video card has its own buttons: "Advert Card/Skip" skips it, any
+        // other click is its "close" button (taken only after the countdown).
+        if (auto* ads = Services::DesktopAds(); ads && ads->CardShowing()) {
+          if (ads->CardIsVideo() && c->name == "Advert Card/Skip") {
+            ads->SkipCard();
+            Log::Infof("input script line {}: the click on '{}' skipped the advert card", c->line, c->name);
+          } else if (ads->CardCountdown() > 0.0f) {
+            Log::Infof("input script line {}: the advert card offers no close button yet", c->line);
+          } else {
+            ads->CloseCard();
+            Log::Infof("input script line {}: the click on '{}' closed the advert card", c->line, c->name);
+          }
+          break;
+        }
         Entity* e = scene.Find(c->name);
         if (!e) {
           Log::Warningf("input script line {}: no active entity '{}' to click", c->line, c->name);
         } else if (!UiSystem::Click(*e)) {
-          Log::Warningf("input script line {}: '{}' is not an interactable button", c->line, c->name);
+          Log::Warningf("input script line {}: '{}' is not an interactable button{}", c->line, c->name,
+                        RectTransform::IsShown(*e) ? "" : " (hidden: scale 0)");
         }
         break;
       }
@@ -60,15 +81,62 @@ void ApplyScript(const ScriptedInput& script, long long frame, Scene& scene) {
   }
 }
 
+// Absolute, with symbolic links resolved where the path exists, so paths from
+// the shell, the data folder and the files a map names compare as written.
+std::string AbsolutePath(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path abs = fs::absolute(path, ec);
+  if (ec) return path;
+  fs::path canon = fs::weakly_canonical(abs, ec);
+  return (ec ? abs.lexically_normal() : canon).string();
+}
+
 OverlayState CurrentOverlay() {
   OverlayState s;
   if (auto* ads = Services::DesktopAds()) {
     s.cardShowing = ads->CardShowing();
     s.cardText = ads->CardText();
+    s.cardIsVideo = ads->CardIsVideo();
+    s.cardCountdown = ads->CardCountdown();
   }
   if (auto* share = Services::DesktopShare()) s.notice = share->Notice();
   return s;
 }
+
+// Silences the process's standard error while SDL probes video and sound
+// devices: the libraries under it print their own probing failures there
+// ("XDG_RUNTIME_DIR is invalid or not set", ALSA's card search), which read
+// like failures of the game. What matters comes back through SDL_GetError and
+// is reported by the game itself. SDL_VERBOSE_DEVICES=1 keeps the output.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    if (const char* v = SDL_getenv("SDL_VERBOSE_DEVICES"); v && *v && *v != '0') return;
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    int null = saved_ >= 0 ? open("/dev/null", O_WRONLY) : -1;
+    if (null < 0) {
+      Restore();
+      return;
+    }
+    dup2(null, STDERR_FILENO);
+    close(null);
+  }
+  ~QuietStderr() { Restore(); }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  void Restore() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+    saved_ = -1;
+  }
+  int saved_ = -1;
+};
 
 // Keeps a store current in Prefs for the run; every way out of RunApp lets go of it.
 class CurrentPrefs {
@@ -98,7 +166,7 @@ int RunFrames(const AppOptions& opt, const std::string& dataDir, const ScriptedI
 
   std::string startScene = opt.scene.empty() ? opt.defaultScene : opt.scene;
   if (!opt.sceneFile.empty()) {
-    startScene = data->scenes().AddSceneFile(opt.sceneFile, error);
+    startScene = data->scenes().AddSceneFile(AbsolutePath(opt.sceneFile), error);
     if (startScene.empty()) {
       Log::Errorf("cannot use the map file '{}': {}", opt.sceneFile, error);
       return 2;
@@ -106,11 +174,13 @@ int RunFrames(const AppOptions& opt, const std::string& dataDir, const ScriptedI
   }
 
   Trace trace;
+  if (!opt.watch.empty() && opt.tracePath.empty()) Log::Warning("--watch shows in the trace only: add --trace FILE");
   if (!opt.tracePath.empty()) {
     if (!trace.Open(opt.tracePath, rt, error)) {
       Log::Error(error);
       return 2;
     }
+    for (const std::string& path : opt.watch) trace.Watch(path);
     if (opt.traceExtras) trace.stepExtras = [&rt, &opt](nlohmann::json& j) { opt.traceExtras(rt, j); };
     rt.afterPhysicsStep = [&trace] { trace.WriteStep(); };
   }
@@ -118,12 +188,13 @@ int RunFrames(const AppOptions& opt, const std::string& dataDir, const ScriptedI
   long long frame = 0;
   rt.onPollInput = [&] {
     ApplyScript(script, frame, rt.scene());
-    InputSystem::Get().BeginFrame();
+    InputSystem::Get().BeginFrame(rt.suspended());
   };
   rt.onFrameEnd = [&] {
     Services::Tick(Time::unscaledDeltaTime);
     Prefs::Store()->RetryPending();  // writes kept while another program locked the store
     trace.CheckPause();
+    trace.CheckCard();
     if (Services::App().QuitRequested()) rt.Quit();
     ++frame;
   };
@@ -138,6 +209,9 @@ int RunFrames(const AppOptions& opt, const std::string& dataDir, const ScriptedI
     for (long long i = 0; i < frames && !rt.quitRequested() && !StopSignal(); ++i) {
       if (rs && renderer && i == frames - 1) rs->SetDrawEnabled(true);
       rt.Frame(dt);
+      // Outside requests finish "between two frames", so the frame a result
+      // arrives in does not depend on how fast the network is.
+      Services::Http().WaitIdle();
     }
   } else {
     long long limit = opt.frames;
@@ -164,11 +238,31 @@ int RunFrames(const AppOptions& opt, const std::string& dataDir, const ScriptedI
 
 }  // namespace
 
+std::string FindDataDir(const std::string& given, std::string& how) {
+  namespace fs = std::filesystem;
+  if (!given.empty()) {
+    how = "given with --data";
+    return AbsolutePath(given);
+  }
+  if (char* base = SDL_GetBasePath()) {
+    fs::path beside = fs::path(base) / "data";
+    SDL_free(base);
+    std::error_code ec;
+    if (fs::is_directory(beside, ec)) {
+      how = "beside the executable";
+      return AbsolutePath(beside.string());
+    }
+  }
+  how = "of the source tree";
+  return AbsolutePath(Assets::SourceDataDir());
+}
+
 int RunApp(const AppOptions& opt) {
   const bool headless = opt.headless;
-  const std::string dataDir = opt.dataDir.empty() ? Assets::DataDir() : opt.dataDir;
+  std::string dataHow;
+  const std::string dataDir = FindDataDir(opt.dataDir, dataHow);
   if (!std::filesystem::is_directory(dataDir)) {
-    Log::Errorf("data folder '{}' does not exist (use --data DIR)", dataDir);
+    Log::Errorf("data folder '{}' ({}) does not exist (use --data DIR)", dataDir, dataHow);
     return 2;
   }
   Assets::SetDataDir(dataDir);
@@ -187,8 +281,13 @@ int RunApp(const AppOptions& opt) {
   if (opt.registerGame) opt.registerGame();
 
   if (opt.checkData) {
+    CheckOptions check;
+    check.checkScene = opt.checkScene;
+    if (!opt.sceneFile.empty()) check.sceneFile = AbsolutePath(opt.sceneFile);
+    if (check.sceneFile.empty()) std::cout << fmt::format("checking the data folder {} ({})\n", dataDir, dataHow);
+    else std::cout << fmt::format("checking {} with the data folder {} ({})\n", check.sceneFile, dataDir, dataHow);
     std::vector<std::string> problems;
-    bool ok = CheckData(dataDir, problems);
+    bool ok = CheckData(dataDir, problems, check);
     for (auto& p : problems) std::cout << p << "\n";
     std::cout << (ok ? "data OK\n" : fmt::format("{} problem(s) found\n", problems.size()));
     return ok ? 0 : 1;
@@ -213,7 +312,14 @@ int RunApp(const AppOptions& opt) {
   // headless driver never reads.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   InstallStopSignals();
-  if (SDL_Init(sdlFlags) != 0) {
+  // A headless run draws into memory: it needs no display (SDL_VIDEODRIVER still wins).
+  if (headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+  int sdlStatus = 0;
+  {
+    QuietStderr quiet;
+    sdlStatus = SDL_Init(sdlFlags);
+  }
+  if (sdlStatus != 0) {
     Log::Errorf("cannot start SDL: {}", SDL_GetError());
     return 2;
   }
@@ -222,7 +328,13 @@ int RunApp(const AppOptions& opt) {
   std::string error;
   if (!headless) {
     Renderer::WindowOptions wo;
-    renderer = Renderer::CreateWindowed(wo, error);
+    std::unique_ptr<MixerAudioBackend> mixer;
+    std::string soundError;
+    {
+      QuietStderr quiet;
+      renderer = Renderer::CreateWindowed(wo, error);
+      if (renderer) mixer = MixerAudioBackend::Open(soundError);
+    }
     if (!renderer) {
       Log::Errorf("cannot open the window: {}", error);
       SDL_Quit();
@@ -231,8 +343,8 @@ int RunApp(const AppOptions& opt) {
     InputSystem::Get().OpenDevices();
     renderer->SetKeepLastFrame(!opt.screenshotPath.empty());
     // Sound through the mixer when a device opens; silent (but timed) otherwise.
-    if (auto mixer = MixerAudioBackend::Open(error)) Audio::SetBackend(std::move(mixer));
-    else Log::Warningf("no sound: {}", error);
+    if (mixer) Audio::SetBackend(std::move(mixer));
+    else Log::Warningf("no sound: {}", soundError);
   } else if (!opt.screenshotPath.empty()) {
     renderer = Renderer::CreateOffscreen(error);
     if (!renderer) Log::Errorf("cannot create the offscreen renderer for the screenshot: {}", error);

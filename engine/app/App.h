@@ -4,8 +4,11 @@
 // through the callbacks of AppOptions; the runtime knows nothing else of it.
 #include <nlohmann/json.hpp>
 
+#include "engine/data/CheckData.h"
+
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -17,10 +20,11 @@ struct AppOptions {
   double fps = 60.0;
   std::string scene;
   std::string sceneFile;
-  std::string dataDir;
+  std::string dataDir;  // empty: FindDataDir
   std::string prefsPath;
   std::string inputScript;
   std::string tracePath;
+  std::vector<std::string> watch;  // entity paths added to every trace step
   std::string screenshotPath;
   std::string dumpScenePath;
   bool checkData = false;
@@ -31,7 +35,15 @@ struct AppOptions {
   /// Enters the start scene (the game's own start-up rules); false when it cannot.
   std::function<bool(Runtime&, const std::string&)> enterScene;
   std::function<void(Runtime&, nlohmann::json&)> traceExtras;
+  /// The game's rules for a level, run by --check-data on every scene it checks.
+  CheckOptions::SceneRule checkScene;
 };
+
+/// The data folder a run uses: `given` (--data) when set; else a `data/`
+/// folder beside the executable; else the `data/` folder of the source tree
+/// the program was built from. Always an absolute path. `how` tells which rule
+/// chose it, for messages.
+std::string FindDataDir(const std::string& given, std::string& how);
 
 /// Runs the app; returns the process exit code.
 int RunApp(const AppOptions& options);

@@ -1,11 +1,40 @@
 #include "engine/app/Trace.h"
 
+#include "engine/core/Entity.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Suspension.h"
 #include "engine/core/Time.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Camera.h"
 
 namespace engine {
+namespace {
+
+bool PathNames(const std::string& full, const std::string& path) {
+  if (full == path) return true;
+  return full.size() > path.size() && full.ends_with(path) && full[full.size() - path.size() - 1] == '/';
+}
+
+// The entity a watch path names, active or not: an exact path from a root
+// first, then a path that ends a longer one; an active match wins over an
+// inactive one of the same kind.
+Entity* FindWatched(Scene& scene, const std::string& path) {
+  Entity* found[4] = {};  // exact active, exact inactive, suffix active, suffix inactive
+  for (auto& e : scene.entities()) {
+    if (found[0]) break;
+    std::string full = e->path();
+    if (!PathNames(full, path)) continue;
+    int slot = (full == path ? 0 : 2) + (e->activeInHierarchy() ? 0 : 1);
+    if (!found[slot]) found[slot] = e.get();
+  }
+  for (Entity* e : found)
+    if (e) return e;
+  return nullptr;
+}
+
+}  // namespace
 
 Trace::~Trace() { Close(); }
 
@@ -17,6 +46,7 @@ bool Trace::Open(const std::string& path, Runtime& runtime, std::string& error) 
   }
   runtime_ = &runtime;
   paused_ = Time::timeScale == 0;
+  card_ = Suspension::Active();
   logSink_ = Log::AddSink([this](LogLevel level, const std::string& message) {
     WriteEvent({{"event", "log"}, {"level", LogLevelName(level)}, {"message", message}});
   });
@@ -39,6 +69,23 @@ void Trace::Write(const nlohmann::json& j) {
   out_ << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
 }
 
+void Trace::Watch(const std::string& path) {
+  for (auto& w : watched_)
+    if (w.path == path) return;
+  watched_.push_back({path, {}});
+}
+
+nlohmann::json Trace::WatchState(Watched& w) {
+  if (!w.entity || !PathNames(w.entity->path(), w.path)) w.entity = runtime_ ? FindWatched(runtime_->scene(), w.path) : nullptr;
+  Entity* e = w.entity.get();
+  if (!e) return {{"exists", false}};
+  Vec3 p = e->transform().position();
+  Vec2 v{};
+  if (auto* body = e->GetComponent<Rigidbody2D>()) v = body->velocity();
+  return {{"exists", true}, {"active", e->activeInHierarchy()}, {"x", p.x}, {"y", p.y}, {"vx", v.x}, {"vy", v.y},
+          {"tag", e->tag()}, {"layer", LayerMask::LayerToName(e->layer())}};
+}
+
 void Trace::WriteEvent(nlohmann::json event) {
   event["frame"] = Time::frameCount - 1;
   Write(event);
@@ -56,6 +103,11 @@ void Trace::WriteStep() {
     j["camera"] = {{"x", p.x}, {"y", p.y}};
   }
   if (stepExtras) stepExtras(j);
+  if (!watched_.empty()) {
+    nlohmann::json watch = nlohmann::json::object();
+    for (auto& w : watched_) watch[w.path] = WatchState(w);
+    j["watch"] = std::move(watch);
+  }
   Write(j);
 }
 
@@ -64,6 +116,13 @@ void Trace::CheckPause() {
   if (paused == paused_) return;
   paused_ = paused;
   WriteEvent({{"event", paused ? "paused" : "resumed"}});
+}
+
+void Trace::CheckCard() {
+  bool open = Suspension::Active();
+  if (open == card_) return;
+  card_ = open;
+  WriteEvent({{"event", "card"}, {"open", open}});
 }
 
 }  // namespace engine

@@ -2,7 +2,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "engine/core/Runtime.h"
+#include "engine/core/Suspension.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/UiSystem.h"
 
@@ -15,27 +19,56 @@ namespace {
 
 // While the desktop advert card covers the screen, a click, a touch, or a
 // confirm key / pad button closes it; those events go no further, so closing
-// the card does not also pause the level or press a button under it.
-bool CardTakesEvent(const SDL_Event& e, SDL_Keycode& swallowedKey) {
+// the card does not also pause the level or press a button under it. A video
+// card takes only its own buttons: "skip" (or Escape, or the pad's back or B
+// button) at any time, "close" (or Enter, or the pad's A button) once its
+// countdown is over.
+bool CardTakesEvent(const SDL_Event& e, SDL_Keycode& swallowedKey, const Renderer& renderer) {
   DesktopAdProvider* ads = Services::DesktopAds();
   if (e.type == SDL_KEYUP && swallowedKey != SDLK_UNKNOWN && e.key.keysym.sym == swallowedKey) {
     swallowedKey = SDLK_UNKNOWN;
     return true;
   }
   if (!ads || !ads->CardShowing()) return false;
+  const bool video = ads->CardIsVideo();
+  auto pressAt = [&](float x, float y) {
+    if (!video) return ads->CloseCard();
+    CardButtons buttons = CardButtonRects(renderer.Viewport());
+    SDL_FPoint p{x, y};
+    if (SDL_PointInFRect(&p, &buttons.skip)) ads->SkipCard();
+    else if (SDL_PointInFRect(&p, &buttons.close)) ads->CloseCard();
+  };
   switch (e.type) {
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_FINGERDOWN:
+    case SDL_MOUSEBUTTONDOWN: {
+      // Window coordinates to output pixels (they differ on high-density screens).
+      int ww = 1, wh = 1;
+      if (renderer.window()) SDL_GetWindowSize(renderer.window(), &ww, &wh);
+      SDL_Point out = renderer.outputSize();
+      pressAt(e.button.x * static_cast<float>(out.x) / std::max(1, ww), e.button.y * static_cast<float>(out.y) / std::max(1, wh));
+      return true;
+    }
+    case SDL_FINGERDOWN: {
+      SDL_Point out = renderer.outputSize();
+      pressAt(e.tfinger.x * out.x, e.tfinger.y * out.y);
+      return true;
+    }
     case SDL_CONTROLLERBUTTONDOWN:
-      ads->CloseCard();
+      if (!video) ads->CloseCard();
+      else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK || e.cbutton.button == SDL_CONTROLLER_BUTTON_B)
+        ads->SkipCard();
+      else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A || e.cbutton.button == SDL_CONTROLLER_BUTTON_START)
+        ads->CloseCard();
       return true;
     case SDL_KEYDOWN:
       switch (e.key.keysym.sym) {
+        case SDLK_ESCAPE:
+          ads->SkipCard();
+          swallowedKey = e.key.keysym.sym;
+          return true;
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
-        case SDLK_ESCAPE:
         case SDLK_p:
-          ads->CloseCard();
+          if (!video || e.key.keysym.sym != SDLK_p) ads->CloseCard();
           swallowedKey = e.key.keysym.sym;
           return true;
         default:
@@ -65,8 +98,11 @@ int RunWindow(Runtime& runtime, Renderer& renderer, std::function<void()> perFra
         continue;
       }
       if (renderer.HandleEvent(e)) continue;
-      if (CardTakesEvent(e, swallowedKey)) continue;
+      if (CardTakesEvent(e, swallowedKey, renderer)) continue;
+      // The sources follow every key and pad under a card, so the game reads
+      // them as they are when it closes; the user interface gets nothing.
       InputSystem::Get().HandleSdlEvent(e);
+      if (Suspension::Active()) continue;
       // The UI system lives in the scene, which a load may replace between frames.
       if (auto* ui = runtime.scene().GetSystem<UiSystem>()) ui->HandleEvent(e);
     }

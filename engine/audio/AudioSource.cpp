@@ -15,14 +15,6 @@ int g_nextSourceId = 1;
 
 AudioSource::AudioSource() : id_(g_nextSourceId++) {}
 
-AudioSource::AudioSource(const AudioSource& o)
-    : Component(o),
-      clip(o.clip),
-      loop(o.loop),
-      volume(o.volume),
-      playOnAwake(o.playOnAwake),
-      mute(o.mute),
-      id_(g_nextSourceId++) {}
 
 AudioSource::~AudioSource() {
   if (touched_ && (hasMain_ || !oneShots_.empty())) Audio::Backend().ReleaseSource(id_);

@@ -14,7 +14,6 @@ namespace engine {
 class AudioSource : public Component {
  public:
   AudioSource();
-  AudioSource(const AudioSource& o);
   ~AudioSource() override;
 
   AudioClipRef clip;

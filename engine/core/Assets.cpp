@@ -3,14 +3,18 @@
 namespace engine {
 namespace {
 std::string& Dir() {
-#ifdef UNDERFOOT_SOURCE_DIR
-  static std::string dir = std::string(UNDERFOOT_SOURCE_DIR) + "/data";
-#else
-  static std::string dir = "data";
-#endif
+  static std::string dir = Assets::SourceDataDir();
   return dir;
 }
 }  // namespace
+
+std::string Assets::SourceDataDir() {
+#ifdef UNDERFOOT_SOURCE_DIR
+  return std::string(UNDERFOOT_SOURCE_DIR) + "/data";
+#else
+  return "data";
+#endif
+}
 
 const std::string& Assets::DataDir() { return Dir(); }
 void Assets::SetDataDir(std::string dir) { Dir() = std::move(dir); }

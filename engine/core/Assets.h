@@ -9,6 +9,8 @@ class Assets {
   /// The data folder; asset handles resolve their keys relative to it.
   static const std::string& DataDir();
   static void SetDataDir(std::string dir);
+  /// The `data/` folder of the source tree this program was built from.
+  static std::string SourceDataDir();
   /// DataDir() + "/" + relative.
   static std::string Path(const std::string& relative);
 };

@@ -36,8 +36,6 @@ struct Collision;
 class Behaviour : public Component {
  public:
   Behaviour() = default;
-  // Copies carry the designer values only, never run-time state.
-  Behaviour(const Behaviour& o) : Component(o) {}
   ~Behaviour() override = default;
 
   virtual void Awake() {}

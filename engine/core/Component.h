@@ -14,7 +14,9 @@ class Transform;
 class Component : public Object {
  public:
   Component() = default;
-  Component(const Component& o) : Object(o), enabled(o.enabled) {}
+  // Components are never copied by C++ copy: the registry makes a fresh one
+  // and copies its designer fields (ComponentRegistry::Register).
+  Component(const Component&) = delete;
   Component& operator=(const Component&) = delete;
   ~Component() override = default;
 

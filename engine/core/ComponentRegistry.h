@@ -19,12 +19,21 @@ struct ComponentType {
   std::string name;
   std::type_index type{typeid(void)};
   std::function<std::unique_ptr<Component>()> create;
-  std::function<std::unique_ptr<Component>(const Component&)> clone;
+  /// A fresh component with the designer fields of the given one (it is only read).
+  std::function<std::unique_ptr<Component>(Component&)> clone;
   std::function<void(Component&, FieldVisitor&)> visit;
 };
 
 template <class T>
 concept HasFields = requires(T& t, FieldVisitor& v) { t.Fields(v); };
+
+/// Content loaded from data that is not a designer field (a tile layer's cells)
+/// and must go with a copy: `void CopyLoadedContent(const T& from)`.
+template <class T>
+concept HasLoadedContent = requires(T& t, const T& o) { t.CopyLoadedContent(o); };
+
+/// Copies the designer fields of `from` onto `to` (defined in FieldCopy.cpp).
+void CopyDesignerFields(Component& from, Component& to);
 
 class ComponentRegistry {
  public:
@@ -36,12 +45,22 @@ class ComponentRegistry {
     t.name = std::move(name);
     t.type = std::type_index(typeid(T));
     t.create = [] { return std::unique_ptr<Component>(new T()); };
-    t.clone = [](const Component& c) { return std::unique_ptr<Component>(new T(static_cast<const T&>(c))); };
     if constexpr (HasFields<T>) {
       t.visit = [](Component& c, FieldVisitor& v) { static_cast<T&>(c).Fields(v); };
     } else {
       t.visit = [](Component&, FieldVisitor&) {};
     }
+    // A copy is a fresh component (every private field at its default) that
+    // takes the designer fields of the original through its `Fields` list.
+    t.clone = [](Component& c) {
+      // Held as a Component at once, so a type whose destructor needs complete
+      // field types is destroyed through its own vtable, not inlined here.
+      std::unique_ptr<Component> copy(new T());
+      copy->enabled = c.enabled;
+      CopyDesignerFields(c, *copy);
+      if constexpr (HasLoadedContent<T>) static_cast<T&>(*copy).CopyLoadedContent(static_cast<const T&>(c));
+      return copy;
+    };
     Add(std::move(t));
   }
 

@@ -152,6 +152,9 @@ struct EndOfFrame {
 };
 /// Awaits any pending operation that offers `bool IsDone() const` (an HTTP
 /// request, for example): resumes in the first frame in which it is done.
+/// Await a named one (`WaitForOperation<Op> done{op}; co_await done;`): with
+/// GCC 12 a temporary one releases its operation too early (the caller's own
+/// shared_ptr is left pointing at freed memory).
 template <class Op>
 struct WaitForOperation {
   std::shared_ptr<Op> op;

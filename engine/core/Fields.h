@@ -6,6 +6,13 @@
 // and that one list drives loading from data, --dump-scene, the trace and the
 // remapping of links when an entity tree is copied. A derived class lists its
 // base's fields first: `Enemy::Fields(v);`.
+//
+// A link the behaviour cannot work without is listed through Required:
+//   engine::Required(v, "spawnPoint", spawnPoint);
+// It is visited like any field; visitors that care (they have a Mark method)
+// learn that it is required. `--check-data` reports such a link left empty in
+// a level, and the runtime warns when a behaviour starts without it
+// (RequiredLinks.h).
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -51,6 +58,9 @@ class RefListAdapter final : public RefListBase {
 template <class T> struct IsRefVector : std::false_type {};
 template <class T> struct IsRefVector<std::vector<Ref<T>>> : std::true_type {};
 
+/// Marks given to a field where it is listed.
+enum class FieldMark { Required };
+
 class FieldVisitor {
  public:
   virtual ~FieldVisitor() = default;
@@ -68,6 +78,8 @@ class FieldVisitor {
   virtual void FieldRefList(const char* name, RefListBase& list) = 0;
   virtual void FieldAsset(const char* name, AssetHandle& a) = 0;
   virtual void FieldAssetList(const char* name, std::vector<AssetHandle*>& list) { (void)name; (void)list; }
+  /// Called right after the field `name` was visited, for each mark it carries.
+  virtual void Mark(const char* name, FieldMark mark) { (void)name; (void)mark; }
 
   template <class T>
   void operator()(const char* name, T& v) {
@@ -87,6 +99,14 @@ class FieldVisitor {
     }
   }
 };
+
+/// Lists a field the behaviour cannot work without: visits it, then tells a
+/// visitor that has a Mark method that the field is required.
+template <class V, class T>
+void Required(V& v, const char* name, T& field) {
+  v(name, field);
+  if constexpr (requires { v.Mark(name, FieldMark::Required); }) v.Mark(name, FieldMark::Required);
+}
 
 /// A visitor that does nothing; derive and override what you need.
 class FieldVisitorBase : public FieldVisitor {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Suspension.h"
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -11,6 +12,7 @@ Runtime* g_runtime = nullptr;
 
 Runtime::Runtime() : scene_(std::make_unique<Scene>()), scenes_(std::make_unique<SceneManager>(*scene_)) {
   Time::Reset();
+  Suspension::Reset();
   g_runtime = this;
 }
 
@@ -23,8 +25,12 @@ Runtime* Runtime::Current() { return g_runtime; }
 
 void Runtime::Frame(float realDeltaSeconds) {
   float real = std::clamp(realDeltaSeconds, 0.0f, Time::maximumDeltaTime);
+  // A suspended frame runs at scale 0 without touching Time::timeScale, which
+  // stays whatever the game sets (a level load or a pause under the card).
+  suspended_ = Suspension::Active();
+  auto scale = [this] { return suspended_ ? 0.0f : Time::timeScale; };
   Time::unscaledDeltaTime = real;
-  Time::deltaTime = real * Time::timeScale;
+  Time::deltaTime = real * scale();
   Time::time += Time::deltaTime;
   Time::unscaledTime += real;
   ++Time::frameCount;
@@ -34,9 +40,9 @@ void Runtime::Frame(float realDeltaSeconds) {
   // 2. Input.
   if (onPollInput) onPollInput();
   // 3. Physics steps.
-  accumulator_ += static_cast<double>(real) * Time::timeScale;
+  accumulator_ += static_cast<double>(real) * scale();
   const double step = Time::fixedDeltaTime;
-  while (accumulator_ + 1e-7 >= step && Time::timeScale > 0) {
+  while (accumulator_ + 1e-7 >= step && scale() > 0) {
     accumulator_ -= step;
     Time::inFixedStep = true;
     Time::deltaTime = Time::fixedDeltaTime;
@@ -49,7 +55,7 @@ void Runtime::Frame(float realDeltaSeconds) {
     if (afterPhysicsStep) afterPhysicsStep();
   }
   if (accumulator_ < 0) accumulator_ = 0;
-  Time::deltaTime = real * Time::timeScale;
+  Time::deltaTime = real * scale();
   // 4. Start and Update.
   scene_->RunStarts();
   scene_->RunUpdate();

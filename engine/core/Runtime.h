@@ -29,6 +29,10 @@ class Runtime {
   void Quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
 
+  /// True while the current frame runs suspended (see Suspension.h): the
+  /// input step must not hand the game any input.
+  bool suspended() const { return suspended_; }
+
   // Driver hooks.
   std::function<void()> onPollInput;       // step 2
   std::function<void()> afterPhysicsStep;  // after each step and its reports (the trace)
@@ -40,6 +44,7 @@ class Runtime {
   std::unique_ptr<SceneManager> scenes_;
   double accumulator_ = 0;
   bool quitRequested_ = false;
+  bool suspended_ = false;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/RequiredLinks.h"
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -381,6 +382,9 @@ void Scene::RunStarts() {
     Entity& e = b->entity();
     if (e.pendingDestroy_ || !e.activeInHierarchy()) continue;
     b->started_ = true;
+    for (const std::string& link : MissingRequiredLinks(*b))
+      Log::Warningf("{} on '{}' in scene '{}': the required link '{}' is not set", b->TypeName(), e.path(), name_,
+                    link);
     Invoke(*b, "Start", [b] { b->Start(); });
   }
 }

@@ -4,6 +4,7 @@
 #include "engine/core/Files.h"
 #include "engine/data/CheckAssets.h"
 #include "engine/data/DataFiles.h"
+#include "engine/data/SceneChecks.h"
 #include "engine/data/SceneManifest.h"
 #include "engine/data/TemplateLibrary.h"
 
@@ -11,7 +12,7 @@
 
 namespace engine {
 
-bool CheckData(const std::string& dataDir, std::vector<std::string>& problems) {
+bool CheckData(const std::string& dataDir, std::vector<std::string>& problems, const CheckOptions& options) {
   const size_t before = problems.size();
   const std::string previousDir = Assets::DataDir();
   Assets::SetDataDir(dataDir);  // asset handles resolve against the folder being checked
@@ -34,8 +35,24 @@ bool CheckData(const std::string& dataDir, std::vector<std::string>& problems) {
   for (auto& p : templates.problems()) problems.push_back(p);
 
   SceneManifest manifest(templates, files);
-  manifest.Load(dataDir, problems);
-  for (const std::string& name : manifest.SceneNames()) manifest.PrepareMap(name, problems);
+  std::vector<std::string> names;
+  if (options.sceneFile.empty()) {
+    manifest.Load(dataDir, problems);
+    names = manifest.SceneNames();
+  } else {
+    std::string error;
+    std::string name = manifest.AddSceneFile(options.sceneFile, error);
+    if (name.empty()) problems.push_back(error);
+    else names.push_back(name);
+  }
+  for (const std::string& name : names) {
+    auto map = manifest.PrepareMap(name, problems);
+    if (!map) continue;
+    for (auto& note : map->designNotes()) problems.push_back(note);
+    if (options.checkScene) options.checkScene(name, map->info().file, map->contents(), problems);
+    SceneCheckContext context{map->info().file, name, &map->contents(), &manifest, &problems};
+    SceneChecks::Run(context);
+  }
   CheckAssets(dataDir, problems);
 
   Assets::SetDataDir(previousDir);

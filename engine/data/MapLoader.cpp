@@ -5,14 +5,17 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/JsonFile.h"
+#include "engine/core/RequiredLinks.h"
 #include "engine/core/Scene.h"
 #include "engine/data/FieldAssigner.h"
 #include "engine/data/LayerLookup.h"
@@ -198,6 +201,7 @@ class MapBuilder {
     Entity* entity = nullptr;
     pugi::xml_node node;
     std::string label;  // "object 42 (QuestionBlock)"
+    std::string cls;    // its template
     bool rectangle = false;
     float width = 0, height = 0;  // pixels
     bool usable = true;           // false when its template could not be used
@@ -228,10 +232,13 @@ class MapBuilder {
   void ReadObject(pugi::xml_node obj, Transform& layer);
   void ApplyObject(ObjectInfo& o);
   void ApplyParents();
+  void FindMissingLinks();
   Entity& LayerEntity(pugi::xml_node layer, Transform* parent);
-  /// Sets fields of `entity`'s components from properties (reserved names are skipped).
+  /// Sets fields of `entity`'s components from properties (reserved names are
+  /// skipped), and of the template's main behaviour when it sits on a child.
   void ApplyFieldProperties(Entity& entity, const std::vector<Property>& props,
-                            const std::vector<std::string>& reserved, pugi::xml_node node, const std::string& who);
+                            const std::vector<std::string>& reserved, pugi::xml_node node, const std::string& who,
+                            const std::string& templateName = "");
   bool ResolveObjectLink(const json& v, RefBase& ref, std::string& error);
   bool SetFields(Component& c, const json& fields, std::string& error);
 
@@ -682,6 +689,7 @@ void MapBuilder::ReadObject(pugi::xml_node obj, Transform& layer) {
     return;
   }
   o.label = "object " + std::to_string(o.id) + (cls.empty() ? std::string() : " (" + cls + ")");
+  o.cls = cls;
   if (objectIndex_.count(o.id)) {
     Problem(obj, o.label + ": the id is used twice");
     return;
@@ -764,9 +772,25 @@ bool MapBuilder::ResolveObjectLink(const json& v, RefBase& ref, std::string& err
   return true;
 }
 
+namespace {
+
+/// The component a template is named after (variants add a suffix:
+/// "QuestionBlockHidden" is a QuestionBlock), depth first from `e`.
+Component* MainComponentOf(const Entity& e, const std::string& templateName) {
+  for (auto& c : e.components()) {
+    const std::string type = c->TypeName();
+    if (!type.empty() && templateName.compare(0, type.size(), type) == 0) return c.get();
+  }
+  for (Transform* child : e.transform().children())
+    if (Component* c = MainComponentOf(child->entity(), templateName)) return c;
+  return nullptr;
+}
+
+}  // namespace
+
 void MapBuilder::ApplyFieldProperties(Entity& entity, const std::vector<Property>& props,
                                       const std::vector<std::string>& reserved, pugi::xml_node node,
-                                      const std::string& who) {
+                                      const std::string& who, const std::string& templateName) {
   struct Target {
     Component* component;
     std::string type;
@@ -776,6 +800,12 @@ void MapBuilder::ApplyFieldProperties(Entity& entity, const std::vector<Property
   };
   std::vector<Target> targets;
   for (auto& c : entity.components()) targets.push_back({c.get(), c->TypeName(), FieldNamesOf(*c), json::object(), {}});
+  // A template's main behaviour may sit below its root (a pipe's on its top
+  // platform): the map object's properties reach it all the same.
+  if (!templateName.empty()) {
+    Component* main = MainComponentOf(entity, templateName);
+    if (main && &main->entity() != &entity) targets.push_back({main, main->TypeName(), FieldNamesOf(*main), json::object(), {}});
+  }
   std::vector<std::string> allNames = reserved;
   for (auto& t : targets) {
     allNames.insert(allNames.end(), t.names.begin(), t.names.end());
@@ -872,7 +902,7 @@ void MapBuilder::ApplyObject(ObjectInfo& o) {
         break;
       }
   }
-  ApplyFieldProperties(e, props, kReservedObjectProperties, o.node, o.label);
+  ApplyFieldProperties(e, props, kReservedObjectProperties, o.node, o.label, o.cls);
 }
 
 void MapBuilder::ApplyParents() {
@@ -892,6 +922,32 @@ void MapBuilder::ApplyParents() {
       child.SetParent(&parent, true);
       break;
     }
+  }
+}
+
+void MapBuilder::FindMissingLinks() {
+  std::unordered_set<const Entity*> objectRoots;
+  for (auto& o : objects_) objectRoots.insert(o.entity);
+  for (auto& o : objects_) {
+    if (!o.usable) continue;
+    // "object 7 'Checkpoint 1' (CheckpointFlag)"
+    const std::string head = "object " + std::to_string(o.id);
+    std::string who = o.label;
+    if (!o.entity->name().empty()) who = head + " '" + o.entity->name() + "'" + o.label.substr(head.size());
+    // The object and what its template brought; objects parented under it report for themselves.
+    std::function<void(Entity&)> walk = [&](Entity& e) {
+      for (auto& c : e.components()) {
+        const std::string type = c->TypeName();
+        const bool named = &e == o.entity && o.label.ends_with("(" + type + ")");
+        for (const std::string& link : MissingRequiredLinks(*c))
+          map_->designNotes_.push_back(Where(o.node) + ": " + who + ": " + (named ? "" : type + ": ") +
+                                       "the required link '" + link + "' is not set (give the object a property '" +
+                                       link + "' that refers to an object)");
+      }
+      for (Transform* child : e.transform().children())
+        if (!objectRoots.count(&child->entity())) walk(child->entity());
+    };
+    walk(*o.entity);
   }
 }
 
@@ -966,6 +1022,7 @@ std::unique_ptr<PreparedMap> MapBuilder::Run() {
   for (auto& o : objects_) ApplyObject(o);
   ApplyParents();
   if (Failed()) return nullptr;
+  FindMissingLinks();
   return std::move(map_);
 }
 

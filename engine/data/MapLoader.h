@@ -17,7 +17,8 @@
 // - an object layer → an entity named after the layer; each object a child in
 //   file order: its class (`type` in Tiled 1.8) names the template ("" = an
 //   empty entity), its name names the entity, custom properties set fields of
-//   the root components (`Component.field` where a plain name is ambiguous),
+//   the root components and of the template's main behaviour wherever it sits
+//   (`Component.field` where a plain name is ambiguous),
 //   reserved properties `tag`, `layer`, `active`, `parent`; a rectangle sizes
 //   the root's BoxCollider2D;
 // - a group layer → an entity with its layers as children.
@@ -47,10 +48,17 @@ class PreparedMap final : public PreparedScene {
   void Build(Scene& scene) override;
   SceneInfo& info() { return info_; }
   const SceneInfo& info() const { return info_; }
+  /// The map's entities as read (not awake; for checks).
+  const Scene& contents() const { return *staging_; }
+  /// Designer mistakes that do not stop the load: required links left empty
+  /// ("file:line: object 7 'Checkpoint 1' (CheckpointFlag): ..."). The check
+  /// reports them; a running game warns when the behaviour starts.
+  const std::vector<std::string>& designNotes() const { return designNotes_; }
 
  private:
   friend class MapBuilder;
   SceneInfo info_;
+  std::vector<std::string> designNotes_;
   std::unique_ptr<Scene> staging_;
 };
 

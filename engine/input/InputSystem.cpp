@@ -209,7 +209,7 @@ bool InputSystem::ComputeHeld(const std::string& name, bool& pressedSince) const
   return held;
 }
 
-void InputSystem::BeginFrame() {
+void InputSystem::BeginFrame(bool suspended) {
   // Buttons: every bound name and every injected one gets a state, kept from
   // then on (so a name that stops being bound still reports its release).
   for (auto& [n, b] : bindings_.buttons) buttons_.try_emplace(n);
@@ -218,19 +218,28 @@ void InputSystem::BeginFrame() {
     bool pressedSince = false;
     const bool held = ComputeHeld(n, pressedSince);
     const bool prev = s.held;
-    s.held = held;
-    s.down = !prev && (held || pressedSince);
-    s.up = (prev && !held) || (!prev && pressedSince && !held);
+    if (suspended) {
+      s = ButtonState{};
+    } else if (suspendedLast_) {
+      // Read as things are now: nothing pressed or let go under the card counts.
+      s.held = held;
+      s.down = s.up = false;
+    } else {
+      s.held = held;
+      s.down = !prev && (held || pressedSince);
+      s.up = (prev && !held) || (!prev && pressedSince && !held);
+    }
   }
   axes_.clear();
-  for (auto& [n, a] : bindings_.axes) axes_[n] = ComputeAxis(n);
+  for (auto& [n, a] : bindings_.axes) axes_[n] = suspended ? 0.0f : ComputeAxis(n);
   for (auto& [n, inj] : injected_)
-    if (inj.hasAxis) axes_[n] = ComputeAxis(n);
+    if (inj.hasAxis) axes_[n] = suspended ? 0.0f : ComputeAxis(n);
+  suspendedLast_ = suspended;
 
   keysPressedSince_.clear();
   padPressedSince_.clear();
   for (auto& [n, inj] : injected_) inj.pressedSince = false;
-  VirtualInput::BeginFrame();
+  VirtualInput::BeginFrame(suspended);
 }
 
 void InputSystem::Reset() {
@@ -250,6 +259,7 @@ void InputSystem::Reset() {
   injected_.clear();
   buttons_.clear();
   axes_.clear();
+  suspendedLast_ = false;
   warned_.clear();
   VirtualInput::Reset();
 }

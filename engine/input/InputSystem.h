@@ -47,7 +47,11 @@ class InputSystem {
   bool OpenDevices();
 
   void HandleSdlEvent(const SDL_Event& e);
-  void BeginFrame();
+  /// With `suspended` (a full-screen card covers the game) the game reads no
+  /// input this frame: every button up without edges, every axis 0. The sources
+  /// are still followed, and the first frame after reads them as they are
+  /// then, again without press or release edges.
+  void BeginFrame(bool suspended = false);
   /// Forgets every held key, pad, injection and on-screen state and restores
   /// the built-in bindings (tests; a scene may call it too).
   void Reset();
@@ -104,6 +108,7 @@ class InputSystem {
   std::map<std::string, Injected, std::less<>> injected_;
   std::map<std::string, ButtonState, std::less<>> buttons_;
   std::map<std::string, float, std::less<>> axes_;
+  bool suspendedLast_ = false;
   mutable std::set<std::string, std::less<>> warned_;
 };
 

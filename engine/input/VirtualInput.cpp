@@ -25,6 +25,7 @@ struct State {
   float axisRaw = 0;
   float axis = 0;
   bool touchSeen = false;
+  bool suspended = false;  // the last frame read nothing
 };
 
 State& S() {
@@ -82,17 +83,26 @@ void VirtualInput::SetAxis(std::string_view name, float value) {
   S().axisRaw = std::clamp(value, -1.0f, 1.0f);
 }
 
-void VirtualInput::BeginFrame() {
+void VirtualInput::BeginFrame(bool suspended) {
   State& s = S();
   for (Control& c : s.buttons) {
     const bool prev = c.held;
-    c.held = c.raw;
-    c.down = !prev && (c.held || c.pressedSince);
-    c.up = (prev && !c.held) || (!prev && c.pressedSince && !c.held);
+    if (suspended) {
+      c.held = c.down = c.up = false;
+    } else if (s.suspended) {
+      // First frame after a suspension: as the controls are now, no edges.
+      c.held = c.raw;
+      c.down = c.up = false;
+    } else {
+      c.held = c.raw;
+      c.down = !prev && (c.held || c.pressedSince);
+      c.up = (prev && !c.held) || (!prev && c.pressedSince && !c.held);
+    }
     c.pressedSince = false;
   }
+  s.suspended = suspended;
   const float steer = (s.buttons[IndexOf("Right")].held ? 1.0f : 0.0f) - (s.buttons[IndexOf("Left")].held ? 1.0f : 0.0f);
-  s.axis = std::clamp(s.axisRaw + steer, -1.0f, 1.0f);
+  s.axis = suspended ? 0.0f : std::clamp(s.axisRaw + steer, -1.0f, 1.0f);
 }
 
 void VirtualInput::Reset() { S() = State{}; }

@@ -31,8 +31,9 @@ class VirtualInput {
   static void NoteTouch();
   static bool TouchSeen();
 
-  /// Called by InputSystem::BeginFrame and InputSystem::Reset.
-  static void BeginFrame();
+  /// Called by InputSystem::BeginFrame and InputSystem::Reset; see there for
+  /// `suspended`.
+  static void BeginFrame(bool suspended = false);
   static void Reset();
 };
 

@@ -8,7 +8,6 @@ namespace engine {
 class BoxCollider2D : public Collider {
  public:
   BoxCollider2D() = default;
-  BoxCollider2D(const BoxCollider2D& o) : Collider(o), size(o.size) {}
 
   /// Width and height in the entity's local units.
   Vec2 size{1, 1};

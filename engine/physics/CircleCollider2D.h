@@ -8,7 +8,6 @@ namespace engine {
 class CircleCollider2D : public Collider {
  public:
   CircleCollider2D() = default;
-  CircleCollider2D(const CircleCollider2D& o) : Collider(o), radius(o.radius) {}
 
   /// Radius in the entity's local units.
   float radius = 0.5f;

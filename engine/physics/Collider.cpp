@@ -10,13 +10,6 @@
 
 namespace engine {
 
-Collider::Collider(const Collider& o)
-    : Component(o),
-      offset(o.offset),
-      isTrigger(o.isTrigger),
-      usedByEffector(o.usedByEffector),
-      friction(o.friction),
-      bounciness(o.bounciness) {}
 
 Rigidbody2D* Collider::attachedRigidbody() const {
   return GetComponentInParent<Rigidbody2D>();

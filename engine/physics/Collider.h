@@ -29,8 +29,6 @@ struct Bounds {
 class Collider : public Component {
  public:
   Collider() = default;
-  /// A copy carries the designer fields only (never the Box2D fixture).
-  Collider(const Collider& o);
   ~Collider() override = default;
 
   // ---- Designer fields (plus Component::enabled) ----

@@ -600,6 +600,7 @@ void PhysicsSystem::PreStep(float dt) {
     rb->preX_ = p.x;
     rb->preY_ = p.y;
     rb->preAngle_ = b->GetAngle();
+    rb->stepVelocity_ = FromB2(b->GetLinearVelocity());
   }
 }
 
@@ -677,7 +678,95 @@ void PhysicsSystem::CollectReports() {
       }
     }
   }
+  CollectKinematicReports();
   std::sort(current_.begin(), current_.end(), [](const PairReport& x, const PairReport& y) { return x.key < y.key; });
+  // Two kinematic bodies that both want full contacts find their pair twice.
+  current_.erase(std::unique(current_.begin(), current_.end(),
+                             [](const PairReport& x, const PairReport& y) { return x.key == y.key; }),
+                 current_.end());
+}
+
+namespace {
+// The touching test and manifold Box2D's own contacts use for these shapes.
+// The manifold's normal points from A to B; A is the polygon of a mixed pair.
+bool Touches(b2Fixture* fa, b2Fixture* fb, bool sensor, b2Manifold& m) {
+  const b2Shape* sa = fa->GetShape();
+  const b2Shape* sb = fb->GetShape();
+  const b2Transform& xa = fa->GetBody()->GetTransform();
+  const b2Transform& xb = fb->GetBody()->GetTransform();
+  if (sensor) return b2TestOverlap(sa, 0, sb, 0, xa, xb);
+  m.pointCount = 0;
+  const bool polyA = sa->GetType() == b2Shape::e_polygon, polyB = sb->GetType() == b2Shape::e_polygon;
+  const bool circleA = sa->GetType() == b2Shape::e_circle, circleB = sb->GetType() == b2Shape::e_circle;
+  if (polyA && polyB)
+    b2CollidePolygons(&m, static_cast<const b2PolygonShape*>(sa), xa, static_cast<const b2PolygonShape*>(sb), xb);
+  else if (polyA && circleB)
+    b2CollidePolygonAndCircle(&m, static_cast<const b2PolygonShape*>(sa), xa, static_cast<const b2CircleShape*>(sb),
+                              xb);
+  else if (circleA && circleB)
+    b2CollideCircles(&m, static_cast<const b2CircleShape*>(sa), xa, static_cast<const b2CircleShape*>(sb), xb);
+  return m.pointCount > 0;
+}
+}  // namespace
+
+// Box2D makes contacts only where one of the two bodies is dynamic. A
+// kinematic body with useFullKinematicContacts still learns what it touches:
+// its pairs with static and kinematic bodies are found here with the same
+// shape tests Box2D uses, and reported like any other pair. Nothing is solved,
+// so nothing pushes anything.
+void PhysicsSystem::CollectKinematicReports() {
+  struct Query final : b2QueryCallback {
+    std::vector<b2Fixture*>* found;
+    bool ReportFixture(b2Fixture* f) override {
+      found->push_back(f);
+      return true;
+    }
+  } q;
+  q.found = &kinematicScratch_;
+  for (Rigidbody2D* rb : bodies_) {
+    b2Body* body = rb->body_;
+    if (!rb->useFullKinematicContacts || !body || !rb->inWorld_ || body->GetType() != b2_kinematicBody) continue;
+    for (b2Fixture* own = body->GetFixtureList(); own; own = own->GetNext()) {
+      Collider* self = ColliderOf(own);
+      if (!self) continue;
+      kinematicScratch_.clear();
+      world_.QueryAABB(&q, own->GetAABB(0));
+      for (b2Fixture* theirs : kinematicScratch_) {
+        b2Body* otherBody = theirs->GetBody();
+        if (otherBody == body || otherBody->GetType() == b2_dynamicBody) continue;  // Box2D reports those
+        Collider* other = ColliderOf(theirs);
+        if (!other || !PhysicsSettings::Active().Collides(self->layer_, other->layer_)) continue;
+        const bool sensor = own->IsSensor() || theirs->IsSensor();
+        // A mixed pair is tested with the polygon first.
+        const bool ownFirst = own->GetShape()->GetType() == b2Shape::e_polygon ||
+                              theirs->GetShape()->GetType() != b2Shape::e_polygon;
+        b2Fixture* fa = ownFirst ? own : theirs;
+        b2Fixture* fb = ownFirst ? theirs : own;
+        b2Manifold m;
+        if (!Touches(fa, fb, sensor, m)) continue;
+        PairReport& r = current_.emplace_back();
+        r.a = ColliderOf(fa);
+        r.b = ColliderOf(fb);
+        r.key = PairKey(r.a->id_, r.b->id_, sensor);
+        r.sensor = sensor;
+        r.pointCount = 0;
+        // Static colliders without a Rigidbody2D never move.
+        r.velA = r.a->attached_ ? ToB2(r.a->attached_->stepVelocity_) : b2Vec2_zero;
+        r.velB = r.b->attached_ ? ToB2(r.b->attached_->stepVelocity_) : b2Vec2_zero;
+        if (!sensor) {
+          b2WorldManifold wm;
+          wm.Initialize(&m, fa->GetBody()->GetTransform(), fa->GetShape()->m_radius, fb->GetBody()->GetTransform(),
+                        fb->GetShape()->m_radius);
+          r.pointCount = m.pointCount;
+          r.normal = wm.normal;
+          for (int i = 0; i < r.pointCount; ++i) {
+            r.points[i] = wm.points[i];
+            r.separations[i] = wm.separations[i];
+          }
+        }
+      }
+    }
+  }
 }
 
 void PhysicsSystem::Dispatch() {

@@ -12,7 +12,9 @@
 //     written back to their entities, parents before children;
 //  4. the step's reports are dispatched: OnCollisionEnter/Stay/Exit and
 //     OnTriggerEnter/Stay/Exit, in a stable order, from a snapshot taken after
-//     the step. Box2D is never touched by game code while it is locked.
+//     the step. Box2D is never touched by game code while it is locked. The
+//     snapshot also holds the pairs Box2D does not make: a kinematic body with
+//     useFullKinematicContacts touching a static or kinematic body.
 //
 // A report goes to the behaviours of the collider's entity and, if different,
 // of the entity that holds its body. Reports reach behaviours of active
@@ -95,6 +97,7 @@ class PhysicsSystem : public SceneSystem {
   void PreStep(float dt);
   void PostStep();
   void CollectReports();
+  void CollectKinematicReports();
   void Dispatch();
   void DispatchPair(const PairReport& p, Phase phase);
   void DispatchSide(const PairReport& p, Phase phase, bool receiverIsA);
@@ -118,6 +121,7 @@ class PhysicsSystem : public SceneSystem {
   Vec2 appliedGravity_{0, -9.81f};
   std::vector<PairReport> current_, previous_;
   Collision scratch_;
+  std::vector<b2Fixture*> kinematicScratch_;
 };
 
 /// Adds a physics system to the scene (or returns the one it has).

@@ -13,13 +13,6 @@ namespace engine {
 class PlatformEffector2D : public Component {
  public:
   PlatformEffector2D() = default;
-  PlatformEffector2D(const PlatformEffector2D& o)
-      : Component(o),
-        useColliderMask(o.useColliderMask),
-        colliderMask(o.colliderMask),
-        rotationalOffset(o.rotationalOffset),
-        surfaceArc(o.surfaceArc),
-        useOneWay(o.useOneWay) {}
 
   /// When set, only bodies on layers in `colliderMask` meet the one-way rule;
   /// the others collide normally. When clear, every body does.

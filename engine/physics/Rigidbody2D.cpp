@@ -7,17 +7,6 @@
 
 namespace engine {
 
-Rigidbody2D::Rigidbody2D(const Rigidbody2D& o)
-    : Component(o),
-      mass(o.mass),
-      linearDrag(o.linearDrag),
-      freezePositionX(o.freezePositionX),
-      freezePositionY(o.freezePositionY),
-      freezeRotation(o.freezeRotation),
-      simulated(o.simulated),
-      bodyType_(o.bodyType_),
-      gravityScale_(o.gravityScale_) {}
-
 Vec2 Rigidbody2D::velocity() const {
   if (!body_) return pendingVelocity_;
   b2Vec2 v = body_->GetLinearVelocity();
@@ -90,6 +79,9 @@ void Rigidbody2D::SetPosition(Vec2 p) {
 
 Vec2 Rigidbody2D::position() const {
   if (!body_) return transform().position().xy();
+  if (hasMove_ && bodyType_ == BodyType::Kinematic) return moveTarget_;
+  // The entity was moved by game code: the body follows it before the next step.
+  if (stamp_.valid() && stamp_.Check(transform()) != PoseStamp::Result::Same) return transform().position().xy();
   b2Vec2 p = body_->GetPosition();
   return {p.x, p.y};
 }

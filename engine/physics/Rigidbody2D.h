@@ -23,8 +23,6 @@ enum class BodyType { Dynamic = 0, Kinematic = 1, Static = 2 };
 class Rigidbody2D : public Component {
  public:
   Rigidbody2D() = default;
-  /// A copy carries the designer fields only (never the Box2D body).
-  Rigidbody2D(const Rigidbody2D& o);
   ~Rigidbody2D() override = default;
 
   // ---- Designer fields ----
@@ -40,6 +38,10 @@ class Rigidbody2D : public Component {
   bool freezeRotation = false;
   /// False: the body takes no part in the simulation (no contacts, no motion).
   bool simulated = true;
+  /// A kinematic body with this set also gets contact and sensor reports
+  /// with static and kinematic bodies (a climber reaching the ground, a lift
+  /// reaching a detector). Those pairs never push each other.
+  bool useFullKinematicContacts = false;
 
   template <class V>
   void Fields(V& v) {
@@ -51,6 +53,7 @@ class Rigidbody2D : public Component {
     v("freezePositionY", freezePositionY);
     v("freezeRotation", freezeRotation);
     v("simulated", simulated);
+    v("useFullKinematicContacts", useFullKinematicContacts);
   }
 
   // ---- Run-time operations ----
@@ -72,10 +75,15 @@ class Rigidbody2D : public Component {
   void AddForce(Vec2 force);
   /// Moves the body to `position` by the next step: a kinematic body travels
   /// there (pushing what it meets) and stops; other bodies are teleported.
+  /// Until that step, position() reports the target, so moves computed from
+  /// position() in several frames between two steps add up.
   void MovePosition(Vec2 position);
   /// Teleports the body and its entity.
   void SetPosition(Vec2 position);
-  /// World position of the body (the entity's while it has no body yet).
+  /// World position of the body as the next step starts from it: the target
+  /// of a pending kinematic move, else the entity's position where game code
+  /// has moved the entity since the last step (or there is no body yet), else
+  /// the body's.
   Vec2 position() const;
   /// World rotation in degrees.
   float rotation() const;
@@ -108,6 +116,7 @@ class Rigidbody2D : public Component {
   bool hasMove_ = false;
   bool moving_ = false;       // a kinematic move is under way this step
   Vec2 moveTarget_{};
+  Vec2 stepVelocity_{};       // velocity the last step moved the body with
   // Step bookkeeping.
   float frozenX_ = 0, frozenY_ = 0;
   float preX_ = 0, preY_ = 0, preAngle_ = 0;

@@ -148,6 +148,8 @@ std::string TimeStamp() {
 // Renames the damaged file (and any journal files that belong to it, which
 // would otherwise be replayed into the fresh store) to a name not yet taken.
 // Returns the new name, or an empty string with `error` set.
+constexpr const char* kHeldSuffix = ".held";
+
 std::string MoveAside(const std::string& path, std::string& error) {
   std::string base = path + ".damaged-" + TimeStamp();
   std::string target = base;
@@ -162,9 +164,37 @@ std::string MoveAside(const std::string& path, std::string& error) {
   }
   for (const char* suffix : {"-wal", "-shm", "-journal"}) {
     std::error_code sideEc;
-    if (fs::exists(path + suffix, sideEc)) fs::rename(path + suffix, target + suffix, sideEc);
+    const std::string held = path + suffix + kHeldSuffix;
+    if (fs::exists(held, sideEc)) {
+      fs::rename(held, target + suffix, sideEc);
+      fs::remove(path + suffix, sideEc);
+    } else if (fs::exists(path + suffix, sideEc)) {
+      fs::rename(path + suffix, target + suffix, sideEc);
+    }
   }
   return target;
+}
+
+// SQLite deletes a stale journal or log when it opens (or closes) a file it
+// cannot use, which would lose the last writes of a damaged store before it can
+// be moved aside. A second name for each journal file, made before the first
+// open, keeps them; it is dropped again when the store opens fine.
+void HoldJournals(const std::string& path) {
+  for (const char* suffix : {"-wal", "-journal"}) {
+    std::error_code ec;
+    const std::string file = path + suffix, held = file + kHeldSuffix;
+    if (!fs::exists(file, ec)) continue;
+    fs::remove(held, ec);
+    fs::create_hard_link(file, held, ec);
+    if (ec) fs::copy_file(file, held, fs::copy_options::overwrite_existing, ec);
+  }
+}
+
+void ReleaseJournals(const std::string& path) {
+  for (const char* suffix : {"-wal", "-journal"}) {
+    std::error_code ec;
+    fs::remove(path + suffix + kHeldSuffix, ec);
+  }
 }
 
 // The double that prints as the float's shortest form (0.35, not 0.3499999940395355).
@@ -198,7 +228,9 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::string& path) 
     return OpenInMemory();
   }
 
+  HoldJournals(path);
   OpenResult result = OpenFile(path);
+  if (result.failure != OpenFailure::Damaged) ReleaseJournals(path);
   if (result.failure == OpenFailure::Damaged) {
     std::string moveError;
     std::string movedTo = MoveAside(path, moveError);

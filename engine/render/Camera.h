@@ -29,7 +29,6 @@ class Camera : public Component {
   }
 
   Camera() = default;
-  Camera(const Camera& o) : Component(o), orthographicSize(o.orthographicSize), backgroundColor(o.backgroundColor) {}
 
   /// The camera tagged "MainCamera" (enabled, active), else the first enabled
   /// active camera of the running scene; nullptr when there is none.

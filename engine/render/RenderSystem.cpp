@@ -301,14 +301,38 @@ void RenderSystem::DrawOverlay() {
     r.OutlineRect(panel, {1, 1, 1, 0.8f}, std::max(1.0f, std::round(3 * unit)));
     SDL_FRect textBox{panel.x, panel.y, panel.w, panel.h - 80 * unit};
     font.Draw(r, o.cardText, textBox, TextAlignment::MiddleCenter, font.ScaleFor(32 * unit), Color::White());
-    SDL_FRect hint{panel.x, panel.y + panel.h - 70 * unit, panel.w, 50 * unit};
-    font.Draw(r, "click to close", hint, TextAlignment::MiddleCenter, font.ScaleFor(16 * unit), {0.8f, 0.8f, 0.8f, 1});
+    if (!o.cardIsVideo) {
+      SDL_FRect hint{panel.x, panel.y + panel.h - 70 * unit, panel.w, 50 * unit};
+      font.Draw(r, "click to close", hint, TextAlignment::MiddleCenter, font.ScaleFor(16 * unit), {0.8f, 0.8f, 0.8f, 1});
+    } else {
+      CardButtons buttons = CardButtonRects(vp);
+      auto drawButton = [&](const SDL_FRect& box, const std::string& label, bool live) {
+        Color ink = live ? Color::White() : Color{0.55f, 0.55f, 0.6f, 1};
+        r.FillRect(box, live ? Color{0.2f, 0.2f, 0.32f, 1} : Color{0.14f, 0.14f, 0.22f, 1});
+        r.OutlineRect(box, ink, std::max(1.0f, std::round(2 * unit)));
+        font.Draw(r, label, box, TextAlignment::MiddleCenter, font.ScaleFor(18 * unit), ink);
+      };
+      drawButton(buttons.skip, "SKIP (Esc)", true);
+      if (o.cardCountdown > 0.0f)
+        drawButton(buttons.close, fmt::format("close in {}", static_cast<int>(std::ceil(o.cardCountdown))), false);
+      else
+        drawButton(buttons.close, "CLOSE (Enter)", true);
+    }
   }
   if (!o.notice.empty()) {
     SDL_FRect bar{float(vp.x), vp.y + vp.h - 40 * unit, float(vp.w), 40 * unit};
     r.FillRect(bar, {0, 0, 0, 0.7f});
     font.Draw(r, o.notice, bar, TextAlignment::MiddleCenter, font.ScaleFor(16 * unit), Color::White());
   }
+}
+
+CardButtons CardButtonRects(const SDL_Rect& vp) {
+  // Below the card's text, inside its panel (see DrawOverlay).
+  float unit = vp.h / 720.0f;
+  float w = 220 * unit, h = 48 * unit;
+  float y = vp.y + vp.h - 60 * unit - 80 * unit;
+  float cx = vp.x + vp.w / 2.0f;
+  return {SDL_FRect{cx - w - 20 * unit, y, w, h}, SDL_FRect{cx + 20 * unit, y, w, h}};
 }
 
 void AddRenderSystem(Scene& scene, Renderer* renderer) {

@@ -4,6 +4,8 @@
 // OnBecameInvisible once), then, with a renderer, draws every camera's view
 // of the sprites and tile layers, the user interface on top, and the overlay
 // (full-screen card, notice line) above everything.
+#include <SDL.h>
+
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -21,8 +23,18 @@ class UiSystem;
 struct OverlayState {
   bool cardShowing = false;
   std::string cardText;
+  /// A video card: a "skip" button, and "close" once the countdown is over.
+  bool cardIsVideo = false;
+  float cardCountdown = 0.0f;
   std::string notice;
 };
+
+/// Where a video card's "skip" and "close" buttons sit in a viewport (pixels).
+struct CardButtons {
+  SDL_FRect skip;
+  SDL_FRect close;
+};
+CardButtons CardButtonRects(const SDL_Rect& viewport);
 
 class RenderSystem : public SceneSystem {
  public:

@@ -36,9 +36,6 @@ class SpriteRenderer : public Component {
   }
 
   SpriteRenderer() = default;
-  SpriteRenderer(const SpriteRenderer& o)
-      : Component(o), sprite(o.sprite), color(o.color), flipX(o.flipX), flipY(o.flipY),
-        sortingLayerName(o.sortingLayerName), sortingOrder(o.sortingOrder), drawSize(o.drawSize), tiled(o.tiled) {}
 
   /// Size in world units before the entity's scale (drawSize, else the frame's, else 1×1).
   Vec2 size() const;

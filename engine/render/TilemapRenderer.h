@@ -39,6 +39,13 @@ class TilemapRenderer : public Component {
   /// `gids` holds width × height global tile ids, row by row from the top
   /// (0 = empty; Tiled's flip bits are honoured for horizontal and vertical flips).
   void SetTiles(int width, int height, std::vector<int> gids, std::vector<TilesetInfo> tilesets);
+  /// The cells come from the map, not from designer fields: copies take them along.
+  void CopyLoadedContent(const TilemapRenderer& from) {
+    width_ = from.width_;
+    height_ = from.height_;
+    gids_ = from.gids_;
+    tilesets_ = from.tilesets_;
+  }
 
   int width() const { return width_; }
   int height() const { return height_; }

@@ -23,6 +23,9 @@ class AppServices {
   /// Host of the Android store's web pages, e.g. for share texts.
   virtual std::string StoreHostAndroidWeb() const = 0;
   virtual std::string StoreHostIos() const = 0;
+  /// The iOS store's numeric id of the app (its addresses need that number,
+  /// not the bundle identifier); "" when none is configured correctly.
+  virtual std::string IosAppId() const = 0;
   virtual void OpenUrl(const std::string& url) = 0;
   /// Asks the app to end; the main loop reads QuitRequested and stops.
   virtual void Quit() = 0;

@@ -17,10 +17,16 @@
 //   app.identifier            package / bundle identifier
 //   store.androidWebHost      web host of the Android store
 //   store.iosHost             host of the iOS store
+//   store.iosAppId            the iOS store's numeric id of the app (digits)
 //   ads.enabled               false switches every advert off
 //   ads.interstitialId, ads.rewardedId, ads.secondServiceGameId
-//   ads.desktopCardSeconds    how long a desktop advert card stays up
-//   probe.host                host of the product-search service
+//   ads.desktopCardSeconds    how long a desktop interstitial card stays up
+//   ads.desktopVideoSeconds   countdown of a desktop video card before "close"
+//   probe.host                host (and optional :port) of the product-search
+//                             service; empty: the probe sends nothing
+//   probe.connectTimeoutSeconds, probe.timeoutSeconds
+//                             HTTP time-outs (5 and 10 by default)
+//   probe.caFile              optional PEM file of the certificates to trust
 //   input.onScreenControls    "auto" | "on" | "off"
 //   platform                  optional: "android" | "iphone" | "desktop"
 #include <nlohmann/json.hpp>

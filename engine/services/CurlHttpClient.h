@@ -1,12 +1,15 @@
 #pragma once
 // HTTP GET with libcurl, one worker thread per request. TLS certificates and
-// host names are verified; only http and https are allowed (also on
-// redirects); connecting may take CONNECT_TIMEOUT_SECONDS and the whole
-// request TOTAL_TIMEOUT_SECONDS; a body larger than MAX_BODY_BYTES fails the
-// request. Destroying the client aborts running requests and waits for them.
+// host names are verified (against the system's trusted certificates, or only
+// those in `caFile` when it is set); only http and https are allowed;
+// redirects are not followed (a 3xx response is a response like any other);
+// connecting may take `connectTimeoutSeconds` and the whole request
+// `totalTimeoutSeconds`; a body larger than `maxBodyBytes` fails the request.
+// Destroying the client aborts running requests and waits for them.
 #include "engine/services/HttpClient.h"
 
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -14,11 +17,16 @@ namespace engine {
 
 class CurlHttpClient : public HttpClient {
  public:
-  static constexpr long CONNECT_TIMEOUT_SECONDS = 10;
-  static constexpr long TOTAL_TIMEOUT_SECONDS = 30;
-  static constexpr size_t MAX_BODY_BYTES = 16 * 1024 * 1024;
+  struct Options {
+    double connectTimeoutSeconds = 5.0;
+    double totalTimeoutSeconds = 10.0;
+    size_t maxBodyBytes = 1024 * 1024;
+    /// A PEM file of the certificates to trust instead of the system's.
+    std::string caFile;
+  };
 
   CurlHttpClient();
+  explicit CurlHttpClient(Options options);
   ~CurlHttpClient() override;
   CurlHttpClient(const CurlHttpClient&) = delete;
   CurlHttpClient& operator=(const CurlHttpClient&) = delete;
@@ -26,6 +34,11 @@ class CurlHttpClient : public HttpClient {
   std::shared_ptr<HttpOperation> Get(const std::string& url) override;
   /// Requests still running.
   size_t Running();
+  /// Blocks until no request is running (each ends by its time-out at the
+  /// latest). The headless driver uses it so a run's frames do not depend on
+  /// how fast the network answers.
+  void WaitIdle() override;
+  const Options& options() const { return options_; }
 
  private:
   struct Worker {
@@ -34,6 +47,7 @@ class CurlHttpClient : public HttpClient {
   };
   void JoinFinished();
 
+  Options options_;
   std::vector<Worker> workers_;
   std::shared_ptr<std::atomic<bool>> stopping_;
 };

@@ -2,12 +2,15 @@
 
 #include "engine/core/Log.h"
 
+#include <algorithm>
+#include "engine/core/Suspension.h"
+
 namespace engine {
 namespace {
 
 const char* const kInterstitialText = "ADVERT\n\nunderfoot shows its own card here on desktop.\n\nClick to continue";
-const char* const kRewardedText = "REWARDED VIDEO\n\nThanks for watching!\n\nClick to continue";
-const char* const kPlacementText = "SPONSORED VIDEO\n\nThanks for watching!\n\nClick to continue";
+const char* const kRewardedText = "REWARDED VIDEO\n\nunderfoot plays its own video card here on desktop.";
+const char* const kPlacementText = "SPONSORED VIDEO\n\nunderfoot plays its own video card here on desktop.";
 
 class CardInterstitial : public InterstitialAd {
  public:
@@ -27,27 +30,57 @@ class CardInterstitial : public InterstitialAd {
 
 }  // namespace
 
+DesktopAdCard::~DesktopAdCard() { Suspension::Release(this); }
+
 bool DesktopAdCard::Open(std::string cardText, std::function<void()> closeAction) {
   if (showing) return false;
   showing = true;
+  Suspension::Hold(this);
+  video = false;
   text = std::move(cardText);
   remaining = seconds;
   onClose = std::move(closeAction);
+  onSkip = nullptr;
+  return true;
+}
+
+bool DesktopAdCard::OpenVideo(std::string cardText, std::function<void()> finished, std::function<void()> skipped) {
+  if (!Open(std::move(cardText), std::move(finished))) return false;
+  video = true;
+  remaining = videoSeconds;
+  onSkip = std::move(skipped);
   return true;
 }
 
 void DesktopAdCard::Close() {
   if (!showing) return;
-  showing = false;
-  text.clear();
+  if (video && remaining > 0.0f) return;  // "close" is not offered yet
   auto action = std::move(onClose);
+  showing = false;
+  video = false;
+  Suspension::Release(this);
+  text.clear();
   onClose = nullptr;
+  onSkip = nullptr;
   if (action) action();
 }
 
-DesktopAdProvider::DesktopAdProvider(float cardSeconds)
+void DesktopAdCard::Skip() {
+  if (!showing) return;
+  auto action = video ? std::move(onSkip) : std::move(onClose);
+  showing = false;
+  video = false;
+  Suspension::Release(this);
+  text.clear();
+  onClose = nullptr;
+  onSkip = nullptr;
+  if (action) action();
+}
+
+DesktopAdProvider::DesktopAdProvider(float cardSeconds, float videoSeconds)
     : card_(std::make_shared<DesktopAdCard>()), video_(*card_), placements_(*card_) {
   card_->seconds = cardSeconds;
+  card_->videoSeconds = videoSeconds;
 }
 
 std::shared_ptr<InterstitialAd> DesktopAdProvider::CreateInterstitial(const std::string&) {
@@ -56,8 +89,8 @@ std::shared_ptr<InterstitialAd> DesktopAdProvider::CreateInterstitial(const std:
 
 void DesktopAdProvider::Tick(float unscaledDt) {
   if (card_->showing) {
-    card_->remaining -= unscaledDt;
-    if (card_->remaining <= 0.0f) card_->Close();
+    card_->remaining = std::max(0.0f, card_->remaining - unscaledDt);
+    if (card_->remaining <= 0.0f && !card_->video) card_->Close();
   }
   // Events posted by these handlers wait for the next tick.
   auto events = std::move(card_->events);
@@ -72,12 +105,15 @@ void DesktopAdProvider::Video::Load(const AdRequest&, const std::string&) {
 
 void DesktopAdProvider::Video::Show() {
   if (!loaded_) return;
-  bool opened = card_.Open(kRewardedText, [this] {
-    card_.Post([this] {
-      FireRewarded("reward", 1.0);
-      FireClosed();
-    });
-  });
+  bool opened = card_.OpenVideo(
+      kRewardedText,
+      [this] {
+        card_.Post([this] {
+          FireRewarded("reward", 1.0);
+          FireClosed();
+        });
+      },
+      [this] { card_.Post([this] { FireClosed(); }); });
   if (!opened) return;
   loaded_ = false;
   card_.Post([this] {
@@ -93,7 +129,8 @@ void DesktopAdProvider::CardPlacements::ShowPlacement(const std::string& placeme
       if (onFinish) onFinish(result);
     });
   };
-  if (!card_.Open(kPlacementText, [finish] { finish(ShowResult::Finished); })) {
+  if (!card_.OpenVideo(
+          kPlacementText, [finish] { finish(ShowResult::Finished); }, [finish] { finish(ShowResult::Skipped); })) {
     Log::Warningf("Placement '{}' not shown: another advert card is up", placementId);
     finish(ShowResult::Failed);
   }

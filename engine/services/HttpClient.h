@@ -13,6 +13,9 @@ class HttpClient {
   virtual ~HttpClient() = default;
   /// Starts the request and returns at once; poll the operation's IsDone().
   virtual std::shared_ptr<HttpOperation> Get(const std::string& url) = 0;
+  /// Returns once every request started so far has finished (or at once for
+  /// clients whose requests do not finish on their own).
+  virtual void WaitIdle() {}
 };
 
 }  // namespace engine

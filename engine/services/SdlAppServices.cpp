@@ -14,6 +14,25 @@ std::string SdlAppServices::StoreHostAndroidWeb() const { return config_.GetStri
 
 std::string SdlAppServices::StoreHostIos() const { return config_.GetString("store.iosHost"); }
 
+std::string SdlAppServices::IosAppId() const {
+  // Either a string of digits or a whole number.
+  std::string id;
+  const nlohmann::json& all = config_.Values();
+  if (auto store = all.find("store"); store != all.end() && store->is_object()) {
+    if (auto v = store->find("iosAppId"); v != store->end()) {
+      if (v->is_string()) id = v->get<std::string>();
+      else if (v->is_number_integer() && v->get<long long>() >= 0) id = std::to_string(v->get<long long>());
+    }
+  }
+  const bool digits = !id.empty() && id.size() <= 20 && id.find_first_not_of("0123456789") == std::string::npos;
+  if (!digits) {
+    Log::Warningf("Configuration 'store.iosAppId' must be the iOS store's numeric app id (digits only); the iOS "
+                  "store link has no app id");
+    return "";
+  }
+  return id;
+}
+
 PlatformKind SdlAppServices::Platform() const {
   std::string forced = config_.GetString("platform");
   for (PlatformKind kind : {PlatformKind::Android, PlatformKind::IPhone, PlatformKind::Other})

@@ -60,12 +60,17 @@ void Services::Reset() {
 
 void Services::InstallDesktop(const Configuration& config) {
   if (config.GetBool("ads.enabled", true))
-    SetAds(std::make_unique<DesktopAdProvider>(static_cast<float>(config.GetNumber("ads.desktopCardSeconds", 2.0))));
+    SetAds(std::make_unique<DesktopAdProvider>(static_cast<float>(config.GetNumber("ads.desktopCardSeconds", 2.0)),
+                                               static_cast<float>(config.GetNumber("ads.desktopVideoSeconds", 5.0))));
   else
     SetAds(std::make_unique<NullAdProvider>());
   SetShare(std::make_unique<DesktopShareSheet>());
   SetApp(std::make_unique<SdlAppServices>(config));
-  SetHttp(std::make_unique<CurlHttpClient>());
+  CurlHttpClient::Options http;
+  http.connectTimeoutSeconds = config.GetNumber("probe.connectTimeoutSeconds", http.connectTimeoutSeconds);
+  http.totalTimeoutSeconds = config.GetNumber("probe.timeoutSeconds", http.totalTimeoutSeconds);
+  http.caFile = config.GetString("probe.caFile", "");
+  SetHttp(std::make_unique<CurlHttpClient>(http));
 }
 
 DesktopAdProvider* Services::DesktopAds() { return dynamic_cast<DesktopAdProvider*>(State().ads.get()); }

@@ -1,12 +1,14 @@
 #include "engine/ui/Button.h"
 
 #include "engine/core/Scene.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiActions.h"
 
 namespace engine {
 
 bool Button::IsInteractable() const {
-  return interactable && enabled && entityPtr() && entity().activeInHierarchy() && !entity().pendingDestroy();
+  return interactable && enabled && entityPtr() && entity().activeInHierarchy() && !entity().pendingDestroy() &&
+         RectTransform::IsShown(entity());
 }
 
 Image* Button::image() const {

@@ -4,7 +4,7 @@
 // on the component of that type on `target` (or, when target is empty, on the
 // first active component of that type in the scene), then its onClick
 // listeners. A button that is not interactable ignores clicks and draws its
-// graphic greyed.
+// graphic greyed; one scaled to 0 is hidden and ignores clicks too.
 #include <functional>
 #include <string>
 #include <vector>
@@ -35,18 +35,14 @@ class Button : public Component {
   }
 
   Button() = default;
-  // Listeners are run-time state: copies do not carry them.
-  Button(const Button& o)
-      : Component(o), interactable(o.interactable), targetGraphic(o.targetGraphic), action(o.action),
-        actionArgument(o.actionArgument), target(o.target) {}
 
   /// Code listeners, run after the action on every click.
   std::vector<std::function<void()>> onClick;
 
   /// Runs the action and the listeners; false (nothing run) when the button is
-  /// not interactable, disabled or inactive.
+  /// not interactable, disabled, inactive or hidden.
   bool Click();
-  /// Interactable, enabled and on an active entity.
+  /// Interactable, enabled, on an active entity and not hidden by a scale of 0.
   bool IsInteractable() const;
   /// targetGraphic, else the Image on the button's entity (may be nullptr).
   Image* image() const;

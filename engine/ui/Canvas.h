@@ -25,8 +25,6 @@ class Canvas : public Component {
   }
 
   Canvas() = default;
-  Canvas(const Canvas& o)
-      : Component(o), referenceResolution(o.referenceResolution), sortingOrder(o.sortingOrder), keyNavigation(o.keyNavigation) {}
 
   /// The screen rectangle (output pixels, y down) the canvas covers.
   struct ScreenRect { int x = 0, y = 0, w = 1280, h = 720; };

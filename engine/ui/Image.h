@@ -24,8 +24,6 @@ class Image : public Component {
   }
 
   Image() = default;
-  Image(const Image& o)
-      : Component(o), sprite(o.sprite), color(o.color), preserveAspect(o.preserveAspect), raycastTarget(o.raycastTarget) {}
 };
 
 }  // namespace engine

@@ -9,6 +9,11 @@
 //
 // Coordinates are canvas reference pixels with the origin at the canvas's
 // bottom-left corner and y pointing up.
+//
+// The entity's scale (x, y) resizes the element and everything under it
+// about its pivot, after layout: a child is laid out in its parent's unscaled
+// rectangle, then both scales apply. A scale of 0 on either axis hides the
+// element and its children: they are neither drawn nor pressable.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
@@ -23,6 +28,8 @@ struct Rect {
   Vec2 center() const { return {x + width / 2, y + height / 2}; }
   Vec2 size() const { return {width, height}; }
   bool Contains(Vec2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
+  /// No area: nothing to draw or to press.
+  bool empty() const { return !(width > 0) || !(height > 0); }
 };
 
 class RectTransform : public Component {
@@ -42,14 +49,18 @@ class RectTransform : public Component {
   }
 
   RectTransform() = default;
-  RectTransform(const RectTransform& o)
-      : Component(o), anchorMin(o.anchorMin), anchorMax(o.anchorMax), pivot(o.pivot),
-        anchoredPosition(o.anchoredPosition), sizeDelta(o.sizeDelta) {}
 
-  /// The element's rectangle on its canvas (reference pixels, origin bottom-left, y up).
+  /// The element's rectangle on its canvas (reference pixels, origin bottom-left, y up),
+  /// scales applied.
   Rect WorldRect() const;
-  /// The rectangle of the element's own entity as seen by its children.
+  /// The rectangle an entity covers on its canvas (its parent's for an entity
+  /// without a RectTransform), scales applied.
   static Rect RectOf(const Entity& e);
+  /// The product of the scales from the entity up to its root canvas (absolute
+  /// values): how much bigger than laid out the element appears.
+  static Vec2 ScaleOf(const Entity& e);
+  /// False when a scale of 0 on the way to the root canvas hides the entity.
+  static bool IsShown(const Entity& e);
   /// The root canvas above (or on) an entity; nullptr when there is none.
   static Canvas* CanvasOf(const Entity& e);
 };

@@ -22,7 +22,6 @@ class ScrollRect : public Component {
   }
 
   ScrollRect() = default;
-  ScrollRect(const ScrollRect& o) : Component(o), content(o.content), horizontal(o.horizontal), vertical(o.vertical) {}
 
   /// Moves the content by a drag of `delta` reference pixels from `start`
   /// (the content's anchoredPosition when the drag began), keeping the content

@@ -31,7 +31,6 @@ class Text : public Component {
   }
 
   Text() = default;
-  Text(const Text& o) : Component(o), text(o.text), fontSize(o.fontSize), color(o.color), alignment(o.alignment) {}
 };
 
 }  // namespace engine

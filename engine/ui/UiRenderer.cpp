@@ -75,6 +75,7 @@ void UiRenderer::Draw(const Scene& scene, Renderer& r, const UiSystem* ui) {
         if (Image* i = b->image()) owners[i] = b;
     for (Entity* e : order) {
       Rect rect = RectTransform::RectOf(*e);
+      if (rect.empty()) continue;  // scaled to nothing (its children may still show)
       SDL_FRect box = ToScreen(*canvas, rect);
       if (auto* img = e->GetComponent<Image>(); img && img->enabled) {
         Color tint = Color::White();
@@ -85,7 +86,7 @@ void UiRenderer::Draw(const Scene& scene, Renderer& r, const UiSystem* ui) {
         DrawImage(r, *img, box, tint);
       }
       if (auto* t = e->GetComponent<Text>(); t && t->enabled && !t->text.empty()) {
-        float scale = font.ScaleFor(t->fontSize * canvas->scaleFactor());
+        float scale = font.ScaleFor(t->fontSize * canvas->scaleFactor() * RectTransform::ScaleOf(*e).y);
         font.Draw(r, t->text, box, t->alignment, scale, t->color);
       }
       if (e == selected && EventSystem::navigating())

@@ -1,8 +1,13 @@
 #include "game/app/GameModule.h"
 
+#include "game/blocks/BlocksModule.h"
+#include "game/enemies/EnemiesModule.h"
+#include "game/enemies/HazardModule.h"
 #include "game/level/LevelModule.h"
 #include "game/menu/MenuModule.h"
+#include "game/pipes_traps/PipesTrapsModule.h"
 #include "game/player/PlayerModule.h"
+#include "game/spawners/SpawnerModule.h"
 
 namespace game {
 
@@ -10,6 +15,11 @@ void RegisterGameComponents() {
   RegisterPlayerComponents();
   RegisterLevelComponents();
   RegisterMenuComponents();
+  RegisterEnemyComponents();
+  RegisterHazardComponents();
+  RegisterSpawnerComponents();
+  RegisterBlocksComponents();
+  RegisterPipesTrapsComponents();
 }
 
 }  // namespace game

@@ -24,11 +24,7 @@ bool EnterScene(engine::Runtime& rt, const std::string& sceneName) {
   if (!AdsManager::Instance) scene.InstantiateTemplate("AdsManager", {0, 0, 0});
   if (IsWorldScene(sceneName)) {
     if (StateManager* state = StateManager::Instance.get()) {
-      state->mainScene = sceneName.substr(0, 8);
-      state->spawnScene = sceneName;
-      state->loadScene = sceneName;
-      state->LoadOrCreateLive();
-      state->LoadOrCreateSpawn();
+      state->EnterWorld(sceneName.substr(0, 8), sceneName);
     } else {
       engine::Log::Warningf("starting in '{}' without a progress holder: nothing will be saved", sceneName);
     }

@@ -14,7 +14,6 @@ namespace {
 constexpr engine::Vec2 FLIP_HOP{0, 3};
 }
 
-Enemy::Enemy(const Enemy& o) : Behaviour(o), isBeingStomped(o.isBeingStomped), isGrowing(o.isGrowing) {}
 
 void Enemy::FlipAndDie() {
   const int fallingLayer = engine::LayerMask::NameToLayer("Falling to Kill Plane");

@@ -14,8 +14,6 @@ namespace game {
 class Enemy : public engine::Behaviour {
  public:
   Enemy() = default;
-  /// Copies the designer fields only.
-  Enemy(const Enemy& o);
 
   /// Set while a stomp reaction runs.
   bool isBeingStomped = false;

@@ -12,12 +12,10 @@ namespace game {
 
 CheckpointFlag::CheckpointFlag() = default;
 
-CheckpointFlag::CheckpointFlag(const CheckpointFlag& o) : Behaviour(o), spawnPoint(o.spawnPoint) {}
 
 void CheckpointFlag::Start() {
   if (!spawnPoint) {
-    engine::Log::Warningf("CheckpointFlag '{}' in scene '{}': spawnPoint is not set; the flag saves nothing",
-                          entity().name(), scene().name());
+    // The runtime has warned about the missing link; the flag saves nothing.
     spawnPointIdx = -1;
     return;
   }

@@ -2,6 +2,7 @@
 // CheckpointFlag: touched by the player, it advances the scene's saved spawn
 // point to the one it stands for (never back to an earlier one) and goes away.
 #include "engine/core/Behaviour.h"
+#include "engine/core/Fields.h"
 #include "engine/core/Ref.h"
 
 namespace game {
@@ -12,11 +13,10 @@ class CheckpointFlag : public engine::Behaviour {
   engine::EntityRef spawnPoint;
 
   CheckpointFlag();
-  CheckpointFlag(const CheckpointFlag& o);
 
   template <class V>
   void Fields(V& v) {
-    v("spawnPoint", spawnPoint);
+    engine::Required(v, "spawnPoint", spawnPoint);
   }
 
   void Start() override;

@@ -10,7 +10,6 @@ namespace game {
 
 KillPlane::KillPlane() = default;
 
-KillPlane::KillPlane(const KillPlane& o) : Behaviour(o) {}
 
 void KillPlane::Start() { t_WorldManager = scene().FindObjectOfType<WorldManager>(); }
 

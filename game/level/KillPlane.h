@@ -11,7 +11,6 @@ class WorldManager;
 class KillPlane : public engine::Behaviour {
  public:
   KillPlane();
-  KillPlane(const KillPlane& o);
 
   template <class V>
   void Fields(V&) {}

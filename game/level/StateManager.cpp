@@ -6,23 +6,13 @@
 #include "engine/core/Entity.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/prefs/Prefs.h"
 
 namespace game {
 
 using engine::Prefs;
 
-StateManager::StateManager(const StateManager& o)
-    : Behaviour(o),
-      lives(o.lives),
-      livesCurrent(o.livesCurrent),
-      mainScene(o.mainScene),
-      spawnScene(o.spawnScene),
-      loadScene(o.loadScene),
-      currentScene(o.currentScene),
-      spawnFrom(o.spawnFrom),
-      spawnPointIdx(o.spawnPointIdx),
-      spawnPipeIdx(o.spawnPipeIdx) {}
 
 void StateManager::Awake() {
   if (Instance && Instance.get() != this) {
@@ -159,6 +149,26 @@ void StateManager::LoadOrCreateSpawn() {
   ResetSpawn();
   GetSpawn();
   SaveSpawn();
+}
+
+void StateManager::EnterWorld(const std::string& worldScene, const std::string& startScene) {
+  mainScene = worldScene;
+  spawnScene = mainScene;
+  loadScene = mainScene;
+  GetScene();
+  engine::SceneManager* scenes = engine::SceneManager::Current();
+  engine::SceneSource* source = scenes ? scenes->source() : nullptr;
+  if (startScene.empty() && source && !source->HasScene(loadScene)) {
+    // A damaged or outdated store would otherwise keep this world unplayable.
+    engine::Log::Warningf("StateManager: saved resume scene '{}' of '{}' is not a scene of the game; starting the "
+                          "world from its first scene",
+                          loadScene, mainScene);
+    ResetScene();
+  }
+  if (!startScene.empty()) spawnScene = loadScene = startScene;
+  SaveScene();
+  LoadOrCreateLive();
+  LoadOrCreateSpawn();
 }
 
 void StateManager::GetLive() { lives = Prefs::GetInt(WorldPrefix() + "Lives", lives); }

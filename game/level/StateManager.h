@@ -26,7 +26,6 @@ class StateManager : public engine::Behaviour {
   int spawnPipeIdx = 0;
 
   StateManager() = default;
-  StateManager(const StateManager& o);
 
   template <class V>
   void Fields(V& v) {
@@ -64,6 +63,15 @@ class StateManager : public engine::Behaviour {
   void LoadOrCreateLive();
   /// ResetSpawn(); GetSpawn(); SaveSpawn().
   void LoadOrCreateSpawn();
+
+  /// Enters the world whose first scene is `worldScene`, as the menu's play
+  /// button does: its scene record is loaded or created (the world resumes in
+  /// its saved scene; a saved scene the game does not have falls back to the
+  /// first one, with a warning), then its lives and the spawn record of the
+  /// scene to load. With `startScene` (a start straight in a scene) the world
+  /// resumes and respawns there instead. Loads no scene: the caller loads
+  /// `loadScene`.
+  void EnterWorld(const std::string& worldScene, const std::string& startScene = "");
 
   /// World prefix: mainScene without blanks ("World 01" -> "World01").
   std::string WorldPrefix() const;

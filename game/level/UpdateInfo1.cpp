@@ -12,7 +12,6 @@ namespace game {
 
 UpdateInfo1::UpdateInfo1() = default;
 
-UpdateInfo1::UpdateInfo1(const UpdateInfo1& o) : Behaviour(o), worldText(o.worldText), livesText(o.livesText) {}
 
 // After the level manager, whose start step sets the values read here.
 int UpdateInfo1::ExecutionOrder() const { return WorldManager::EXECUTION_ORDER + 10; }

@@ -17,7 +17,6 @@ class UpdateInfo1 : public engine::Behaviour {
   engine::Ref<engine::Text> livesText;
 
   UpdateInfo1();
-  UpdateInfo1(const UpdateInfo1& o);
 
   template <class V>
   void Fields(V& v) {

@@ -11,7 +11,6 @@ namespace game {
 
 UpdateInfo2::UpdateInfo2() = default;
 
-UpdateInfo2::UpdateInfo2(const UpdateInfo2& o) : Behaviour(o), infoText(o.infoText) {}
 
 // After the level manager, whose start step sets the values read here.
 int UpdateInfo2::ExecutionOrder() const { return WorldManager::EXECUTION_ORDER + 10; }

@@ -15,7 +15,6 @@ class UpdateInfo2 : public engine::Behaviour {
   engine::Ref<engine::Text> infoText;
 
   UpdateInfo2();
-  UpdateInfo2(const UpdateInfo2& o);
 
   template <class V>
   void Fields(V& v) {

@@ -45,32 +45,6 @@ void SetButtonPicture(const engine::Ref<engine::Button>& button, const engine::S
 WorldManager::WorldManager() = default;
 WorldManager::~WorldManager() = default;
 
-WorldManager::WorldManager(const WorldManager& o)
-    : Behaviour(o),
-      panelBackground(o.panelBackground),
-      pausePanel(o.pausePanel),
-      restartPanel(o.restartPanel),
-      completePanel(o.completePanel),
-      navigationPanel(o.navigationPanel),
-      pauseButton(o.pauseButton),
-      pauseImage(o.pauseImage),
-      playImage(o.playImage),
-      soundButton(o.soundButton),
-      soundOnImage(o.soundOnImage),
-      soundOffImage(o.soundOffImage),
-      unscaledAnimators(o.unscaledAnimators),
-      pausePrevTimeScale(o.pausePrevTimeScale),
-      pausePrevMusicPaused(o.pausePrevMusicPaused),
-      gamePaused(o.gamePaused),
-      musicPaused(o.musicPaused),
-      playMusicSource(o.playMusicSource),
-      playSoundSource(o.playSoundSource),
-      pauseSoundSource(o.pauseSoundSource),
-      worldMusic(o.worldMusic),
-      pauseClip(o.pauseClip),
-      deathClip(o.deathClip),
-      worldCompleteClip(o.worldCompleteClip),
-      castleCompleteClip(o.castleCompleteClip) {}
 
 StateManager& WorldManager::State() {
   if (!StateManager::Instance) {
@@ -153,7 +127,9 @@ void WorldManager::Update() {
 // ---------------------------------------------------------------- death and restart
 
 void WorldManager::PlayerRespawn() {
-  if (isRespawning) return;
+  // After a goal took over, a late enemy contact must not charge the next
+  // world a life or show a second panel.
+  if (isRespawning || hasHandedOver) return;
   isRespawning = true;
   State().RemoveOneLive();
   if (playSoundSource) playSoundSource->Stop();
@@ -227,6 +203,25 @@ void WorldManager::SetNextScene(const std::string& nextScene, int opt) {
   state.LoadOrCreateSpawn();
 }
 
+bool WorldManager::CanLeaveTo(const std::string& sceneName, int opt) {
+  engine::SceneManager* scenes = engine::SceneManager::Current();
+  engine::SceneSource* source = scenes ? scenes->source() : nullptr;
+  if (!source || source->HasScene(sceneName)) return true;
+  // The next world's first scene ("World 05") when that world is not in the game yet.
+  return opt == 1 && sceneName.size() == 8 && StateManager::ParseWorldNumber(sceneName).has_value();
+}
+
+bool WorldManager::BeginHandOver(const std::string& nextScene, int opt, const engine::Component& goal) {
+  if (isRespawning || hasHandedOver) return false;
+  if (!CanLeaveTo(nextScene, opt)) {
+    Log::Errorf("{} '{}' in scene '{}': nextScene '{}' is not a scene of the game; the level does not end here",
+                goal.TypeName(), goal.entity().path(), scene().name(), nextScene);
+    return false;
+  }
+  hasHandedOver = true;
+  return true;
+}
+
 void WorldManager::LoadNextScene(float delay) { StartCoroutine(LoadSceneDelayCo(State().loadScene, delay)); }
 
 engine::Co WorldManager::LoadSceneDelayCo(std::string sceneName, float delay) {
@@ -238,6 +233,13 @@ engine::Co WorldManager::LoadSceneDelayCo(std::string sceneName, float delay) {
   }
   co_await engine::WaitWhile{[this] { return gamePaused; }};
   isRespawning = false;
+  engine::SceneManager* scenes = engine::SceneManager::Current();
+  engine::SceneSource* source = scenes ? scenes->source() : nullptr;
+  if (source && !source->HasScene(sceneName) && sceneName == State().mainScene) {
+    // A completed world whose successor is not in the game yet: back to the cards.
+    Log::Infof("WorldManager: '{}' is not in the game yet; opening the main menu", sceneName);
+    sceneName = "Main Menu";
+  }
   engine::SceneManager::LoadScene(sceneName);
   ShowInterstitial();
 }
@@ -262,8 +264,8 @@ engine::Co WorldManager::CompleteWorldAlertDelayCo(float delay) {
   Show(completePanel, true);
 }
 
-// Looping goes off before the change starts: a source takes its loop flag when
-// it starts playing, and the change may start it at once.
+// The completion clip plays once. A source reads its loop flag for as long as
+// it plays, so turning looping off before or after the change comes to the same.
 void WorldManager::PlayerCompleteWorld() {
   if (playMusicSource) playMusicSource->loop = false;  // the fanfare plays once
   ChangeMusic(worldCompleteClip, 0.0f);

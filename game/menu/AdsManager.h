@@ -1,8 +1,10 @@
 #pragma once
-// AdsManager: full-screen interstitial adverts at scene changes. One instance
-// lives for the whole run (it survives scene loads); a copy met again destroys
-// its entity but still requests one interstitial, as every load of the holder
-// does.
+// AdsManager: full-screen interstitial adverts at scene changes, a rewarded
+// video of the ad network and a placement of the second ad service, both
+// offered by on-screen buttons. One instance lives for the whole run (it
+// survives scene loads); a copy met again destroys its entity but still
+// requests one interstitial, as every load of the holder does, and does
+// nothing else. Watching an advert grants nothing: the rewarded flows only log.
 #include <memory>
 #include <string>
 
@@ -14,6 +16,7 @@ namespace engine {
 class InterstitialAd;
 class RewardBasedVideo;
 struct AdRequest;
+enum class ShowResult;
 }  // namespace engine
 
 namespace game {
@@ -26,7 +29,6 @@ class AdsManager : public engine::Behaviour {
   std::string androidGameId;
 
   AdsManager();
-  AdsManager(const AdsManager& o);
 
   template <class V>
   void Fields(V& v) {
@@ -34,10 +36,22 @@ class AdsManager : public engine::Behaviour {
   }
 
   void Awake() override;
+  /// The single instance takes the rewarded video's events, asks for the
+  /// first video and starts the second ad service.
+  void Start() override;
+  /// Lets go of the rewarded video's events, so none reaches a manager that
+  /// is gone.
+  void OnDestroy() override;
 
   /// Shows the current interstitial, then prepares a fresh one after half a
   /// second of game time.
   void ShowInterstitialAd();
+
+  /// "Watch a video" button: shows the rewarded video when one is loaded,
+  /// otherwise asks for one (and shows nothing).
+  void UserChoseToWatchAd();
+  /// Shows the second ad service's placement; its end is logged.
+  void ShowAds();
 
   /// The interstitial object currently prepared (tests, diagnostics).
   const std::shared_ptr<engine::InterstitialAd>& currentInterstitial() const { return interstitial; }
@@ -48,6 +62,19 @@ class AdsManager : public engine::Behaviour {
  private:
   void RequestInterstitial();
   engine::Co _loadInterstitialAd();
+
+  void RequestRewardBasedVideo();
+  void HandleShowResult(engine::ShowResult result);
+  void HandleRewardBasedVideoLoaded();
+  void HandleRewardBasedVideoFailedToLoad(const std::string& message);
+  void HandleRewardBasedVideoOpened();
+  void HandleRewardBasedVideoStarted();
+  void HandleRewardBasedVideoRewarded(const std::string& type, double amount);
+  void HandleRewardBasedVideoClosed();
+  void HandleRewardBasedVideoLeftApplication();
+  /// The instance that owns the rewarded flows: this one, or the live
+  /// instance when a button reached a copy that is going away.
+  AdsManager* Owner();
 
   // Ad unit identifiers come from the configuration ("ads.interstitialId",
   // "ads.rewardedId"), never from the code.

@@ -144,25 +144,8 @@ void MainMenu::LoadWorld() {
     return;
   }
 
-  // The world's resume and respawn scenes, loaded or created as its first scene.
-  state->mainScene = card->name();
-  state->spawnScene = state->mainScene;
-  state->loadScene = state->mainScene;
-  state->GetScene();
-  engine::SceneManager* scenes = engine::SceneManager::Current();
-  engine::SceneSource* source = scenes ? scenes->source() : nullptr;
-  if (source && !source->HasScene(state->loadScene)) {
-    // A damaged or outdated store would otherwise keep this world unplayable.
-    engine::Log::Warningf("MainMenu: saved resume scene '{}' of '{}' is not a scene of the game; starting the world "
-                          "from its first scene",
-                          state->loadScene, state->mainScene);
-    state->ResetScene();
-  }
-  state->SaveScene();
-
-  state->LoadOrCreateLive();
-  state->LoadOrCreateSpawn();
-
+  // Where the world was left (its first scene the first time), with its lives.
+  state->EnterWorld(card->name());
   engine::SceneManager::LoadScene(state->loadScene);
 
   if (AdsManager* ads = AdsManager::Instance.get())

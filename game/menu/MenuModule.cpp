@@ -5,6 +5,7 @@
 #include "game/menu/AdsManager.h"
 #include "game/menu/MainMenu.h"
 #include "game/menu/NavigationManager.h"
+#include "game/menu/TestApi.h"
 
 namespace game {
 
@@ -13,9 +14,12 @@ void RegisterMenuComponents() {
   registry.Register<MainMenu>("MainMenu");
   registry.Register<NavigationManager>("NavigationManager");
   registry.Register<AdsManager>("AdsManager");
+  registry.Register<TestApi>("TestApi");
 
   using engine::UiActions;
   UiActions::Bind<MainMenu>("MainMenu.LoadWorld", &MainMenu::LoadWorld);
+  UiActions::Bind<AdsManager>("AdsManager.UserChoseToWatchAd", &AdsManager::UserChoseToWatchAd);
+  UiActions::Bind<AdsManager>("AdsManager.ShowAds", &AdsManager::ShowAds);
   UiActions::Bind<NavigationManager>("NavigationManager.ShareWorld", &NavigationManager::ShareWorld);
   UiActions::Bind<NavigationManager>("NavigationManager.ShareGame", &NavigationManager::ShareGame);
   UiActions::Bind<NavigationManager>("NavigationManager.OpenMarketUrl", &NavigationManager::OpenMarketUrl);

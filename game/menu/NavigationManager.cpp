@@ -17,9 +17,10 @@ using engine::Prefs;
 
 std::string NavigationManager::StoreLinksText() {
   engine::AppServices& app = engine::Services::App();
-  const std::string id = app.AppIdentifier();
-  return "Android: https://" + app.StoreHostAndroidWeb() + "/store/apps/details?id=" + id + "\nIOS: https://" +
-         app.StoreHostIos() + "/app/id" + id;
+  // Android names the app by its package identifier; the iOS store only by
+  // its own numeric id (a bundle identifier there leads nowhere).
+  return "Android: https://" + app.StoreHostAndroidWeb() + "/store/apps/details?id=" + app.AppIdentifier() +
+         "\nIOS: https://" + app.StoreHostIos() + "/app/id" + app.IosAppId();
 }
 
 std::string NavigationManager::WorldShareText(const std::string& worldTitle) {
@@ -70,7 +71,7 @@ void NavigationManager::OpenMarketUrl() {
       app.OpenUrl("market://details?id=" + app.AppIdentifier());
       break;
     case engine::PlatformKind::IPhone:
-      app.OpenUrl("itms-apps://" + app.StoreHostIos() + "/app/id" + app.AppIdentifier());
+      app.OpenUrl("itms-apps://" + app.StoreHostIos() + "/app/id" + app.IosAppId());
       break;
     case engine::PlatformKind::Other:
       break;

@@ -31,8 +31,6 @@ AxisStart PlaceOnAxis(float lo, float hi, float half, float at, float ahead) {
 
 }  // namespace
 
-MainCamera::MainCamera(const MainCamera& o)
-    : Behaviour(o), followAhead(o.followAhead), canMove(o.canMove), canMoveBackward(o.canMoveBackward) {}
 
 void MainCamera::Start() {
   player = scene().FindWithTag("Player");

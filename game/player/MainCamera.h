@@ -13,8 +13,6 @@ namespace game {
 class MainCamera : public engine::Behaviour {
  public:
   MainCamera() = default;
-  /// Copies the designer fields only.
-  MainCamera(const MainCamera& o);
 
   // ---- Designer fields ----
   /// How far ahead of the player, and above it, the camera aims.

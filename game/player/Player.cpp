@@ -20,8 +20,6 @@ namespace {
 bool Contains(const std::string& tag, std::string_view family) { return tag.find(family) != std::string::npos; }
 }  // namespace
 
-Player::Player(const Player& o)
-    : Behaviour(o), isGrowing(o.isGrowing), audioSource(o.audioSource), powerupClip(o.powerupClip) {}
 
 void Player::FindParts() {
   if (!t_WorldManager) t_WorldManager = scene().FindObjectOfType<WorldManager>();

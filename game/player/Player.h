@@ -22,8 +22,6 @@ class WorldManager;
 class Player : public engine::Behaviour {
  public:
   Player() = default;
-  /// Copies the designer fields only.
-  Player(const Player& o);
 
   // ---- Designer fields ----
   /// Set by the first growth mushroom; a grown player breaks bricks on contact.

@@ -33,21 +33,6 @@ constexpr float FLAG_POLE_HOP_X = 0.8f;
 constexpr float DEATH_JUMP_SPEED_Y = 20.0f;
 }  // namespace
 
-PlayerMovement::PlayerMovement(const PlayerMovement& o)
-    : Behaviour(o),
-      crouchButton(o.crouchButton),
-      dashPanel(o.dashPanel),
-      dashButton(o.dashButton),
-      dashImage(o.dashImage),
-      unDashImage(o.unDashImage),
-      GroundLayers(o.GroundLayers),
-      pipeWalkSpeedX(o.pipeWalkSpeedX),
-      castleWalkSpeedX(o.castleWalkSpeedX),
-      tovikWalkSpeedX(o.tovikWalkSpeedX),
-      glidWalkSpeedX(o.glidWalkSpeedX),
-      audioSource(o.audioSource),
-      jumpClip(o.jumpClip),
-      stompClip(o.stompClip) {}
 
 // ---------------------------------------------------------------- creation
 
@@ -120,11 +105,12 @@ void PlayerMovement::Update() {
   isChangingDirection = currentSpeedX > 0 && faceDirectionX * moveDirectionX < 0;
 
   // Flag-pole slide: a kinematic move every frame, stopped by a pause or a death.
-  // It starts from the entity's position: the grab lifts the entity, and the
-  // body only follows that lift at the next physics step.
+  // The body's position includes the grab's lift and the moves of earlier
+  // frames still waiting for a physics step, so the slide keeps its speed at
+  // any frame rate.
   const bool paused = t_WorldManager && t_WorldManager->gamePaused;
   if (inputFreezed && !paused && !isDying && isClimbingFlagPole && m_Body) {
-    m_Body->MovePosition(transform().position().xy() + climbFlagPoleVelocity * engine::Time::deltaTime);
+    m_Body->MovePosition(m_Body->position() + climbFlagPoleVelocity * engine::Time::deltaTime);
   }
 }
 
@@ -189,6 +175,11 @@ void PlayerMovement::JumpStep() {
     m_Body->SetVelocity({m_Body->velocity().x, jumpSpeedY});
     jumpButtonReleased = false;  // the next jump needs a new press
     isJumping = true;
+    // Airborne from now on: the ground flag was sampled before the jump began,
+    // so only a ground check made after it (the next frame's) may end the jump.
+    // Otherwise a second step in the same frame (low frame rates) would end it
+    // at once and the jump would fly with normal gravity, half as high.
+    isGrounded = false;
     speedXBeforeJump = currentSpeedX;
     wasDashingBeforeJump = isDashing;
     if (audioSource) audioSource->PlayOneShot(jumpClip);
@@ -250,7 +241,8 @@ void PlayerMovement::FixedUpdate() {
   // While falling only the feet touch things: no side or head contacts on the way down.
   if (m_CircleShape) m_CircleShape->enabled = !isFalling;
 
-  // Facing: the sign of the horizontal scale mirrors the sprite.
+  // Facing: the whole scale becomes (+1, +1) or (-1, +1) by the steering's sign
+  // (depth 0), which mirrors the sprite; no steering leaves the scale alone.
   if (faceDirectionX != 0) {
     const Vec3 facing{faceDirectionX > 0 ? 1.0f : -1.0f, 1.0f, 0.0f};
     if (transform().localScale() != facing) transform().SetLocalScale(facing);
@@ -405,6 +397,8 @@ void PlayerMovement::FreezeAndDie() {
   if (auto* sprite = GetComponent<engine::SpriteRenderer>()) sprite->sortingLayerName = "Foreground Effect";
   FreezeInput();
   isDying = true;
+  // A death on the flag pole finds the body kinematic; the death jump must fall back.
+  if (m_Body) m_Body->SetBodyType(engine::BodyType::Dynamic);
   if (m_Body) m_Body->SetVelocity({m_Body->velocity().x, DEATH_JUMP_SPEED_Y});
   if (m_Animator) m_Animator->SetTrigger("respawn");
 }

@@ -44,8 +44,6 @@ class WorldManager;
 class PlayerMovement : public engine::Behaviour {
  public:
   PlayerMovement() = default;
-  /// Copies the designer fields only; run-time state starts fresh.
-  PlayerMovement(const PlayerMovement& o);
 
   // ---- Designer fields ----
   /// On-screen crouch button; shown and hidden by the pipes, not used here.
@@ -120,7 +118,8 @@ class PlayerMovement : public engine::Behaviour {
   void ClimbFlagPole();
   /// Leaves the pole at its foot and walks to the castle.
   void JumpOffPole();
-  /// The death motion: off the level's layer, a jump straight up, then a fall.
+  /// The death motion: off the level's layer, a jump straight up, then a fall
+  /// (the body is made dynamic, also when the player dies on the flag pole).
   void FreezeAndDie();
 
   // ---- Read-only queries ----

@@ -111,18 +111,22 @@ TEST(GameRunTest, FallIntoThePitRestartsAtTheCheckpointReached) {
   // The level froze at the 2-second mark.
   ASSERT_EQ(panel.Events("paused").size(), 1u);
 
+  // The reload shows the advert card for 2 s; the level under it waits.
   GameSession again;
-  GameRun restart = again.Play({"--scene-file", PIT_LEVEL, "--frames", "520"},
+  GameRun restart = again.Play({"--scene-file", PIT_LEVEL, "--frames", "640"},
                                walk + "470 hold Submit\n472 release Submit\n");
   ASSERT_EQ(restart.exitCode, 0) << restart.output;
   EXPECT_EQ(SceneNames(restart), (std::vector<std::string>{"World 09", "World 09"}));
   long long reloadFrame = restart.Events("scene").back()["frame"];
+  bool restarted = false;
   for (auto& s : restart.Steps()) {
     if (s["frame"].get<long long>() <= reloadFrame) continue;
     // The first step of the restarted level: at the checkpoint's spawn point.
     EXPECT_NEAR(s["player"]["x"].get<float>(), 10.5f, 0.2f);
+    restarted = true;
     break;
   }
+  EXPECT_TRUE(restarted) << "the restarted level runs once the card is gone";
 }
 
 TEST(GameRunTest, SubmitWithNoPanelPausesUntilSubmittedAgain) {

@@ -57,7 +57,7 @@ class Harness {
     const std::string dir = dataDir.empty() ? std::string(UNDERFOOT_DATA_DIR) : dataDir;
     engine::PhysicsSettings::Load(dir + "/physics.json");
     data_ = engine::GameData::Setup(*rt_, dir);
-    rt_->onPollInput = [] { engine::InputSystem::Get().BeginFrame(); };
+    rt_->onPollInput = [this] { engine::InputSystem::Get().BeginFrame(rt_->suspended()); };
   }
 
   ~Harness() {

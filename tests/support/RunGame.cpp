@@ -40,10 +40,14 @@ void WriteFile(const std::string& path, const std::string& text) {
 }
 
 GameRun RunGame(const std::vector<std::string>& args, const std::string& tracePath) {
+  return RunGameBinary(UNDERFOOT_BINARY, args, tracePath);
+}
+
+GameRun RunGameBinary(const std::string& binary, const std::vector<std::string>& args, const std::string& tracePath) {
   GameRun run;
   std::string outPath = TempDir("underfoot-run") + "/output.txt";
   std::vector<std::string> argvStore;
-  argvStore.push_back(UNDERFOOT_BINARY);
+  argvStore.push_back(binary);
   for (auto& a : args) argvStore.push_back(a);
   std::vector<char*> argv;
   for (auto& a : argvStore) argv.push_back(a.data());

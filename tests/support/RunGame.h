@@ -28,4 +28,8 @@ void WriteFile(const std::string& path, const std::string& text);
 /// and, when `tracePath` is given, reads the trace it wrote.
 GameRun RunGame(const std::vector<std::string>& args, const std::string& tracePath = "");
 
+/// The same with another copy of the binary (tests of where it looks for its data).
+GameRun RunGameBinary(const std::string& binary, const std::vector<std::string>& args,
+                      const std::string& tracePath = "");
+
 }  // namespace test

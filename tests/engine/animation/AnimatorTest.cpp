@@ -213,6 +213,7 @@ TEST(AnimatorControllerParse, RejectsBadDataWithTheReason) {
       {R"({"parameters": {"f": "float"}, "states": {"A": {}}, "transitions": [{"from": "A", "to": "A", "conditions": [["f", "greater"]]}]})",
        "needs a value"},
       {R"({"states": {"A": {"loop": true, "colider": {}}}})", "unknown key 'colider'"},
+      {R"({"states": {"A": {"flipY": 1}}})", "\"flipY\" must be true or false"},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -253,6 +254,22 @@ TEST_F(AnimatorTest, StatesSizeTheColliders) {
   Frames(1);
   EXPECT_FLOAT_EQ(box.size.x, 0.5f);
   EXPECT_FLOAT_EQ(circle.radius, 0.25f);
+}
+
+TEST_F(AnimatorTest, StatesWithFlipYTurnTheSpriteAndOthersLeaveIt) {
+  Animator& a = Make("Hero");
+  sprite->flipY = true;  // set by the designer; Idle says nothing about it
+  Frames(1);
+  EXPECT_TRUE(sprite->flipY);
+  sprite->flipY = false;
+  a.SetTrigger("respawn");
+  Frames(1);
+  EXPECT_EQ(a.currentStateName(), "Die");
+  EXPECT_TRUE(sprite->flipY);
+  a.SetInteger("lives", -1);
+  Frames(6);  // Die plays once through first
+  EXPECT_EQ(a.currentStateName(), "Out");
+  EXPECT_FALSE(sprite->flipY);
 }
 
 }  // namespace

@@ -197,6 +197,30 @@ TEST_F(LifecycleTest, InstantiateCopiesTreeAndRemapsInnerLinks) {
   EXPECT_EQ(copy2.GetComponent<Linker>()->other.get(), &outside);  // links leaving the tree stay
 }
 
+TEST_F(LifecycleTest, ACopyAdjustedRightAfterItIsMadeStartsFromWhatItWasGiven) {
+  auto& tmpl = rt.scene().CreateEntity("Template");
+  tmpl.AddComponent<Recorder>().label = "template";
+  rt.Frame(0.02f);
+  events.clear();
+  // A spawner's copy, given its own values before its first frame.
+  auto& copy = rt.scene().Instantiate(tmpl);
+  copy.GetComponent<Recorder>()->label = "adjusted";
+  // A content kept inactive (inside a block) until it is released.
+  auto& content = rt.scene().Instantiate(tmpl);
+  content.GetComponent<Recorder>()->label = "content";
+  content.SetActive(false);
+  EXPECT_EQ(events, (std::vector<std::string>{"template.Awake", "template.Awake"})) << "Awake runs at once";
+  events.clear();
+  rt.Frame(0.02f);
+  EXPECT_EQ(events, (std::vector<std::string>{"adjusted.Start", "template.FixedUpdate", "adjusted.FixedUpdate",
+                                              "template.Update", "adjusted.Update"}))
+      << "the copy starts with its own values; the inactive one not at all";
+  events.clear();
+  content.SetActive(true);
+  rt.Frame(0.01f);
+  EXPECT_EQ(events, (std::vector<std::string>{"content.Start", "template.Update", "adjusted.Update", "content.Update"}));
+}
+
 // A scene source built in code: each scene is one entity with a Recorder.
 struct CodeScenes : SceneSource {
   bool HasScene(const std::string& n) const override { return n == "One" || n == "Two" || n == "Broken"; }

@@ -82,6 +82,38 @@ TEST_F(InputTest, KeyboardButtonsHaveHeldPressedAndReleasedFrames) {
   EXPECT_FALSE(Input::GetButton("Submit"));
 }
 
+TEST_F(InputTest, UnderACardNothingIsReadAndAfterItOnlyWhatIsHeldThen) {
+  auto& input = InputSystem::Get();
+  Key(SDLK_RIGHT, true);
+  Key(SDLK_LSHIFT, true);
+  Frame();
+  ASSERT_EQ(Input::GetAxisRaw("Horizontal"), 1.0f);
+  ASSERT_TRUE(Input::GetButton("Dash"));
+  input.BeginFrame(true);
+  EXPECT_EQ(Input::GetAxisRaw("Horizontal"), 0.0f);
+  EXPECT_FALSE(Input::GetButton("Dash"));
+  EXPECT_FALSE(Input::GetButtonUp("Dash")) << "going under the card is no release";
+  // Under the card: a tap of Jump, Dash let go, Crouch pressed and held.
+  Key(SDLK_SPACE, true);
+  Key(SDLK_SPACE, false);
+  Key(SDLK_LSHIFT, false);
+  Key(SDLK_DOWN, true);
+  input.BeginFrame(true);
+  EXPECT_FALSE(Input::GetButtonDown("Jump"));
+  EXPECT_FALSE(Input::GetButton("Crouch"));
+  input.BeginFrame(false);
+  EXPECT_EQ(Input::GetAxisRaw("Horizontal"), 1.0f);
+  EXPECT_FALSE(Input::GetButtonDown("Jump"));
+  EXPECT_FALSE(Input::GetButtonUp("Jump"));
+  EXPECT_FALSE(Input::GetButton("Dash"));
+  EXPECT_FALSE(Input::GetButtonUp("Dash"));
+  EXPECT_TRUE(Input::GetButton("Crouch"));
+  EXPECT_FALSE(Input::GetButtonDown("Crouch")) << "held through the card's end: no press";
+  Key(SDLK_DOWN, false);
+  Frame();
+  EXPECT_TRUE(Input::GetButtonUp("Crouch")) << "edges count again after the card";
+}
+
 TEST_F(InputTest, KeyboardAxisIsExactlyMinusOneZeroOrOne) {
   struct Case {
     std::vector<SDL_Keycode> keys;

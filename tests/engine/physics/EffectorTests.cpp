@@ -58,6 +58,14 @@ INSTANTIATE_TEST_SUITE_P(
         // An ordinary one-way platform: solid from above only.
         OneWayCase{"platform_from_above", 0, 180, {0, 2}, {0, -6}, true},
         OneWayCase{"platform_from_below", 0, 180, {0, -2}, {0, 6}, false},
+        // The arc turned 135 degrees, to face down and left: a face 45 degrees off
+        // its centre is solid only when the arc is wider than 90 degrees, and the
+        // turn goes counter-clockwise (the left face, not the right one).
+        OneWayCase{"arc_to_down_left_from_the_left", 135, 100, {-2, 0}, {6, 0}, true},
+        OneWayCase{"arc_to_down_left_from_below", 135, 100, {0, -2}, {0, 6}, true},
+        OneWayCase{"arc_to_down_left_from_the_right", 135, 100, {2, 0}, {-6, 0}, false},
+        OneWayCase{"arc_to_down_left_from_above", 135, 100, {0, 2}, {0, -6}, false},
+        OneWayCase{"narrow_arc_to_down_left_from_below", 135, 80, {0, -2}, {0, 6}, false},
         // The mover's layer is not in the effector's mask: plain collision from anywhere.
         OneWayCase{"masked_out_layer_collides_normally", 180, 88, {0, 2}, {0, -6}, true, true}),
     [](const auto& info) { return std::string(info.param.name); });

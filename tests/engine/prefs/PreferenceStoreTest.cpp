@@ -36,7 +36,8 @@ class TempDir {
     for (auto& e : fs::directory_iterator(path_)) {
       std::string name = e.path().filename().string();
       if (name.rfind(prefix, 0) == 0 && name.find(".damaged-") != std::string::npos &&
-          name.find("-wal") == std::string::npos && name.find("-shm") == std::string::npos)
+          name.find("-wal") == std::string::npos && name.find("-shm") == std::string::npos &&
+          name.find("-journal") == std::string::npos)
         out.push_back(e.path());
     }
     return out;
@@ -213,6 +214,28 @@ TEST(PreferenceStore, RepeatedDamageKeepsEveryCopy) {
     PreferenceStore::Open(path);
   }
   EXPECT_EQ(dir.MovedAside("prefs.sqlite3").size(), 2u);
+}
+
+// Stale journal files would be replayed into the fresh store: they go with the
+// damaged file, under its new name.
+TEST(PreferenceStore, JournalFilesOfADamagedStoreMoveAsideWithIt) {
+  TempDir dir;
+  std::string path = dir / "prefs.sqlite3";
+  WriteFile(path, "broken" + std::string(2000, '!'));
+  WriteFile(path + "-wal", "stale write-ahead log");
+  WriteFile(path + "-journal", "stale rollback journal");
+  {
+    LogCapture log;
+    auto store = PreferenceStore::Open(path);
+    ASSERT_FALSE(store->IsInMemory());
+    store->SetInt("WorldReached", 3);
+  }
+  auto moved = dir.MovedAside("prefs.sqlite3");
+  ASSERT_EQ(moved.size(), 1u);
+  EXPECT_EQ(ReadFile(moved[0].string() + "-wal"), "stale write-ahead log");
+  EXPECT_EQ(ReadFile(moved[0].string() + "-journal"), "stale rollback journal");
+  EXPECT_FALSE(fs::exists(path + "-journal"));
+  EXPECT_EQ(PreferenceStore::Open(path)->GetInt("WorldReached"), 3);
 }
 
 TEST(PreferenceStore, FolderThatCannotBeMadeFallsBackToMemory) {

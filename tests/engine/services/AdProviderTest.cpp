@@ -1,5 +1,6 @@
 #include "engine/core/Log.h"
 #include "engine/services/Configuration.h"
+#include "engine/core/Suspension.h"
 #include "engine/services/DesktopAdProvider.h"
 #include "engine/services/NullAdProvider.h"
 #include "engine/services/RecordingAdProvider.h"
@@ -79,12 +80,14 @@ TEST(DesktopAdProvider, InterstitialShowsACardThatClosesAfterItsRealTime) {
 
   ad->Show();
   EXPECT_TRUE(ads.CardShowing());
+  EXPECT_TRUE(Suspension::Active()) << "the card stops the game under it";
   EXPECT_FALSE(ads.CardText().empty());
   EXPECT_FALSE(ad->IsLoaded());
   ads.Tick(1.9f);
   EXPECT_TRUE(ads.CardShowing());
   ads.Tick(0.2f);
   EXPECT_FALSE(ads.CardShowing());
+  EXPECT_FALSE(Suspension::Active());
   EXPECT_EQ(ads.CardText(), "");
 
   // Shown once; a second show needs a new load.
@@ -98,40 +101,58 @@ TEST(DesktopAdProvider, InterstitialShowsACardThatClosesAfterItsRealTime) {
   EXPECT_FALSE(ads.CardShowing());
 }
 
-TEST(DesktopAdProvider, RewardedVideoFiresEventsInOrderFromTick) {
-  DesktopAdProvider ads(2.0f);
-  std::vector<std::string> events;
-  RewardBasedVideo& video = ads.RewardedVideo();
-  Subscribe(video, events);
-  // As the game does: a reward asks for the next video from inside the handler.
-  video.onRewarded = [&](const std::string& type, double amount) {
-    events.push_back("rewarded " + type + " " + std::to_string(static_cast<int>(amount)));
-    video.Load(ChildRequest(), "rewarded-1");
+TEST(DesktopAdProvider, RewardedVideoFiresEventsInOrderFromTickAndRewardsOnlyAFinishedVideo) {
+  struct Case {
+    const char* name;
+    bool finish;
+    std::vector<std::string> events;
   };
+  const Case cases[] = {
+      {"closed after the countdown", true, {"loaded", "opening", "started", "rewarded reward 1", "closed", "loaded"}},
+      {"skipped", false, {"loaded", "opening", "started", "closed"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DesktopAdProvider ads(2.0f, 3.0f);
+    std::vector<std::string> events;
+    RewardBasedVideo& video = ads.RewardedVideo();
+    Subscribe(video, events);
+    // As the game does: a reward asks for the next video from inside the handler.
+    video.onRewarded = [&](const std::string& type, double amount) {
+      events.push_back("rewarded " + type + " " + std::to_string(static_cast<int>(amount)));
+      video.Load(ChildRequest(), "rewarded-1");
+    };
 
-  video.Show();  // nothing loaded: nothing happens
-  EXPECT_FALSE(ads.CardShowing());
+    video.Show();  // nothing loaded: nothing happens
+    EXPECT_FALSE(ads.CardShowing());
 
-  video.Load(ChildRequest(), "rewarded-1");
-  EXPECT_TRUE(video.IsLoaded());
-  EXPECT_TRUE(events.empty());  // delivered later, not inside Load
-  ads.Tick(0.0f);
-  EXPECT_EQ(events, std::vector<std::string>{"loaded"});
+    video.Load(ChildRequest(), "rewarded-1");
+    EXPECT_TRUE(video.IsLoaded());
+    EXPECT_TRUE(events.empty());  // delivered later, not inside Load
+    ads.Tick(0.0f);
+    EXPECT_EQ(events, std::vector<std::string>{"loaded"});
 
-  video.Show();
-  EXPECT_TRUE(ads.CardShowing());
-  EXPECT_FALSE(video.IsLoaded());
-  ads.Tick(0.5f);
-  ads.CloseCard();
-  ads.Tick(0.0f);
-  EXPECT_EQ(events, (std::vector<std::string>{"loaded", "opening", "started", "rewarded reward 1", "closed"}));
-  EXPECT_TRUE(video.IsLoaded());
-  ads.Tick(0.0f);
-  EXPECT_EQ(events.back(), "loaded");
+    video.Show();
+    EXPECT_TRUE(ads.CardIsVideo());
+    EXPECT_FALSE(video.IsLoaded());
+    ads.Tick(1.0f);
+    EXPECT_FLOAT_EQ(ads.CardCountdown(), 2.0f);
+    ads.CloseCard();  // no close button yet
+    EXPECT_TRUE(ads.CardShowing());
+    ads.Tick(10.0f);  // a video card never closes by itself
+    EXPECT_TRUE(ads.CardShowing());
+    EXPECT_EQ(ads.CardCountdown(), 0.0f);
+    if (c.finish) ads.CloseCard();
+    else ads.SkipCard();
+    EXPECT_FALSE(ads.CardShowing());
+    ads.Tick(0.0f);
+    ads.Tick(0.0f);
+    EXPECT_EQ(events, c.events);
+  }
 }
 
-TEST(DesktopAdProvider, PlacementFinishesOnCloseAndFailsWhileAnotherCardIsUp) {
-  DesktopAdProvider ads(1.0f);
+TEST(DesktopAdProvider, PlacementEndsAsItsCardEndsAndFailsWhileAnotherCardIsUp) {
+  DesktopAdProvider ads(1.0f, 2.0f);
   PlacementAdService& placements = ads.Placements();
   EXPECT_TRUE(placements.IsSupported());
   EXPECT_TRUE(placements.IsPlacementReady("rewardedVideo"));
@@ -144,8 +165,16 @@ TEST(DesktopAdProvider, PlacementFinishesOnCloseAndFailsWhileAnotherCardIsUp) {
   EXPECT_TRUE(log.Contains(LogLevel::Warning, "rewardedVideo"));
   ads.Tick(0.0f);
   EXPECT_EQ(results, std::vector<ShowResult>{ShowResult::Failed});
-  ads.Tick(1.0f);  // card times out, then the result is delivered
-  EXPECT_EQ(results, (std::vector<ShowResult>{ShowResult::Failed, ShowResult::Finished}));
+  ads.SkipCard();  // skipping needs no countdown
+  ads.Tick(0.0f);
+  EXPECT_EQ(results, (std::vector<ShowResult>{ShowResult::Failed, ShowResult::Skipped}));
+
+  placements.ShowPlacement("rewardedVideo", record);
+  ads.Tick(2.0f);
+  EXPECT_TRUE(ads.CardShowing());
+  ads.CloseCard();
+  ads.Tick(0.0f);
+  EXPECT_EQ(results, (std::vector<ShowResult>{ShowResult::Failed, ShowResult::Skipped, ShowResult::Finished}));
 }
 
 TEST(DesktopAdProvider, InterstitialOutlivingItsProviderIsHarmless) {
@@ -154,9 +183,13 @@ TEST(DesktopAdProvider, InterstitialOutlivingItsProviderIsHarmless) {
     DesktopAdProvider ads;
     ad = ads.CreateInterstitial("inter-1");
     ad->Load(ChildRequest());
+    auto shown = ads.CreateInterstitial("inter-1");
+    shown->Load(ChildRequest());
+    shown->Show();
+    ASSERT_TRUE(Suspension::Active());
   }
+  EXPECT_FALSE(Suspension::Active()) << "a card that goes away with its provider lets the game go on";
   ad->Show();
-  SUCCEED();
 }
 
 TEST(NullAdProvider, NothingLoadsNothingShowsNoCallback) {

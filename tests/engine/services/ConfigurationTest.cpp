@@ -182,3 +182,27 @@ TEST(AppServices, IdentifiersFromConfigurationAndRecordingVariant) {
   EXPECT_EQ(app.OpenedUrls(), std::vector<std::string>{"market://details?id=com.example.id"});
   EXPECT_EQ(app.QuitCount(), 1);
 }
+
+TEST(AppServices, TheIosAppIdIsTheStoresNumberAndAnythingElseIsReported) {
+  struct Case {
+    nlohmann::json value;  // null: not configured
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"1234567890", "1234567890"}, {987654321, "987654321"}, {"com.underfoot.game", ""},
+      {"12 34", ""},                {-5, ""},                 {nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value.dump());
+    Configuration config;
+    if (!c.value.is_null()) config.Set("store.iosAppId", c.value);
+    SdlAppServices app(config);
+    LogCapture log;
+    EXPECT_EQ(app.IosAppId(), c.expected);
+    EXPECT_EQ(log.Contains(LogLevel::Warning, "store.iosAppId"), c.expected.empty());
+  }
+  // The shipped configuration carries a valid placeholder.
+  Configuration shipped;
+  ASSERT_TRUE(shipped.Load(UNDERFOOT_DATA_DIR, ""));
+  EXPECT_FALSE(SdlAppServices(shipped).IosAppId().empty());
+}

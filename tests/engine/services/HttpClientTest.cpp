@@ -124,6 +124,48 @@ TEST(CurlHttpClient, TransportFailuresGiveAnErrorText) {
   EXPECT_EQ(http.Running(), 0u);
 }
 
+TEST(CurlHttpClient, RedirectsAreNotFollowedAndOversizedBodiesFail) {
+  CurlHttpClient::Options options;
+  options.maxBodyBytes = 64;
+  CurlHttpClient http(options);
+  {
+    LoopbackServer server("HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:1/elsewhere\r\n"
+                          "Content-Length: 5\r\nConnection: close\r\n\r\nmoved");
+    auto op = http.Get(server.Url("/a"));
+    ASSERT_TRUE(WaitDone(*op));
+    EXPECT_EQ(op->Error(), "");
+    EXPECT_EQ(op->Status(), 302);
+    EXPECT_EQ(op->Text(), "moved");
+  }
+  {
+    LoopbackServer server(Response("200 OK", std::string(65, 'x')));
+    auto op = http.Get(server.Url("/big"));
+    ASSERT_TRUE(WaitDone(*op));
+    EXPECT_EQ(op->Error(), "response body larger than 64 bytes");
+    EXPECT_EQ(op->Text(), "");
+  }
+}
+
+TEST(CurlHttpClient, ASilentServerEndsInATimeOutErrorAndWaitIdleReturnsAfterIt) {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  socklen_t len = sizeof addr;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  listen(fd, 1);
+  CurlHttpClient::Options options;
+  options.totalTimeoutSeconds = 0.3;
+  CurlHttpClient http(options);
+  auto op = http.Get("http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/silent");
+  http.WaitIdle();
+  close(fd);
+  ASSERT_TRUE(op->IsDone());
+  EXPECT_NE(op->Error().find("timed out"), std::string::npos) << op->Error();
+  EXPECT_EQ(http.Running(), 0u);
+}
+
 TEST(CurlHttpClient, DestroyingTheClientAbortsARequestInFlight) {
   // A server that accepts but never answers: the client must not wait for the time-out.
   int fd = socket(AF_INET, SOCK_STREAM, 0);

@@ -133,4 +133,25 @@ TEST_F(UiDrawTest, OverlayCardCoversTheSceneAndTheNoticeSitsAtTheBottom) {
   SDL_FreeSurface(s);
 }
 
+TEST_F(UiDrawTest, AnElementScaledToZeroIsNotDrawnAndAHalfScaleDrawsHalfTheSize) {
+  Entity& hidden = Element("Hidden", {100, 100}, {200, 100});
+  hidden.AddComponent<Image>().color = {0, 0, 1, 1};
+  auto& label = scene.CreateEntity("Label", &hidden.transform()).AddComponent<Text>();
+  label.text = "HIDDEN";
+  label.color = {1, 1, 0, 1};
+  hidden.transform().SetLocalScale({0, 0, 0});
+  Entity& half = Element("Half", {400, 100}, {200, 100});
+  half.AddComponent<Image>().color = {1, 0, 0, 1};
+  half.transform().SetLocalScale({0.5f, 0.5f, 1});
+  SDL_Surface* s = Frame();
+  EXPECT_EQ(Count(s, {0, 0, 1280, 720}, {0, 0, 255}), 0);
+  EXPECT_EQ(Count(s, {0, 0, 1280, 720}, {255, 255, 0}), 0) << "its children are hidden too";
+  EXPECT_EQ(Count(s, {0, 0, 1280, 720}, {255, 0, 0}), 100 * 50);
+  SDL_FreeSurface(s);
+  hidden.transform().SetLocalScale({1, 1, 1});
+  s = Frame();
+  EXPECT_EQ(PixelAt(s, 150, 720 - 150), (Rgb{0, 0, 255}));
+  SDL_FreeSurface(s);
+}
+
 }  // namespace

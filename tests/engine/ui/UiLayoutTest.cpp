@@ -8,7 +8,9 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/ui/VirtualButton.h"
 
 using namespace engine;
 
@@ -136,6 +138,60 @@ TEST(HitTest, TopmostInteractableButtonUnderThePointRespectingLetterBoxing) {
   EXPECT_EQ(u.ui.ButtonAt(screen(200, 200)), &low);
   oc.sortingOrder = 5;
   EXPECT_EQ(u.ui.ButtonAt(screen(200, 200)), ob.GetComponent<Button>());
+}
+
+TEST(RectTransformTest, ScaleResizesAboutThePivotAndCarriesTheChildren) {
+  UiScene u;
+  u.ui.UpdateLayout();
+  auto& panel = u.Element("Panel", nullptr, {0, 0}, {0, 0}, {0, 0}, {100, 100}, {400, 200});
+  auto& child = u.Element("Child", &panel.entity(), {1, 1}, {1, 1}, {1, 1}, {0, 0}, {100, 50});
+  panel.transform().SetLocalScale({0.5f, 2, 1});  // about the bottom-left pivot
+  ExpectRect(panel.WorldRect(), 100, 100, 200, 400);
+  ExpectRect(child.WorldRect(), 250, 400, 50, 100);  // the top-right corner, scaled with it
+  child.transform().SetLocalScale({2, 0.5f, 1});     // about its own top-right pivot
+  ExpectRect(child.WorldRect(), 200, 450, 100, 50);
+  EXPECT_TRUE(RectTransform::IsShown(child.entity()));
+  child.transform().SetLocalScale({-1, 1, 1});  // mirrored: the same area
+  ExpectRect(child.WorldRect(), 300, 400, 50, 100);
+  panel.transform().SetLocalScale({0, 0, 0});
+  EXPECT_FALSE(RectTransform::IsShown(panel.entity()));
+  EXPECT_FALSE(RectTransform::IsShown(child.entity())) << "a hidden parent hides its children";
+  EXPECT_TRUE(child.WorldRect().empty());
+}
+
+TEST(HitTest, AButtonScaledToZeroTakesNoPressTouchKeyOrScriptedClick) {
+  UiScene u;
+  int clicks = 0;
+  Button& first = u.MakeButton("First", {200, 200});
+  Button& crouch = u.MakeButton("Crouch", {400, 200});
+  crouch.onClick.push_back([&] { ++clicks; });
+  crouch.entity().AddComponent<VirtualButton>().inputName = "Crouch";
+  auto screen = [](float cx, float cy) { return Vec2{cx, 720 - cy}; };
+  EventSystem::SetSelected(&crouch.entity());
+  crouch.transform().SetLocalScale({0, 0, 0});
+
+  EXPECT_EQ(u.ui.ButtonAt(screen(400, 200)), nullptr) << "mouse and touch presses";
+  EXPECT_EQ(u.ui.VirtualButtonAt(screen(400, 200)), nullptr) << "on-screen control";
+  EXPECT_FALSE(u.ui.Submit()) << "a selection that was hidden is not confirmed";
+  u.ui.Navigate({1, 0});
+  EXPECT_EQ(EventSystem::currentSelected(), &first.entity()) << "navigation starts afresh";
+  u.ui.Navigate({1, 0});
+  EXPECT_EQ(EventSystem::currentSelected(), &first.entity()) << "and never reaches the hidden button";
+  EXPECT_FALSE(UiSystem::Click(crouch.entity()));
+  u.ui.PointerDown(screen(400, 200));
+  u.ui.PointerUp(screen(400, 200));
+  EXPECT_EQ(clicks, 0);
+
+  // Shown again with the scale (1, 1, 1), it works as before.
+  crouch.transform().SetLocalScale({1, 1, 1});
+  EXPECT_EQ(u.ui.ButtonAt(screen(400, 200)), &crouch);
+  EXPECT_NE(u.ui.VirtualButtonAt(screen(400, 200)), nullptr);
+  EventSystem::SetSelected(&first.entity());
+  u.ui.Navigate({1, 0});
+  EXPECT_EQ(EventSystem::currentSelected(), &crouch.entity());
+  EXPECT_TRUE(u.ui.Submit());
+  EXPECT_EQ(clicks, 1);
+  EventSystem::SetSelected(nullptr);
 }
 
 }  // namespace

@@ -34,21 +34,6 @@ class StateManagerTest : public ::testing::Test {
     return e.AddComponent<StateManager>();
   }
 
-  // What the menu does when a world is chosen: load or create its scene,
-  // lives and spawn records.
-  static void EnterWorld(StateManager& s, const std::string& world) {
-    s.mainScene = world;
-    s.ResetScene();
-    s.GetScene();
-    s.SaveScene();
-    s.ResetLive();
-    s.GetLive();
-    s.SaveLive();
-    s.ResetSpawn();
-    s.GetSpawn();
-    s.SaveSpawn();
-  }
-
   std::unique_ptr<engine::PreferenceStore> store_;
   std::unique_ptr<engine::Runtime> runtime_;
 };
@@ -60,7 +45,7 @@ TEST_F(StateManagerTest, FirstLaunchCreatesEveryRecordOfTheChosenWorld) {
   EXPECT_EQ(s.mainScene, "Main Menu");
   EXPECT_EQ(s.loadScene, "Main Menu");
 
-  EnterWorld(s, "World 01");
+  s.EnterWorld("World 01");
   EXPECT_EQ(Prefs::GetString("World01spawnScene"), "World 01");
   EXPECT_EQ(Prefs::GetString("World01loadScene"), "World 01");
   EXPECT_EQ(Prefs::GetInt("World01Lives", -99), 3);
@@ -77,7 +62,7 @@ TEST_F(StateManagerTest, SpawnKeysFollowTheResumeSceneAndRecordsReload) {
   Prefs::SetString("World01spawnScene", "World 01-2");
   Prefs::SetString("World01loadScene", "World 01-3");
   Prefs::SetInt("World01-3SpawnPointIdx", 2);
-  EnterWorld(s, "World 01");
+  s.EnterWorld("World 01");
   EXPECT_EQ(s.spawnScene, "World 01-2");
   EXPECT_EQ(s.loadScene, "World 01-3");
   EXPECT_EQ(s.spawnPointIdx, 2);
@@ -85,15 +70,48 @@ TEST_F(StateManagerTest, SpawnKeysFollowTheResumeSceneAndRecordsReload) {
   EXPECT_FALSE(Prefs::HasKey("World01SpawnFrom"));
 }
 
-TEST_F(StateManagerTest, FourDeathsInAFreshWorldLeaveMinusOne) {
+TEST_F(StateManagerTest, AStartStraightInASceneResumesAndRespawnsThereWithTheWorldsRecords) {
   StateManager& s = AddHolder();
-  EnterWorld(s, "World 02");
-  Prefs::DeleteKey("World02Lives");  // a world never entered before
-  s.ConfigNewWorld();
-  for (int i = 0; i < 4; ++i) s.RemoveOneLive();
-  EXPECT_EQ(Prefs::GetInt("World02Lives", 99), -1);
-  EXPECT_EQ(s.lives, -1);
-  EXPECT_EQ(s.livesCurrent, -1);
+  Prefs::SetString("World01loadScene", "World 01-3");
+  Prefs::SetInt("World01Lives", 1);
+  s.EnterWorld("World 01", "World 01-2");
+  EXPECT_EQ(s.mainScene, "World 01");
+  EXPECT_EQ(s.spawnScene, "World 01-2");
+  EXPECT_EQ(s.loadScene, "World 01-2");
+  EXPECT_EQ(s.lives, 1) << "the world's own lives";
+  EXPECT_EQ(Prefs::GetString("World01spawnScene"), "World 01-2");
+  EXPECT_EQ(Prefs::GetString("World01loadScene"), "World 01-2");
+  EXPECT_EQ(Prefs::GetString("World01-2SpawnFrom"), "point");
+}
+
+TEST_F(StateManagerTest, EachDeathTakesOneLifeFromTheStoredCountWithoutALowerBound) {
+  struct Case {
+    std::optional<int> stored;  // the world's stored lives; none: never entered
+    int carried;                // what the holder still carries from another world
+    int deaths;
+    int expected;
+  };
+  const Case cases[] = {
+      {std::nullopt, 7, 4, -1},  // a fresh world counts down from 3, whatever was carried
+      {std::nullopt, 0, 1, 2},
+      {1, 7, 4, -3},
+      {-2, 3, 1, -3},
+      {5, 3, 2, 3},
+  };
+  StateManager& s = AddHolder();
+  for (const Case& c : cases) {
+    s.mainScene = "World 02";
+    Prefs::DeleteKey("World02Lives");
+    if (c.stored) Prefs::SetInt("World02Lives", *c.stored);
+    s.lives = c.carried;
+    s.livesCurrent = c.stored.value_or(3);
+    for (int i = 0; i < c.deaths; ++i) s.RemoveOneLive();
+    const std::string label = "stored " + (c.stored ? std::to_string(*c.stored) : std::string("none")) +
+                              ", carried " + std::to_string(c.carried);
+    EXPECT_EQ(Prefs::GetInt("World02Lives", 99), c.expected) << label;
+    EXPECT_EQ(s.lives, c.expected) << label;
+    EXPECT_EQ(s.livesCurrent, c.expected) << label;
+  }
 }
 
 TEST_F(StateManagerTest, HighestLivesKeepsTheBestCount) {
@@ -161,7 +179,7 @@ TEST_F(StateManagerTest, StoredScenesOfAnotherWorldFallBackToTheFirstScene) {
     Prefs::SetString("World01loadScene", c.load);
     Prefs::SetString("World01spawnScene", c.spawn);
     engine::LogCapture log;
-    EnterWorld(s, "World 01");
+    s.EnterWorld("World 01");
     const std::string load = c.expectedLoad ? c.expectedLoad : "World 01";
     EXPECT_EQ(s.loadScene, load);
     EXPECT_EQ(Prefs::GetString("World01loadScene"), load) << "the sound value is written back";

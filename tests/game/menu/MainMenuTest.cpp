@@ -170,12 +170,12 @@ TEST_F(MainMenuTest, PlayIgnoresASavedResumeSceneThatIsNotInTheGame) {
   AddHolders();
   MainMenu& menu = BuildMenu({320});
   Frames(1);
+  engine::LogCapture log;
   PressPlay(Card(menu, 0));
   Frames(1);
   EXPECT_EQ(engine::SceneManager::GetActiveSceneName(), "World 01");
   EXPECT_EQ(Prefs::GetString("World01loadScene"), "World 01");
-  ASSERT_FALSE(problems_.empty());
-  EXPECT_NE(problems_.back().find("'World 01/../../etc/passwd'"), std::string::npos) << problems_.back();
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "'World 01/../../etc/passwd'"));
 }
 
 TEST_F(MainMenuTest, PlayIgnoresASavedResumeSceneOfAnotherWorld) {

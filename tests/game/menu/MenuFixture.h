@@ -58,6 +58,7 @@ class MenuFixture : public ::testing::Test {
   static constexpr const char* APP_ID = "org.example.platformer";
   static constexpr const char* ANDROID_HOST = "android-store.example";
   static constexpr const char* IOS_HOST = "ios-store.example";
+  static constexpr const char* IOS_APP_ID = "987654321";
 
   void SetUp() override {
     RegisterMenuComponents();
@@ -67,6 +68,7 @@ class MenuFixture : public ::testing::Test {
     config_.Set("app.identifier", APP_ID);
     config_.Set("store.androidWebHost", ANDROID_HOST);
     config_.Set("store.iosHost", IOS_HOST);
+    config_.Set("store.iosAppId", IOS_APP_ID);
     auto app = std::make_unique<engine::RecordingAppServices>(config_);
     app_ = app.get();
     engine::Services::SetApp(std::move(app));

@@ -10,7 +10,7 @@ using engine::Prefs;
 class NavigationManagerTest : public MenuFixture {
  protected:
   const std::string LINKS = std::string("Android: https://android-store.example/store/apps/details?id=") + APP_ID +
-                            "\nIOS: https://ios-store.example/app/id" + APP_ID;
+                            "\nIOS: https://ios-store.example/app/id" + IOS_APP_ID;
 
   NavigationManager& Nav() { return *scene().FindObjectOfType<NavigationManager>(); }
 
@@ -102,7 +102,7 @@ TEST_F(NavigationManagerTest, StoreAddressDependsOnThePlatform) {
   };
   const Case cases[] = {
       {engine::PlatformKind::Android, {std::string("market://details?id=") + APP_ID}},
-      {engine::PlatformKind::IPhone, {std::string("itms-apps://ios-store.example/app/id") + APP_ID}},
+      {engine::PlatformKind::IPhone, {std::string("itms-apps://ios-store.example/app/id") + IOS_APP_ID}},
       {engine::PlatformKind::Other, {}},
   };
   scene().CreateEntity("Navigation Manager").AddComponent<NavigationManager>();

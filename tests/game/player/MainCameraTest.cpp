@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"camera_y_above_band", 0, 100, 0, 30, 40, 29, true, 42.6f, 25}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(MainCameraTest, EasesAFifthOfTheWayEachStepAndNeverScrollsBack) {
+TEST_F(MainCameraTest, EasesAFifthOfTheWayEachStep) {
   Build(0, 200, 0, 30, {40, 3, 0}, {0, 2, -10});
   Face(1);
   player->transform().SetPosition({50, 3, 0});
@@ -113,44 +113,55 @@ TEST_F(MainCameraTest, EasesAFifthOfTheWayEachStepAndNeverScrollsBack) {
   EXPECT_NEAR(pos().x, before + (52.6f - before) * 0.2f, EPS);
   Steps(200);
   EXPECT_NEAR(pos().x, 52.6f, 0.01f);
+}
 
-  // Walking back left never moves the aim left.
-  Face(-1);
-  player->transform().SetPosition({45, 3, 0});
-  Steps(50);
-  EXPECT_NEAR(mc->GetTargetPosition().x, 52.6f, EPS);
-  // Facing right again, the aim moves only once P.x + 2.6 passes it.
+// The aim after one step from an earlier aim: a level 0..100 wide and 0..30
+// high, so with W = 8.89, H = 5 and a lead of 2.6 the player is followed
+// sideways between 6.29 and 91.11 and vertically between 2.4 and 25 (upwards)
+// or 5 and 27.6 (downwards, near the top).
+struct FollowCase {
+  const char* name;
+  bool backward;             // canMoveBackward
+  Vec3 before;               // where the player stood (facing right) for the earlier aim
+  Vec3 now;                  // where it stands now
+  float facing;              // its scale x now
+  float aimX, aimY;
+};
+
+class CameraFollowTest : public MainCameraTest, public ::testing::WithParamInterface<FollowCase> {};
+
+TEST_P(CameraFollowTest, AimFollowsThePlayerWithinTheBands) {
+  const FollowCase& c = GetParam();
+  Build(0, 100, 0, 30, {40, 12, 0}, {0, 12, -10}, c.backward);
   Face(1);
-  player->transform().SetPosition({49, 3, 0});
+  player->transform().SetPosition(c.before);
   Steps(1);
-  EXPECT_NEAR(mc->GetTargetPosition().x, 52.6f, EPS);
-  player->transform().SetPosition({51, 3, 0});
+  Face(c.facing);
+  player->transform().SetPosition(c.now);
   Steps(1);
-  EXPECT_NEAR(mc->GetTargetPosition().x, 53.6f, EPS);
+  EXPECT_NEAR(mc->GetTargetPosition().x, c.aimX, EPS);
+  EXPECT_NEAR(mc->GetTargetPosition().y, c.aimY, EPS);
 }
 
-TEST_F(MainCameraTest, WithBackwardScrollFacingLeftAimsBehind) {
-  Build(0, 200, 0, 30, {40, 3, 0}, {0, 2, -10}, true);
-  Face(-1);
-  player->transform().SetPosition({30, 3, 0});
-  Steps(1);
-  EXPECT_NEAR(mc->GetTargetPosition().x, 27.4f, EPS);
-}
+const float kRightBand = 100 - kW;
 
-TEST_F(MainCameraTest, AimIsNotClampedAndTheBottomBandKeepsTheVerticalAim) {
-  Build(0, 100, 0, 30, {40, 2, 0}, {0, 2, -10});
-  Face(1);
-  // Just inside R - W the aim may pass R - W by up to F.
-  player->transform().SetPosition({100 - W - 0.1f, 2, 0});
-  Steps(1);
-  EXPECT_NEAR(mc->GetTargetPosition().x, 100 - W - 0.1f + 2.6f, EPS);
-  // P.y - B below H - F: the vertical aim stays.
-  EXPECT_NEAR(mc->GetTargetPosition().y, 5, EPS);
-  // Higher up: 2.6 above the player.
-  player->transform().SetPosition({60, 12, 0});
-  Steps(1);
-  EXPECT_NEAR(mc->GetTargetPosition().y, 14.6f, EPS);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Follow, CameraFollowTest,
+    ::testing::Values(
+        FollowCase{"ahead_when_facing_right", false, {40, 12, 0}, {50, 12, 0}, 1, 52.6f, 14.6f},
+        FollowCase{"never_back_when_facing_left", false, {50, 12, 0}, {45, 12, 0}, -1, 52.6f, 14.6f},
+        FollowCase{"never_back_when_behind_the_aim", false, {50, 12, 0}, {49, 12, 0}, 1, 52.6f, 14.6f},
+        FollowCase{"moves_on_once_past_the_aim", false, {50, 12, 0}, {51, 12, 0}, 1, 53.6f, 14.6f},
+        FollowCase{"behind_when_facing_left_with_backward_scroll", true, {40, 12, 0}, {30, 12, 0}, -1, 27.4f, 14.6f},
+        FollowCase{"not_clamped_just_inside_the_right_band", false, {40, 12, 0}, {kRightBand - 0.1f, 12, 0}, 1,
+                   kRightBand - 0.1f + 2.6f, 14.6f},
+        FollowCase{"stays_past_the_right_band", false, {40, 12, 0}, {95, 12, 0}, 1, 42.6f, 14.6f},
+        FollowCase{"stays_in_the_left_band", true, {40, 12, 0}, {5, 12, 0}, -1, 42.6f, 14.6f},
+        FollowCase{"up_to_the_player_plus_lead", false, {40, 12, 0}, {40, 20, 0}, 1, 42.6f, 22.6f},
+        FollowCase{"keeps_the_vertical_aim_in_the_bottom_band", false, {40, 12, 0}, {40, 2, 0}, 1, 42.6f, 14.6f},
+        FollowCase{"below_the_player_near_the_top", false, {40, 12, 0}, {40, 26, 0}, 1, 42.6f, 23.4f},
+        FollowCase{"keeps_the_vertical_aim_at_the_very_top", false, {40, 12, 0}, {40, 28, 0}, 1, 42.6f, 14.6f}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainCameraTest, LongPhysicsStepsJumpStraightToTheAim) {
   engine::Time::fixedDeltaTime = 0.1f;

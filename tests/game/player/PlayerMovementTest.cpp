@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/animation/Animator.h"
+#include "engine/physics/CircleCollider2D.h"
 #include "game/player/PlayerMovement.h"
 #include "tests/game/player/PlayerWorld.h"
 
@@ -189,27 +190,35 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlayerMovementTest, FallingPastTheApexSwitchesToTheHeavierFactorEvenWithTheButtonHeld) {
+  auto* circle = pm.GetComponent<engine::CircleCollider2D>();
+  ASSERT_NE(circle, nullptr);
   w.Hold("Jump");
   w.Frame();
   float normal = pm.GetNormalGravity();
   for (int i = 0; i < 200 && pm.GetVelocity().y >= 0; ++i) w.Step();
+  EXPECT_TRUE(circle->enabled) << "rising, the circle collider takes side and head contacts";
   w.Step();
   EXPECT_TRUE(pm.GetIsJumping());
   EXPECT_NEAR(pm.GetGravityScale(), normal * 1.64f, EPS);
+  w.Frame();
+  EXPECT_FALSE(circle->enabled) << "falling, only the feet touch things";
+  for (int i = 0; i < 200 && !pm.GetIsGrounded(); ++i) w.Frame();
+  w.Frame();
+  EXPECT_TRUE(circle->enabled) << "landed";
 }
 
-TEST_F(PlayerMovementTest, ASecondStepBeforeTheNextGroundCheckEndsTheJumpStateAtOnce) {
+TEST_F(PlayerMovementTest, ASecondStepBeforeTheNextGroundCheckKeepsTheJumpGoing) {
   w.Hold("Jump");
   w.Frame();
   const float normal = pm.GetNormalGravity();
-  w.harness().Frames(1, 0.04f);  // launch step, then a step still seeing the old ground flag
-  EXPECT_FALSE(pm.GetIsJumping());
-  EXPECT_GT(pm.GetVelocity().y, 10.0f);
-  EXPECT_NEAR(pm.GetGravityScale(), normal, EPS) << "this jump flies with normal gravity";
-  w.Step();
+  w.harness().Frames(1, 0.04f);  // the launch step, then a step before any new ground check
+  EXPECT_TRUE(pm.GetIsJumping()) << "only a ground check made after the launch can end the jump";
   EXPECT_FALSE(pm.GetIsGrounded());
-  EXPECT_NEAR(pm.GetGravityScale(), normal, EPS);
-  EXPECT_FALSE(w.animator().GetBool("isJumping"));
+  EXPECT_NEAR(pm.GetGravityScale(), normal * pm.GetJumpUpGravity(), EPS) << "rising with the button held";
+  EXPECT_TRUE(w.animator().GetBool("isJumping"));
+  EXPECT_GT(pm.GetVelocity().y, 10.0f);
+  w.Step();
+  EXPECT_TRUE(pm.GetIsJumping());
 }
 
 TEST_F(PlayerMovementTest, HoldingJumpThroughALandingDoesNotJumpAgain) {
@@ -260,6 +269,49 @@ INSTANTIATE_TEST_SUITE_P(Plateaus, AirReversalTest,
                          ::testing::Values(AirCase{"walk_jump", 5.86f, false, 5.58f},
                                            AirCase{"dash_jump", 9.61f, true, 9.33f}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Slowing down against the motion in the air, after a jump taken above the
+// walk speed without a dash: 0.28 a step down to the walk speed, then the
+// slow-down depends on the speed the jump was taken at (0.23 from 6.8 up,
+// else 0.16, which the air acceleration of 0.16 cancels).
+struct AirSlowCase {
+  const char* name;
+  int coastSteps;             // steps without input after the dash ran out (from 9.61, 0.25 each, one more with the next frame)
+  float speedAtJump;
+  std::vector<float> speeds;  // after each air step
+};
+
+class AirSlowDownTest : public PlayerMovementTest, public ::testing::WithParamInterface<AirSlowCase> {};
+
+TEST_P(AirSlowDownTest, TheFactorFollowsTheSpeedAtTheJump) {
+  const AirSlowCase& c = GetParam();
+  RunUpTo(9.61f, true);
+  w.Release("Dash");
+  w.Frame();
+  for (int i = 0; i < 260; ++i) w.Step();  // the dash runs out; the speed is kept
+  ASSERT_FALSE(pm.GetIsDashing());
+  w.Axis("Horizontal", 0);
+  w.Frame();
+  for (int i = 0; i < c.coastSteps; ++i) w.Step();
+  w.Axis("Horizontal", 1);  // steering again keeps the speed above the walk limit
+  w.Hold("Jump");
+  w.Frame();
+  ASSERT_NEAR(pm.GetCurrentSpeedX(), c.speedAtJump, 1e-3f);
+  w.Step();  // launch (still grounded)
+  w.Axis("Horizontal", -1);
+  w.Frame();
+  for (size_t i = 0; i < c.speeds.size(); ++i) {
+    w.Step();
+    ASSERT_FALSE(pm.GetIsGrounded());
+    EXPECT_NEAR(pm.GetCurrentSpeedX(), c.speeds[i], 1e-3f) << "air step " << i + 1;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FromTheJumpSpeed, AirSlowDownTest,
+    ::testing::Values(AirSlowCase{"below_6_8", 11, 6.61f, {6.33f, 6.05f, 5.77f, 5.70f, 5.70f, 5.70f}},
+                      AirSlowCase{"from_6_8_up", 10, 6.86f, {6.58f, 6.30f, 6.02f, 5.74f, 5.63f, 5.56f, 5.49f, 5.42f}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlayerMovementTest, CrouchInTheAirDoesNotStopThePlayer) {
   RunUpTo(5.86f, false);

@@ -2,6 +2,8 @@
 // throw, freeze, flag pole and death.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/animation/Animator.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -162,6 +164,23 @@ TEST_F(ScriptedMotionTest, DeathMovesThePlayerOffTheLevelLayerAndJumpsStraightUp
   const float y = pm.GetPosition().y;
   w.Steps(100);
   EXPECT_LT(pm.GetPosition().y, y - 5);
+}
+
+TEST_F(ScriptedMotionTest, ADeathOnTheFlagPoleJumpsUpAndFallsBackLikeAnyDeath) {
+  const float ground = pm.GetPosition().y;
+  pm.ClimbFlagPole();
+  pm.body()->SetPosition({pm.GetPosition().x, ground + 3});
+  w.Steps(5);
+  ASSERT_EQ(pm.body()->bodyType(), engine::BodyType::Kinematic);
+  pm.FreezeAndDie();
+  EXPECT_EQ(pm.body()->bodyType(), engine::BodyType::Dynamic);
+  float top = pm.GetPosition().y;
+  for (int i = 0; i < 100; ++i) {
+    w.Step();
+    top = std::max(top, pm.GetPosition().y);
+  }
+  EXPECT_GT(top, ground + 4) << "the death jump still rises";
+  EXPECT_LT(pm.GetPosition().y, ground - 5) << "and falls back through the level";
 }
 
 TEST_F(ScriptedMotionTest, StompBounceKeepsHorizontalSpeedAndSetsUpward15) {

@@ -1,0 +1,46 @@
+#include "game/blocks/OnOffBlock.h"
+
+#include "engine/animation/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Entity.h"
+#include "game/blocks/BlockContact.h"
+
+namespace game {
+
+namespace {
+constexpr engine::Vec2 BOTTOM_BOUNCE{0, 0.5f};
+}
+
+void OnOffBlock::Awake() { m_Animator = GetComponent<engine::Animator>(); }
+
+void OnOffBlock::Update() {
+  // The block's own speed: it never changes.
+  if (isBottomHitting) StartBounce(BOTTOM_BOUNCE, MOVE_SPEED);
+}
+
+void OnOffBlock::OnCollisionEnter(const engine::Collision& collision) {
+  if (!collision.entity) return;
+  engine::Entity& other = *collision.entity;
+  touches.Begin(other);
+  engine::Vec2 normal;
+  if (!block::FirstNormal(collision, normal) || normal != block::FROM_BELOW || !block::TagContains(other, "Player"))
+    return;
+  // One toggle per touch, even while the block is still bouncing.
+  if (!touches.Act(other)) return;
+  if (audioSource) audioSource->PlayOneShot(jumpBlockClip);
+  isBottomHitting = true;
+  isOn = !isOn;
+  if (m_Animator) m_Animator->SetBool("on", isOn);
+}
+
+void OnOffBlock::OnCollisionStay(const engine::Collision& collision) {
+  if (collision.entity && block::TagContains(*collision.entity, "Player")) isBottomHitting = false;
+}
+
+void OnOffBlock::OnCollisionExit(const engine::Collision& collision) {
+  if (!collision.entity) return;
+  touches.End(*collision.entity);
+  if (block::TagContains(*collision.entity, "Player")) isBottomHitting = false;
+}
+
+}  // namespace game

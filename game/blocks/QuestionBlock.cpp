@@ -1,0 +1,172 @@
+#include "game/blocks/QuestionBlock.h"
+
+#include <algorithm>
+
+#include "engine/animation/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Entity.h"
+#include "engine/core/Log.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/PlatformEffector2D.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/blocks/BlockContact.h"
+
+namespace game {
+
+using engine::Entity;
+using engine::Vec2;
+
+namespace {
+
+// A hit from below bounces the block up; a hit on a side pushes it away.
+constexpr Vec2 BOTTOM_BOUNCE{0, 0.5f};
+constexpr Vec2 LEFT_BOUNCE{0.25f, 0};
+constexpr Vec2 RIGHT_BOUNCE{-0.25f, 0};
+constexpr float BOTTOM_SPEED = 5;
+constexpr float SIDE_SPEED = 2.5f;
+// Speed of the return leg once the block has nothing left to give.
+constexpr float FULL_SPEED = 5;
+constexpr float EMPTY_SPEED = 8;
+
+void SetLayer(Entity& e, const char* name) {
+  const int layer = engine::LayerMask::NameToLayer(name);
+  if (layer >= 0) e.SetLayer(layer);
+  else engine::Log::Warningf("QuestionBlock '{}': physics layer '{}' is not defined", e.name(), name);
+}
+
+bool Usable(const engine::EntityRef& ref) { return ref && !ref->pendingDestroy(); }
+
+}  // namespace
+
+void QuestionBlock::Awake() {
+  m_Animator = GetComponent<engine::Animator>();
+  m_SpriteRenderer = GetComponent<engine::SpriteRenderer>();
+  m_BoxCollider = GetComponent<engine::BoxCollider2D>();
+  // The block's children are its contents: hidden until released, after the
+  // ones the level listed. Doing it here, before any Start of the scene, keeps
+  // a content from starting (a mushroom's launch, a coin's pop) inside its block.
+  std::vector<Entity*> children;
+  for (auto* child : transform().children()) children.push_back(&child->entity());
+  for (Entity* child : children) {
+    if (!child->activeSelf()) continue;
+    child->SetActive(false);
+    const bool listed = std::any_of(objects.begin(), objects.end(), [&](auto& r) { return r.get() == child; });
+    if (!listed) objects.emplace_back(child);
+  }
+}
+
+void QuestionBlock::Start() {
+  if (invisibility) Hide();
+}
+
+void QuestionBlock::Hide() {
+  SetLayer(entity(), "Player Detector");
+  if (m_SpriteRenderer) m_SpriteRenderer->enabled = false;
+  if (m_BoxCollider) m_BoxCollider->usedByEffector = true;
+  if (!m_Effector) {
+    m_Effector = GetComponent<engine::PlatformEffector2D>();
+    if (!m_Effector) m_Effector = &entity().AddComponent<engine::PlatformEffector2D>();
+  }
+  m_Effector->enabled = true;
+  m_Effector->useOneWay = true;
+  m_Effector->useColliderMask = false;  // one-way for every body
+  m_Effector->rotationalOffset = rotationalOffset;
+  m_Effector->surfaceArc = surfaceArc;
+}
+
+void QuestionBlock::Reveal() {
+  SetLayer(entity(), "Ground");
+  invisibility = false;
+  if (m_SpriteRenderer) m_SpriteRenderer->enabled = true;
+  if (m_Effector) m_Effector->enabled = false;
+  if (m_BoxCollider) m_BoxCollider->usedByEffector = false;
+}
+
+void QuestionBlock::Update() {
+  // In this order: a bounce started by an earlier test makes the later ones fail.
+  if (isBottomHitting) StartBounce(BOTTOM_BOUNCE, BOTTOM_SPEED);
+  if (isLeftHitting) StartBounce(LEFT_BOUNCE, SIDE_SPEED);
+  if (isRightHitting) StartBounce(RIGHT_BOUNCE, SIDE_SPEED);
+}
+
+void QuestionBlock::OnCollisionEnter(const engine::Collision& collision) {
+  if (entity().pendingDestroy() || !collision.entity) return;
+  Entity& other = *collision.entity;
+  touches.Begin(other);
+  Vec2 normal;
+  if (!block::FirstNormal(collision, normal) || !block::TagContains(other, "Player")) return;
+
+  struct Side {
+    bool can;
+    Vec2 normal;
+    bool* hitting;
+  };
+  const Side sides[] = {{canHitTop, block::FROM_ABOVE, &isTopHitting},
+                        {canHitBottom, block::FROM_BELOW, &isBottomHitting},
+                        {canHitLeft, block::FROM_LEFT, &isLeftHitting},
+                        {canHitRight, block::FROM_RIGHT, &isRightHitting}};
+  const Side* counted = nullptr;
+  for (const Side& s : sides)
+    if (s.can && normal == s.normal) counted = &s;
+  // A second collider of the same touch (the player's box and circle) gives no second hit.
+  if (!counted || !touches.Act(other)) return;
+  if (audioSource) audioSource->PlayOneShot(jumpBlockClip);
+  *counted->hitting = true;
+
+  if (Entity* content = NextContent()) {
+    Release(*content);
+    ++hitCounter;
+    if (HasContentAfter(content)) {
+      MOVE_SPEED = FULL_SPEED;
+    } else {
+      MOVE_SPEED = EMPTY_SPEED;
+      if (m_Animator) m_Animator->SetTrigger("deactivated");
+    }
+  } else {
+    MOVE_SPEED = EMPTY_SPEED;
+    if (m_Animator) m_Animator->SetTrigger("deactivated");
+  }
+  if (invisibility) Reveal();
+}
+
+void QuestionBlock::OnCollisionStay(const engine::Collision& collision) {
+  if (collision.entity && block::TagContains(*collision.entity, "Player")) ClearHitFlags();
+}
+
+void QuestionBlock::OnCollisionExit(const engine::Collision& collision) {
+  if (!collision.entity) return;
+  touches.End(*collision.entity);
+  if (block::TagContains(*collision.entity, "Player")) ClearHitFlags();
+}
+
+void QuestionBlock::ClearHitFlags() { isTopHitting = isBottomHitting = isLeftHitting = isRightHitting = false; }
+
+Entity* QuestionBlock::NextContent() {
+  std::erase_if(objects, [](const engine::EntityRef& r) { return !r; });
+  std::erase_if(released, [](const engine::EntityRef& r) { return !r; });
+  for (auto& r : objects) {
+    const bool done = std::any_of(released.begin(), released.end(), [&](auto& x) { return x.get() == r.get(); });
+    if (!done && Usable(r)) return r.get();
+  }
+  return nullptr;
+}
+
+bool QuestionBlock::HasContentAfter(const Entity* content) const {
+  auto it = std::find_if(objects.begin(), objects.end(), [&](auto& r) { return r.get() == content; });
+  if (it == objects.end()) return false;
+  for (++it; it != objects.end(); ++it) {
+    const bool done = std::any_of(released.begin(), released.end(), [&](auto& x) { return x.get() == it->get(); });
+    if (!done && Usable(*it)) return true;
+  }
+  return false;
+}
+
+void QuestionBlock::Release(Entity& content) {
+  released.emplace_back(&content);
+  content.transform().SetPosition(transform().position() + spawnPositionOffset);
+  content.transform().SetParent(transform().parent(), true);
+  content.SetActive(true);
+}
+
+}  // namespace game

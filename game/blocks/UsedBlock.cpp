@@ -1,0 +1,101 @@
+#include "game/blocks/UsedBlock.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Entity.h"
+#include "engine/core/Log.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/blocks/BlockContact.h"
+
+namespace game {
+
+using engine::Entity;
+using engine::Vec2;
+
+namespace {
+constexpr Vec2 BOTTOM_BOUNCE{0, 0.5f};
+constexpr Vec2 LEFT_BOUNCE{0.25f, 0};
+constexpr Vec2 RIGHT_BOUNCE{-0.25f, 0};
+constexpr float BOTTOM_SPEED = 5;
+constexpr float SIDE_SPEED = 2.5f;
+
+void SetLayer(Entity& e, const char* name) {
+  const int layer = engine::LayerMask::NameToLayer(name);
+  if (layer >= 0) e.SetLayer(layer);
+  else engine::Log::Warningf("UsedBlock '{}': physics layer '{}' is not defined", e.name(), name);
+}
+}  // namespace
+
+void UsedBlock::Awake() {
+  m_SpriteRenderer = GetComponent<engine::SpriteRenderer>();
+  m_BoxCollider = GetComponent<engine::BoxCollider2D>();
+}
+
+void UsedBlock::Start() {
+  if (!invisibility) return;
+  SetLayer(entity(), "Enemy Detector");
+  if (m_SpriteRenderer) m_SpriteRenderer->enabled = false;
+  if (m_BoxCollider) m_BoxCollider->enabled = false;
+  auto& detector = entity().AddComponent<engine::CircleCollider2D>();
+  detector.isTrigger = true;
+  detector.radius = DETECTOR_RADIUS;
+  // Centred on the block, which stands on its origin.
+  if (m_BoxCollider) detector.offset = m_BoxCollider->offset;
+  m_Detector = &detector;
+}
+
+void UsedBlock::OnTriggerEnter(engine::Collider& other) {
+  const Entity& e = other.entity();
+  if (!invisibility || !block::TagContains(e, "Enemy")) return;
+  if (onlyRollingTrigger && !e.CompareTag("Enemy/Rolling")) return;
+  Reveal();
+}
+
+void UsedBlock::Reveal() {
+  SetLayer(entity(), "Ground");
+  invisibility = false;
+  if (m_SpriteRenderer) m_SpriteRenderer->enabled = true;
+  if (m_BoxCollider) m_BoxCollider->enabled = true;
+  if (m_Detector) m_Detector->enabled = false;
+}
+
+void UsedBlock::Update() {
+  if (isBottomHitting) StartBounce(BOTTOM_BOUNCE, BOTTOM_SPEED);
+  if (isLeftHitting) StartBounce(LEFT_BOUNCE, SIDE_SPEED);
+  if (isRightHitting) StartBounce(RIGHT_BOUNCE, SIDE_SPEED);
+}
+
+void UsedBlock::OnCollisionEnter(const engine::Collision& collision) {
+  if (!collision.entity) return;
+  Entity& other = *collision.entity;
+  touches.Begin(other);
+  Vec2 normal;
+  if (!block::FirstNormal(collision, normal) || !block::TagContains(other, "Enemy")) return;
+  if (normal == block::FROM_ABOVE) {
+    isTopHitting = true;  // an enemy walking on top: no sound, no bounce
+    return;
+  }
+  bool* hitting = normal == block::FROM_BELOW  ? &isBottomHitting
+                  : normal == block::FROM_LEFT ? &isLeftHitting
+                  : normal == block::FROM_RIGHT ? &isRightHitting
+                                                : nullptr;
+  if (!hitting || !touches.Act(other)) return;
+  if (audioSource) audioSource->PlayOneShot(jumpBlockClip);
+  *hitting = true;
+}
+
+void UsedBlock::OnCollisionStay(const engine::Collision& collision) {
+  if (collision.entity && block::TagContains(*collision.entity, "Enemy")) ClearHitFlags();
+}
+
+void UsedBlock::OnCollisionExit(const engine::Collision& collision) {
+  if (!collision.entity) return;
+  touches.End(*collision.entity);
+  if (block::TagContains(*collision.entity, "Enemy")) ClearHitFlags();
+}
+
+void UsedBlock::ClearHitFlags() { isTopHitting = isBottomHitting = isLeftHitting = isRightHitting = false; }
+
+}  // namespace game

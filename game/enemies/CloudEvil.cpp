@@ -1,0 +1,17 @@
+#include "game/enemies/CloudEvil.h"
+
+#include "engine/animation/Animator.h"
+#include "engine/core/Entity.h"
+#include "engine/physics/Collision.h"
+#include "game/enemies/ContactHelpers.h"
+
+namespace game {
+
+void CloudEvil::Awake() { m_Animator = GetComponent<engine::Animator>(); }
+
+void CloudEvil::OnCollisionEnter(const engine::Collision& collision) {
+  if (collision.entity && contact::TagContains(collision.entity->tag(), "Player") && m_Animator)
+    m_Animator->SetBool("isMonster", true);
+}
+
+}  // namespace game

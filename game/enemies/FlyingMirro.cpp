@@ -1,0 +1,38 @@
+#include "game/enemies/FlyingMirro.h"
+
+#include "engine/animation/Animator.h"
+#include "engine/core/Entity.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/SpriteRenderer.h"
+
+namespace game {
+
+void FlyingMirro::Awake() {
+  m_Animator = GetComponent<engine::Animator>();
+  m_Body = GetComponent<engine::Rigidbody2D>();
+}
+
+void FlyingMirro::StompedByPlayer() {
+  // Reports of one landing (both player colliders, and the step after) count once.
+  const bool sameLanding = lastStompStep >= 0 && engine::Time::stepCount - lastStompStep <= 1;
+  lastStompStep = engine::Time::stepCount;
+  if (sameLanding) return;
+  const int fallingLayer = engine::LayerMask::NameToLayer("Falling to Kill Plane");
+  if (fallingLayer >= 0)
+    entity().SetLayer(fallingLayer);
+  else
+    engine::Log::Warning("FlyingMirro: physics layer 'Falling to Kill Plane' is not defined");
+  if (auto* sprite = GetComponent<engine::SpriteRenderer>()) sprite->sortingLayerName = "Foreground Effect";
+  isBeingStomped = true;
+  if (m_Animator) m_Animator->SetTrigger("falling");
+  if (m_Body) {
+    m_Body->SetVelocity(m_Body->velocity() + fellVelocity);
+    m_Body->SetGravityScale(FALLING_GRAVITY);
+  }
+  isBeingStomped = false;
+}
+
+}  // namespace game

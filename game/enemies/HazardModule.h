@@ -1,0 +1,8 @@
+#pragma once
+
+namespace game {
+
+/// Registers the fire hazards and the vertical patrol.
+void RegisterHazardComponents();
+
+}  // namespace game

@@ -1,0 +1,156 @@
+#include "game/enemies/ParachuteGhost.h"
+
+#include "engine/animation/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Entity.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/LayerMask.h"
+#include "game/enemies/ContactHelpers.h"
+#include "game/enemies/ObjectMovement.h"
+
+namespace game {
+
+using engine::Vec2;
+
+void ParachuteGhost::Awake() {
+  m_Animator = GetComponent<engine::Animator>();
+  m_ObjectMovement = GetComponent<ObjectMovement>();
+}
+
+void ParachuteGhost::Start() {
+  if (!m_ObjectMovement) m_ObjectMovement = GetComponent<ObjectMovement>();
+  if (!m_ObjectMovement)
+    engine::Log::Warningf("ParachuteGhost on '{}': no ObjectMovement on the entity; it cannot walk or roll",
+                          entity().path());
+  player = scene().FindWithTag("Player");
+}
+
+void ParachuteGhost::Update() {
+  if (!isShrinking || isRolling) return;
+  waitTillShrink -= engine::Time::deltaTime;
+  if (waitTillShrink > 0) return;
+  // Grows back and walks on in the direction its walker was last given.
+  ++stateVersion;
+  SetTagAndLayer("Enemy", "Enemy");
+  isShrinking = false;
+  waitTillShrink = SHRINK_TIME;
+  if (m_Animator) m_Animator->SetBool("isShrinking", false);
+  if (m_ObjectMovement) m_ObjectMovement->ResetSpeed();
+}
+
+void ParachuteGhost::StompedByPlayer() {
+  // One landing reports the stomp in consecutive steps (the contact outlives
+  // the bounce by a step) and from both of the player's colliders: it changes
+  // the state once, or a kick would be undone by the same landing.
+  const bool sameLanding = lastStompStep >= 0 && engine::Time::stepCount - lastStompStep <= 1;
+  lastStompStep = engine::Time::stepCount;
+  if (sameLanding) return;
+  isBeingStomped = true;
+  ++stateVersion;
+  if (!isShrinking) {
+    // Shrink where it stands.
+    if (m_Animator) m_Animator->SetBool("isShrinking", true);
+    if (m_ObjectMovement) {
+      m_ObjectMovement->SetDirectionX(rollDirectionX);
+      m_ObjectMovement->SetCurrentSpeed(0, 0);
+    }
+    isShrinking = true;
+    StartCoroutine(ShrinkingCo(stateVersion));
+  } else if (!isRolling) {
+    // Kicked the way the player faces.
+    if (player) {
+      const float facing = player->transform().localScale().x;
+      if (facing == 1.0f)
+        rollDirectionX = 1;
+      else if (facing == -1.0f)
+        rollDirectionX = -1;
+    }
+    if (m_Animator) m_Animator->SetBool("isShrinking", true);
+    Roll();
+  } else {
+    // Stopped.
+    waitTillShrink = SHRINK_TIME;
+    if (m_Animator) m_Animator->SetBool("isShrinking", true);
+    if (m_ObjectMovement) {
+      m_ObjectMovement->SetDirectionX(rollDirectionX);
+      m_ObjectMovement->SetCurrentSpeed(0, 0);
+    }
+    isRolling = false;
+    StartCoroutine(ShrinkingCo(stateVersion));
+  }
+  isBeingStomped = false;
+}
+
+void ParachuteGhost::Roll() {
+  if (m_ObjectMovement) {
+    m_ObjectMovement->SetDirectionX(rollDirectionX);
+    m_ObjectMovement->SetCurrentSpeed(rollSpeedX, 0);
+  }
+  isRolling = true;
+  StartCoroutine(RollingCo(stateVersion));
+}
+
+void ParachuteGhost::TouchedByRollingHelmet() {
+  if (isRolling)
+    rollDirectionX = -rollDirectionX;
+  else
+    FlipAndDie();
+}
+
+void ParachuteGhost::OnCollisionEnter(const engine::Collision& collision) { ContactCheck(collision, true); }
+
+void ParachuteGhost::OnCollisionStay(const engine::Collision& collision) { ContactCheck(collision, false); }
+
+void ParachuteGhost::ContactCheck(const engine::Collision& collision, bool begins) {
+  Vec2 n;
+  if (!collision.entity || !contact::FirstNormal(collision, n) || !contact::IsSide(n) || !isShrinking) return;
+  engine::Entity& other = *collision.entity;
+  const std::string& tag = other.tag();
+  if (isRolling) {
+    if (contact::TagContains(tag, "Enemy")) {
+      auto* enemy = other.GetComponent<Enemy>();
+      if (!enemy) return;
+      enemy->TouchedByRollingHelmet();
+      // One kick sound per hit, however many steps the two stay in touch.
+      const bool sameHit = lastKicked == &other && (!begins || lastKickStep == engine::Time::stepCount);
+      if (!sameHit && audioSource) audioSource->PlayOneShot(kickClip);
+      lastKicked = &other;
+      lastKickStep = engine::Time::stepCount;
+    } else if (!contact::TagContains(tag, "Player")) {
+      rollDirectionX = -rollDirectionX;
+    }
+    return;
+  }
+  if (contact::TagContains(tag, "Player") || tag == "Enemy/Robot") {
+    // Side kick: away from whoever touched it.
+    rollDirectionX = n == Vec2{-1, 0} ? -1.0f : 1.0f;
+    ++stateVersion;
+    if (m_Animator) m_Animator->SetTrigger("isShrinking");
+    Roll();
+  }
+}
+
+engine::Co ParachuteGhost::ShrinkingCo(unsigned version) {
+  // A zero wait would resume in this same frame; the tag changes on the next one.
+  co_await engine::NextFrame{};
+  if (version == stateVersion) SetTagAndLayer("Enemy/Shrinking", "Enemy");
+}
+
+engine::Co ParachuteGhost::RollingCo(unsigned version) {
+  co_await engine::WaitForSecondsRealtime{ROLL_ARM_DELAY};
+  if (version == stateVersion) SetTagAndLayer("Enemy/Rolling", "3rd Part Enemy");
+}
+
+void ParachuteGhost::SetTagAndLayer(const char* tag, const char* layer) {
+  entity().SetTag(tag);
+  const int index = engine::LayerMask::NameToLayer(layer);
+  if (index >= 0)
+    entity().SetLayer(index);
+  else
+    engine::Log::Warningf("ParachuteGhost on '{}': physics layer '{}' is not defined", entity().path(), layer);
+}
+
+}  // namespace game

@@ -1,0 +1,164 @@
+// Kinematic bodies: contact reports with static and kinematic bodies when
+// asked for, and moves requested from frame hooks between two steps.
+#include "engine/core/Time.h"
+#include "tests/engine/physics/PhysicsTestScene.h"
+
+namespace physics_test {
+namespace {
+
+Entity& FullContacts(Entity& e) {
+  e.GetComponent<Rigidbody2D>()->useFullKinematicContacts = true;
+  return e;
+}
+
+TEST_F(PhysicsTest, AKinematicBodyWithFullContactsMeetsAStaticBoxWithoutBeingStopped) {
+  Entity& ground = StaticBox("Ground", {0, 0}, {4, 1});
+  Entity& plain = Body("Plain", {-1.5f, 1.5f}, BodyType::Kinematic, {1, 1});
+  Entity& lift = FullContacts(Body("Lift", {1.5f, 1.5f}, BodyType::Kinematic, {1, 1}));
+  Recorder& lr = Rec(lift);
+  Recorder& pr = Rec(plain);
+  Recorder& gr = Rec(ground);
+  auto down = [&](Entity& e) {
+    auto& rb = *e.GetComponent<Rigidbody2D>();
+    rb.MovePosition(rb.position() + Vec2{0, -0.1f});
+  };
+  for (int i = 0; i < 5; ++i) {  // down to y = 1.0, resting on the ground's top
+    down(lift);
+    down(plain);
+    Step();
+  }
+  ASSERT_NEAR(Pos(lift).y, 1.0f, 1e-4f);
+  ASSERT_EQ(lr.Count("Enter", "Ground"), 1);
+  EXPECT_TRUE(lr.First("Enter")->normal == Vec2(0, 1)) << "the lift rests on the ground";
+  EXPECT_GE(lr.First("Enter")->points, 1);
+  ASSERT_EQ(gr.Count("Enter", "Lift"), 1);
+  EXPECT_TRUE(gr.First("Enter", "Lift")->normal == Vec2(0, -1)) << "the ground is touched from above";
+  EXPECT_EQ(pr.events.size(), 0u) << "without the option a kinematic body meets no static body";
+  EXPECT_EQ(gr.Count("Enter", "Plain"), 0);
+
+  Step(3);
+  EXPECT_EQ(lr.Count("Stay", "Ground"), 3);
+  EXPECT_EQ(gr.Count("Stay", "Lift"), 3);
+  EXPECT_TRUE(lr.events.back().normal == Vec2(0, 1));
+
+  // Nothing pushes: moved into the ground, the lift goes where it was sent.
+  down(lift);
+  Step();
+  EXPECT_NEAR(Pos(lift).y, 0.9f, 1e-4f);
+  EXPECT_EQ(lr.Count("Exit"), 0);
+
+  lift.GetComponent<Rigidbody2D>()->MovePosition({1.5f, 3});
+  Step();
+  EXPECT_EQ(lr.Count("Exit", "Ground"), 1);
+  EXPECT_EQ(gr.Count("Exit", "Lift"), 1);
+  Step(2);
+  EXPECT_EQ(lr.Count("Exit"), 1);
+  EXPECT_EQ(lr.Count("Enter"), 1);
+}
+
+TEST_F(PhysicsTest, SideContactsOfAFullContactBodyAndAPairOfKinematicBodies) {
+  // A circle sliding right into a static wall and a box sliding left into a
+  // kinematic one: side normals, each pair reported once to each side.
+  StaticBox("Wall", {2, 0}, {1, 4});
+  Entity& ball = FullContacts(Body("Ball", {0.6f, 0}, BodyType::Kinematic, {}, 0.5f));
+  Entity& door = Body("Door", {-2, 0}, BodyType::Kinematic, {1, 4});
+  Entity& box = FullContacts(Body("Box", {-0.6f, 0}, BodyType::Kinematic, {1, 1}));
+  Recorder& br = Rec(ball);
+  Recorder& xr = Rec(box);
+  Recorder& dr = Rec(door);
+  ball.GetComponent<Rigidbody2D>()->MovePosition({1.0f, 0});
+  box.GetComponent<Rigidbody2D>()->MovePosition({-1.0f, 0});
+  Step();
+  ASSERT_EQ(br.Count("Enter", "Wall"), 1);
+  EXPECT_TRUE(br.First("Enter")->normal == Vec2(-1, 0)) << "the wall is on the ball's right";
+  ASSERT_EQ(xr.Count("Enter", "Door"), 1);
+  EXPECT_TRUE(xr.First("Enter")->normal == Vec2(1, 0)) << "the door is on the box's left";
+  ASSERT_EQ(dr.Count("Enter", "Box"), 1);
+  EXPECT_TRUE(dr.First("Enter")->normal == Vec2(-1, 0));
+
+  // Two kinematic bodies that both ask for full contacts: still one report a side.
+  FullContacts(door);
+  Step();
+  EXPECT_EQ(xr.Count("Stay", "Door"), 1);
+  EXPECT_EQ(dr.Count("Stay", "Box"), 1);
+}
+
+TEST_F(PhysicsTest, AKinematicSensorWithFullContactsMeetsStaticAndKinematicBodies) {
+  Entity& sensor = FullContacts(Body("Detector", {0, 0}, BodyType::Kinematic, {1, 1}));
+  sensor.GetComponent<BoxCollider2D>()->isTrigger = true;
+  StaticBox("Block", {3, 0}, {1, 1});
+  Entity& platform = Body("Platform", {6, 0}, BodyType::Kinematic, {1, 1});
+  Entity& zone = StaticBox("Zone", {9, 0}, {1, 1});
+  zone.GetComponent<BoxCollider2D>()->isTrigger = true;
+  // A solid body with full contacts passes a static sensor.
+  Entity& rider = FullContacts(Body("Rider", {9, 3}, BodyType::Kinematic, {1, 1}));
+  Recorder& sr = Rec(sensor);
+  Recorder& pr = Rec(platform);
+  Recorder& zr = Rec(zone);
+  Recorder& rr = Rec(rider);
+  auto& rb = *sensor.GetComponent<Rigidbody2D>();
+  for (int i = 1; i <= 80; ++i) {
+    rb.MovePosition({0.1f * i, 0});
+    rider.GetComponent<Rigidbody2D>()->MovePosition({9, 3 - 0.1f * std::min(i, 60)});
+    Step();
+  }
+  for (const char* other : {"Block", "Platform"}) {
+    EXPECT_EQ(sr.Count("TriggerEnter", other), 1) << other;
+    EXPECT_GT(sr.Count("TriggerStay", other), 5) << other;
+    EXPECT_EQ(sr.Count("TriggerExit", other), 1) << other;
+  }
+  EXPECT_EQ(pr.Count("TriggerEnter", "Detector"), 1) << "the other side hears it too";
+  EXPECT_EQ(pr.Count("TriggerExit", "Detector"), 1);
+  EXPECT_EQ(sr.Count("Enter"), 0) << "a sensor never reports collisions";
+  EXPECT_EQ(rr.Count("TriggerEnter", "Zone"), 1);
+  EXPECT_EQ(zr.Count("TriggerEnter", "Rider"), 1);
+  EXPECT_EQ(zr.Count("TriggerExit", "Rider"), 1);
+}
+
+// Moves its body by a fixed velocity from the frame hook, as a slide does.
+class Slider : public Behaviour {
+ public:
+  Vec2 velocity{0, -5};
+  float requested = 0;  // distance asked for so far
+  void Update() override {
+    auto* rb = GetComponent<Rigidbody2D>();
+    rb->MovePosition(rb->position() + velocity * Time::deltaTime);
+    requested += velocity.Magnitude() * Time::deltaTime;
+  }
+};
+
+class FrameRateSlide : public PhysicsTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FrameRateSlide, MovesFromFrameHooksBetweenTwoStepsAddUp) {
+  const int fps = GetParam();
+  Entity& e = Body("Slider", {0, 0}, BodyType::Kinematic, {1, 1});
+  auto& slider = e.AddComponent<Slider>();
+  auto& rb = *e.GetComponent<Rigidbody2D>();
+  for (int i = 0; i < 2 * fps; ++i) rt.Frame(1.0f / fps);
+  EXPECT_NEAR(slider.requested, 10.0f, 1e-3f);
+  EXPECT_NEAR(rb.position().y, -slider.requested, 1e-3f) << "position() shows where the pending moves lead";
+  // The moves of the frames since the last step are carried out by the next one.
+  slider.enabled = false;
+  Step();
+  EXPECT_NEAR(Pos(e).y, -10.0f, 1e-3f) << fps << " fps: every frame's move counted";
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, FrameRateSlide, ::testing::Values(30, 60, 144));
+
+TEST_F(PhysicsTest, AnAbsoluteMoveTargetRequestedTwiceIsReachedOnce) {
+  Entity& e = Body("Lift", {0, 0}, BodyType::Kinematic, {1, 1});
+  auto& rb = *e.GetComponent<Rigidbody2D>();
+  rb.MovePosition({0, 2});
+  rb.MovePosition({0, 2});
+  Step();
+  EXPECT_EQ(Pos(e).y, 2.0f);
+  // Moved by game code, the body starts the next move from the new place.
+  e.transform().SetPosition(Vec3{5, 5, 0});
+  EXPECT_EQ(rb.position(), Vec2(5, 5));
+  rb.MovePosition(rb.position() + Vec2{1, 0});
+  Step();
+  EXPECT_EQ(Pos(e), Vec2(6, 5));
+}
+
+}  // namespace
+}  // namespace physics_test
