@@ -192,6 +192,7 @@ int RunFrames(const AppOptions& opt, const std::string& dataDir, const ScriptedI
   };
   rt.onFrameEnd = [&] {
     Services::Tick(Time::unscaledDeltaTime);
+    Prefs::Store()->RetryPending();  // writes kept while another program locked the store
     trace.CheckPause();
     trace.CheckCard();
     if (Services::App().QuitRequested()) rt.Quit();

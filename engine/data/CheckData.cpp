@@ -1,7 +1,10 @@
 #include "engine/data/CheckData.h"
 
 #include "engine/core/Assets.h"
+#include "engine/core/Files.h"
+#include "engine/data/CheckAssets.h"
 #include "engine/data/DataFiles.h"
+#include "engine/data/SceneChecks.h"
 #include "engine/data/SceneManifest.h"
 #include "engine/data/TemplateLibrary.h"
 
@@ -14,15 +17,17 @@ bool CheckData(const std::string& dataDir, std::vector<std::string>& problems, c
   const std::string previousDir = Assets::DataDir();
   Assets::SetDataDir(dataDir);  // asset handles resolve against the folder being checked
   DataFiles files = DataFiles::Disk();
+  files.checkImage = [](const std::string& path, std::string& error) { return CheckImage(path, error); };
 
   // Layer names in templates and maps are checked against this table.
   const std::string physicsPath = JoinPath(dataDir, "physics.json");
-  std::string text;
-  if (files.read(physicsPath, text)) {
+  std::string text, error;
+  if (ReadTextFile(physicsPath, text, error)) {
     PhysicsSettings settings;
-    std::string error;
     if (PhysicsSettings::Parse(text, physicsPath, settings, error)) PhysicsSettings::Active() = settings;
     else problems.push_back(error);
+  } else {
+    problems.push_back(physicsPath + ": " + error);
   }
 
   TemplateLibrary templates;
@@ -45,7 +50,10 @@ bool CheckData(const std::string& dataDir, std::vector<std::string>& problems, c
     if (!map) continue;
     for (auto& note : map->designNotes()) problems.push_back(note);
     if (options.checkScene) options.checkScene(name, map->info().file, map->contents(), problems);
+    SceneCheckContext context{map->info().file, name, &map->contents(), &manifest, &problems};
+    SceneChecks::Run(context);
   }
+  CheckAssets(dataDir, problems);
 
   Assets::SetDataDir(previousDir);
   return problems.size() == before;

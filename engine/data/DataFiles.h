@@ -13,6 +13,9 @@ struct DataFiles {
   std::function<bool(const std::string& path, std::string& contents)> read;
   /// True when a regular file exists at the path.
   std::function<bool(const std::string& path)> exists;
+  /// Optional: decodes an image a map uses; false with `error` when it cannot
+  /// be used (--check-data sets it; a run decodes images when it draws them).
+  std::function<bool(const std::string& path, std::string& error)> checkImage;
 
   static DataFiles Disk();
 };

@@ -201,6 +201,7 @@ class MapBuilder {
     Entity* entity = nullptr;
     pugi::xml_node node;
     std::string label;  // "object 42 (QuestionBlock)"
+    std::string cls;    // its template
     bool rectangle = false;
     float width = 0, height = 0;  // pixels
     bool usable = true;           // false when its template could not be used
@@ -233,9 +234,11 @@ class MapBuilder {
   void ApplyParents();
   void FindMissingLinks();
   Entity& LayerEntity(pugi::xml_node layer, Transform* parent);
-  /// Sets fields of `entity`'s components from properties (reserved names are skipped).
+  /// Sets fields of `entity`'s components from properties (reserved names are
+  /// skipped), and of the template's main behaviour when it sits on a child.
   void ApplyFieldProperties(Entity& entity, const std::vector<Property>& props,
-                            const std::vector<std::string>& reserved, pugi::xml_node node, const std::string& who);
+                            const std::vector<std::string>& reserved, pugi::xml_node node, const std::string& who,
+                            const std::string& templateName = "");
   bool ResolveObjectLink(const json& v, RefBase& ref, std::string& error);
   bool SetFields(Component& c, const json& fields, std::string& error);
 
@@ -332,9 +335,12 @@ bool MapBuilder::PropertyToJson(const Property& p, json& out, const std::string&
 bool MapBuilder::ReadTilesetNode(pugi::xml_node ts, const std::string& baseDir, std::string_view text,
                                  const std::string& display, TilesetData& out) {
   bool ok = true;
-  auto fail = [&](pugi::xml_node n, const std::string& what) {
+  auto report = [&](pugi::xml_node n, const std::string& what) {
     if (problems_.size() - startCount_ < kMaxProblems)
       problems_.push_back(LineRef(display, text, n.offset_debug()) + ": " + what);
+  };
+  auto fail = [&](pugi::xml_node n, const std::string& what) {
+    report(n, what);
     ok = false;
   };
   out.name = ts.attribute("name").value();
@@ -364,6 +370,8 @@ bool MapBuilder::ReadTilesetNode(pugi::xml_node ts, const std::string& baseDir, 
     size(image, "width", 0, 0, kMaxImagePixels, out.imageWidth);
     size(image, "height", 0, 0, kMaxImagePixels, out.imageHeight);
     if (!source.empty() && !files_.exists(out.imagePath)) fail(image, who + ": missing image '" + out.imagePath + "'");
+    else if (std::string why; !source.empty() && files_.checkImage && !files_.checkImage(out.imagePath, why))
+      report(image, who + ": image '" + out.imagePath + "' cannot be used: " + why);  // the tiles stay known
     const long long margin = out.margin, spacing = out.spacing;
     if (out.columns <= 0 && out.imageWidth > 0)
       out.columns = static_cast<int>(std::max(0LL, (out.imageWidth - 2 * margin + spacing) / (out.tileWidth + spacing)));
@@ -385,6 +393,8 @@ bool MapBuilder::ReadTilesetNode(pugi::xml_node ts, const std::string& baseDir, 
       }
       std::string path = JoinPath(baseDir, image.attribute("source").value());
       if (!files_.exists(path)) fail(image, who + ": missing image '" + path + "'");
+      else if (std::string why; files_.checkImage && !files_.checkImage(path, why))
+        report(image, who + ": image '" + path + "' cannot be used: " + why);
       if (static_cast<int>(out.tileImages.size()) <= id) out.tileImages.resize(id + 1);
       out.tileImages[id] = path;
     }
@@ -679,6 +689,7 @@ void MapBuilder::ReadObject(pugi::xml_node obj, Transform& layer) {
     return;
   }
   o.label = "object " + std::to_string(o.id) + (cls.empty() ? std::string() : " (" + cls + ")");
+  o.cls = cls;
   if (objectIndex_.count(o.id)) {
     Problem(obj, o.label + ": the id is used twice");
     return;
@@ -761,9 +772,25 @@ bool MapBuilder::ResolveObjectLink(const json& v, RefBase& ref, std::string& err
   return true;
 }
 
+namespace {
+
+/// The component a template is named after (variants add a suffix:
+/// "QuestionBlockHidden" is a QuestionBlock), depth first from `e`.
+Component* MainComponentOf(const Entity& e, const std::string& templateName) {
+  for (auto& c : e.components()) {
+    const std::string type = c->TypeName();
+    if (!type.empty() && templateName.compare(0, type.size(), type) == 0) return c.get();
+  }
+  for (Transform* child : e.transform().children())
+    if (Component* c = MainComponentOf(child->entity(), templateName)) return c;
+  return nullptr;
+}
+
+}  // namespace
+
 void MapBuilder::ApplyFieldProperties(Entity& entity, const std::vector<Property>& props,
                                       const std::vector<std::string>& reserved, pugi::xml_node node,
-                                      const std::string& who) {
+                                      const std::string& who, const std::string& templateName) {
   struct Target {
     Component* component;
     std::string type;
@@ -773,6 +800,12 @@ void MapBuilder::ApplyFieldProperties(Entity& entity, const std::vector<Property
   };
   std::vector<Target> targets;
   for (auto& c : entity.components()) targets.push_back({c.get(), c->TypeName(), FieldNamesOf(*c), json::object(), {}});
+  // A template's main behaviour may sit below its root (a pipe's on its top
+  // platform): the map object's properties reach it all the same.
+  if (!templateName.empty()) {
+    Component* main = MainComponentOf(entity, templateName);
+    if (main && &main->entity() != &entity) targets.push_back({main, main->TypeName(), FieldNamesOf(*main), json::object(), {}});
+  }
   std::vector<std::string> allNames = reserved;
   for (auto& t : targets) {
     allNames.insert(allNames.end(), t.names.begin(), t.names.end());
@@ -869,7 +902,7 @@ void MapBuilder::ApplyObject(ObjectInfo& o) {
         break;
       }
   }
-  ApplyFieldProperties(e, props, kReservedObjectProperties, o.node, o.label);
+  ApplyFieldProperties(e, props, kReservedObjectProperties, o.node, o.label, o.cls);
 }
 
 void MapBuilder::ApplyParents() {

@@ -17,7 +17,8 @@
 // - an object layer → an entity named after the layer; each object a child in
 //   file order: its class (`type` in Tiled 1.8) names the template ("" = an
 //   empty entity), its name names the entity, custom properties set fields of
-//   the root components (`Component.field` where a plain name is ambiguous),
+//   the root components and of the template's main behaviour wherever it sits
+//   (`Component.field` where a plain name is ambiguous),
 //   reserved properties `tag`, `layer`, `active`, `parent`; a rectangle sizes
 //   the root's BoxCollider2D;
 // - a group layer → an entity with its layers as children.

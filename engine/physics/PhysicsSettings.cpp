@@ -88,8 +88,19 @@ bool PhysicsSettings::Parse(std::string_view text, const std::string& source, Ph
     return false;
   }
   for (auto it = root.begin(); it != root.end(); ++it) {
-    if (it.key() != "layers" && it.key() != "ignoredPairs") {
-      error = source + ": unknown key '" + it.key() + "' (expected \"layers\" or \"ignoredPairs\")";
+    if (it.key() == "notes") {
+      // The designers' reasons for the table: read by people, not by the game.
+      if (!it.value().is_object()) {
+        error = source + ": \"notes\" must be an object of texts";
+        return false;
+      }
+      for (auto& note : it.value())
+        if (!note.is_string()) {
+          error = source + ": \"notes\" must be an object of texts";
+          return false;
+        }
+    } else if (it.key() != "layers" && it.key() != "ignoredPairs") {
+      error = source + ": unknown key '" + it.key() + "' (expected \"layers\", \"ignoredPairs\" or \"notes\")";
       return false;
     }
   }

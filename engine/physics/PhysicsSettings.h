@@ -4,7 +4,8 @@
 //
 //   {
 //     "layers": ["Default", "Ground", ...],           // index = position in the list
-//     "ignoredPairs": [["Player Detector", "Enemy"], ...]  // pairs that never touch
+//     "ignoredPairs": [["Player Detector", "Enemy"], ...],  // pairs that never touch
+//     "notes": {"Enemy": "why its pairs are as they are", ...}  // optional; for people only
 //   }
 //
 // Every pair not listed collides. A built-in table identical to the shipped

@@ -30,6 +30,20 @@ struct OpenResult {
 
 const char* const kCreateTable = "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, type INTEGER, value);";
 
+// Opening may wait for another program's lock (once, at start-up); a write
+// during play may not, so it gives up after a few milliseconds and is kept.
+constexpr int kOpenBusyMs = 2000;
+constexpr int kWriteBusyMs = 3;
+// Kept writes are retried this often (and on every new write), and once more
+// at exit, waiting this long for the lock.
+constexpr auto kRetryEvery = std::chrono::milliseconds(100);
+constexpr int kExitBusyMs = 3000;
+
+bool IsBusy(int rc) {
+  int primary = rc & 0xff;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
 bool IsDamageCode(int rc) {
   int primary = rc & 0xff;
   return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
@@ -64,7 +78,7 @@ std::string ColumnText(sqlite3_stmt* stmt, int col) {
 // Checks that the open file is a sound SQLite database that either is empty or
 // holds our `prefs` table, then sets it up for durable writes.
 OpenResult PrepareFile(sqlite3* db) {
-  sqlite3_busy_timeout(db, 2000);
+  sqlite3_busy_timeout(db, kOpenBusyMs);
 
   std::string check;
   int rc = ForEachRow(db, "PRAGMA quick_check", [&](sqlite3_stmt* s) {
@@ -183,6 +197,14 @@ void ReleaseJournals(const std::string& path) {
   }
 }
 
+// The double that prints as the float's shortest form (0.35, not 0.3499999940395355).
+double ShortestForm(float f) {
+  std::string text = fmt::format("{}", f);
+  double shortest = f;
+  std::from_chars(text.data(), text.data() + text.size(), shortest);
+  return shortest;
+}
+
 // Resets a statement when leaving the scope, so it never holds a read lock.
 struct ResetOnExit {
   sqlite3_stmt* stmt;
@@ -228,6 +250,7 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::string& path) 
     return OpenInMemory();
   }
 
+  sqlite3_busy_timeout(result.db, kWriteBusyMs);
   std::unique_ptr<PreferenceStore> store(new PreferenceStore(result.db, path));
   if (!store->Prepare()) {
     Log::Errorf("Preference store {} cannot be used ({}); preferences will not be kept after this run",
@@ -267,6 +290,15 @@ std::string PreferenceStore::DefaultPath() {
 PreferenceStore::PreferenceStore(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
 
 PreferenceStore::~PreferenceStore() {
+  if (!pending_.empty() && db_) {
+    // Last chance for the kept writes: wait a little longer for the lock.
+    sqlite3_busy_timeout(db_, kExitBusyMs);
+    if (!FlushPending()) {
+      std::string keys;
+      for (auto& w : pending_) keys += (keys.empty() ? "" : ", ") + (w.key.empty() ? "(all keys)" : w.key);
+      Log::Errorf("Preference store {} stayed locked; these changes could not be written: {}", path_, keys);
+    }
+  }
   for (sqlite3_stmt* s : {select_, upsert_, delete_, deleteAll_, dump_}) sqlite3_finalize(s);
   if (db_) sqlite3_close_v2(db_);
 }
@@ -301,12 +333,21 @@ sqlite3_stmt* PreferenceStore::Find(const std::string& key, ValueType type) cons
   return nullptr;
 }
 
+const PreferenceStore::Pending* PreferenceStore::PendingFor(const std::string& key) const {
+  for (auto it = pending_.rbegin(); it != pending_.rend(); ++it)
+    if (it->op == Pending::Op::DeleteAll || it->key == key) return &*it;
+  return nullptr;
+}
+
 bool PreferenceStore::HasKey(const std::string& key) const {
+  if (const Pending* w = PendingFor(key)) return w->op == Pending::Op::Set;
   ResetOnExit reset{select_};
   return SelectRow(key);
 }
 
 int PreferenceStore::GetInt(const std::string& key, int def) const {
+  if (const Pending* w = PendingFor(key))
+    return w->op == Pending::Op::Set && w->type == ValueType::Int ? w->i : def;
   ResetOnExit reset{select_};
   sqlite3_stmt* row = Find(key, ValueType::Int);
   if (!row) return def;
@@ -316,12 +357,16 @@ int PreferenceStore::GetInt(const std::string& key, int def) const {
 }
 
 float PreferenceStore::GetFloat(const std::string& key, float def) const {
+  if (const Pending* w = PendingFor(key))
+    return w->op == Pending::Op::Set && w->type == ValueType::Float ? w->f : def;
   ResetOnExit reset{select_};
   sqlite3_stmt* row = Find(key, ValueType::Float);
   return row ? static_cast<float>(sqlite3_column_double(row, 1)) : def;
 }
 
 std::string PreferenceStore::GetString(const std::string& key, std::string def) const {
+  if (const Pending* w = PendingFor(key))
+    return w->op == Pending::Op::Set && w->type == ValueType::String ? w->s : def;
   ResetOnExit reset{select_};
   sqlite3_stmt* row = Find(key, ValueType::String);
   if (!row) return def;
@@ -330,23 +375,94 @@ std::string PreferenceStore::GetString(const std::string& key, std::string def) 
   return std::string(static_cast<const char*>(text), static_cast<size_t>(size));
 }
 
-void PreferenceStore::Write(const std::string& key, ValueType type, const void* value) {
-  if (!upsert_) return;
-  ResetOnExit reset{upsert_};
-  sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-  sqlite3_bind_int(upsert_, 2, static_cast<int>(type));
-  switch (type) {
-    case ValueType::Int: sqlite3_bind_int(upsert_, 3, *static_cast<const int*>(value)); break;
-    case ValueType::Float: sqlite3_bind_double(upsert_, 3, *static_cast<const float*>(value)); break;
-    case ValueType::String: {
-      auto& s = *static_cast<const std::string*>(value);
-      sqlite3_bind_text(upsert_, 3, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
-      break;
+int PreferenceStore::Apply(const Pending& w) {
+  sqlite3_stmt* stmt = w.op == Pending::Op::Set      ? upsert_
+                       : w.op == Pending::Op::Delete ? delete_
+                                                     : deleteAll_;
+  if (!stmt) return SQLITE_MISUSE;
+  ResetOnExit reset{stmt};
+  if (w.op != Pending::Op::DeleteAll)
+    sqlite3_bind_text(stmt, 1, w.key.data(), static_cast<int>(w.key.size()), SQLITE_TRANSIENT);
+  if (w.op == Pending::Op::Set) {
+    sqlite3_bind_int(stmt, 2, static_cast<int>(w.type));
+    switch (w.type) {
+      case ValueType::Int: sqlite3_bind_int(stmt, 3, w.i); break;
+      case ValueType::Float: sqlite3_bind_double(stmt, 3, w.f); break;
+      case ValueType::String:
+        sqlite3_bind_text(stmt, 3, w.s.data(), static_cast<int>(w.s.size()), SQLITE_TRANSIENT);
+        break;
     }
   }
-  if (sqlite3_step(upsert_) != SQLITE_DONE)
-    Log::Errorf("Preference store {}: writing '{}' failed: {}", path_.empty() ? ":memory:" : path_, key,
-                sqlite3_errmsg(db_));
+  return sqlite3_step(stmt);
+}
+
+void PreferenceStore::Keep(Pending w) {
+  if (w.op == Pending::Op::DeleteAll) pending_.clear();
+  else std::erase_if(pending_, [&](const Pending& p) { return p.op != Pending::Op::DeleteAll && p.key == w.key; });
+  pending_.push_back(std::move(w));
+}
+
+void PreferenceStore::Submit(Pending w) {
+  if (!db_) return;
+  if (!pending_.empty()) {
+    // Later writes queue behind the kept ones, so they reach the file in order.
+    Keep(std::move(w));
+    RetryPending();
+    return;
+  }
+  int rc = Apply(w);
+  if (rc == SQLITE_DONE) return;
+  if (IsBusy(rc)) {
+    Log::Warningf("Preference store {} is locked by another program; changes are kept and written when it is free",
+                  path_);
+    Keep(std::move(w));
+    nextRetry_ = std::chrono::steady_clock::now() + kRetryEvery;
+    return;
+  }
+  Log::Errorf("Preference store {}: writing '{}' failed: {}", path_.empty() ? ":memory:" : path_,
+              w.key.empty() ? "(all keys)" : w.key, sqlite3_errmsg(db_));
+}
+
+void PreferenceStore::RetryPending() {
+  if (pending_.empty() || std::chrono::steady_clock::now() < nextRetry_) return;
+  if (!FlushPending()) nextRetry_ = std::chrono::steady_clock::now() + kRetryEvery;
+}
+
+bool PreferenceStore::FlushPending() {
+  if (pending_.empty()) return true;
+  if (!db_) return false;
+  // One transaction: the kept writes land together, in order, or not at all.
+  if (IsBusy(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr))) return false;
+  for (const Pending& w : pending_) {
+    int rc = Apply(w);
+    if (IsBusy(rc)) {
+      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      return false;
+    }
+    if (rc != SQLITE_DONE)
+      Log::Errorf("Preference store {}: writing '{}' failed: {}", path_, w.key.empty() ? "(all keys)" : w.key,
+                  sqlite3_errmsg(db_));
+  }
+  int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+  }
+  Log::Infof("Preference store {} is free again; {} kept change(s) written", path_, pending_.size());
+  pending_.clear();
+  return true;
+}
+
+void PreferenceStore::Write(const std::string& key, ValueType type, const void* value) {
+  Pending w;
+  w.key = key;
+  w.type = type;
+  switch (type) {
+    case ValueType::Int: w.i = *static_cast<const int*>(value); break;
+    case ValueType::Float: w.f = *static_cast<const float*>(value); break;
+    case ValueType::String: w.s = *static_cast<const std::string*>(value); break;
+  }
+  Submit(std::move(w));
 }
 
 void PreferenceStore::SetInt(const std::string& key, int value) { Write(key, ValueType::Int, &value); }
@@ -356,18 +472,16 @@ void PreferenceStore::SetString(const std::string& key, const std::string& value
 }
 
 void PreferenceStore::DeleteKey(const std::string& key) {
-  if (!delete_) return;
-  ResetOnExit reset{delete_};
-  sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-  if (sqlite3_step(delete_) != SQLITE_DONE)
-    Log::Errorf("Preference store: deleting '{}' failed: {}", key, sqlite3_errmsg(db_));
+  Pending w;
+  w.op = Pending::Op::Delete;
+  w.key = key;
+  Submit(std::move(w));
 }
 
 void PreferenceStore::DeleteAll() {
-  if (!deleteAll_) return;
-  ResetOnExit reset{deleteAll_};
-  if (sqlite3_step(deleteAll_) != SQLITE_DONE)
-    Log::Errorf("Preference store: deleting all keys failed: {}", sqlite3_errmsg(db_));
+  Pending w;
+  w.op = Pending::Op::DeleteAll;
+  Submit(std::move(w));
 }
 
 nlohmann::json PreferenceStore::Dump() const {
@@ -384,12 +498,7 @@ nlohmann::json PreferenceStore::Dump() const {
         break;
       case ValueType::Float:
         if (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER) {
-          // Print the float's shortest form (0.35, not 0.3499999940395355).
-          float f = static_cast<float>(sqlite3_column_double(dump_, 2));
-          std::string text = fmt::format("{}", f);
-          double shortest = f;
-          std::from_chars(text.data(), text.data() + text.size(), shortest);
-          out[key] = shortest;
+          out[key] = ShortestForm(static_cast<float>(sqlite3_column_double(dump_, 2)));
         }
         break;
       case ValueType::String:
@@ -398,6 +507,14 @@ nlohmann::json PreferenceStore::Dump() const {
     }
   }
   if (rc != SQLITE_DONE) Log::Errorf("Preference store: listing keys failed: {}", sqlite3_errmsg(db_));
+  // Kept writes are part of the store's contents too.
+  for (const Pending& w : pending_) {
+    if (w.op == Pending::Op::DeleteAll) out = nlohmann::json::object();
+    else if (w.op == Pending::Op::Delete) out.erase(w.key);
+    else if (w.type == ValueType::Int) out[w.key] = w.i;
+    else if (w.type == ValueType::Float) out[w.key] = ShortestForm(w.f);
+    else out[w.key] = w.s;
+  }
   return out;
 }
 

@@ -7,11 +7,20 @@
 // as "<path>.damaged-<YYYYMMDD-HHMMSS>") and a fresh store is created; if the
 // file cannot be used at all, an in-memory store keeps the game running.
 //
+// While another program (a second copy of the game, say) holds the file's
+// write lock, a write never waits more than a few milliseconds: it is kept in
+// memory (the latest value per key, in the order of the writes), reads see it
+// at once, and the kept writes are retried in order until the lock is free
+// (RetryPending, called every frame, and every later write). One warning is
+// logged per lock. When the file is free, writes are synchronous and durable.
+//
 // Single-threaded: use it from the main thread only.
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -53,14 +62,39 @@ class PreferenceStore {
   /// strings as strings.
   nlohmann::json Dump() const;
 
+  /// Writes kept while the file was locked, once a short while has passed
+  /// since the last try (cheap to call every frame).
+  void RetryPending();
+  /// Tries the kept writes now; true when none are left.
+  bool FlushPending();
+  /// How many keys have a write that is kept in memory.
+  size_t PendingCount() const { return pending_.size(); }
+
   /// The file behind the store; empty for an in-memory store.
   const std::string& Path() const { return path_; }
   bool IsInMemory() const { return path_.empty(); }
 
  private:
+  // A write that could not be made yet.
+  struct Pending {
+    enum class Op { Set, Delete, DeleteAll } op = Op::Set;
+    std::string key;
+    ValueType type = ValueType::Int;
+    int i = 0;
+    float f = 0;
+    std::string s;
+  };
+
   PreferenceStore(sqlite3* db, std::string path);
   bool Prepare();
   void Write(const std::string& key, ValueType type, const void* value);
+  // Runs one write; SQLITE_DONE, SQLITE_BUSY or another code.
+  int Apply(const Pending& w);
+  // Makes the write now, or keeps it when the file is locked.
+  void Submit(Pending w);
+  void Keep(Pending w);
+  // The kept write that decides what a read of `key` sees, or nullptr.
+  const Pending* PendingFor(const std::string& key) const;
   // Steps the select statement on the key; true when the key has a row.
   bool SelectRow(const std::string& key) const;
   // Returns the statement positioned on the key's row when it holds `type`.
@@ -73,6 +107,9 @@ class PreferenceStore {
   sqlite3_stmt* delete_ = nullptr;
   sqlite3_stmt* deleteAll_ = nullptr;
   sqlite3_stmt* dump_ = nullptr;
+
+  std::vector<Pending> pending_;
+  std::chrono::steady_clock::time_point nextRetry_{};
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include "game/enemies/HazardModule.h"
 #include "game/level/LevelModule.h"
 #include "game/menu/MenuModule.h"
+#include "game/pipes_traps/PipesTrapsModule.h"
 #include "game/player/PlayerModule.h"
 #include "game/spawners/SpawnerModule.h"
 
@@ -18,6 +19,7 @@ void RegisterGameComponents() {
   RegisterHazardComponents();
   RegisterSpawnerComponents();
   RegisterBlocksComponents();
+  RegisterPipesTrapsComponents();
 }
 
 }  // namespace game

@@ -12,6 +12,9 @@
 #include "game/blocks/BrickBlock.h"
 #include "game/blocks/Coin.h"
 #include "game/blocks/DestroyBlock.h"
+#include "game/blocks/FirebarOnOffBlock.h"
+#include "game/blocks/Fireflower.h"
+#include "game/blocks/Greenball.h"
 #include "game/blocks/OnOffBlock.h"
 #include "game/blocks/PSwitch.h"
 #include "game/blocks/PieceBlock.h"
@@ -19,6 +22,8 @@
 #include "game/blocks/Starman.h"
 #include "game/blocks/SuperMushroom.h"
 #include "game/blocks/UsedBlock.h"
+#include "game/enemies/Firebar.h"
+#include "game/spawners/EruptionPlane.h"
 
 namespace game {
 
@@ -30,10 +35,13 @@ void RegisterBlocksComponents() {
   registry.Register<DestroyBlock>("DestroyBlock");
   registry.Register<UsedBlock>("UsedBlock");
   registry.Register<OnOffBlock>("OnOffBlock");
+  registry.Register<FirebarOnOffBlock>("FirebarOnOffBlock");
   registry.Register<PSwitch>("PSwitch");
   registry.Register<Coin>("Coin");
   registry.Register<SuperMushroom>("SuperMushroom");
   registry.Register<Starman>("Starman");
+  registry.Register<Fireflower>("Fireflower");
+  registry.Register<Greenball>("Greenball");
 }
 
 }  // namespace game

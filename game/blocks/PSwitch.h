@@ -16,8 +16,8 @@ class PSwitch : public engine::Behaviour {
 
   template <class V>
   void Fields(V& v) {
-    v("m_PSwitch", m_PSwitch);
-    v("m_Coin", m_Coin);
+    engine::Required(v, "m_PSwitch", m_PSwitch);
+    engine::Required(v, "m_Coin", m_Coin);
   }
 
   void OnCollisionEnter(const engine::Collision& collision) override;

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "engine/core/Entity.h"
-#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
 namespace game {
@@ -50,11 +49,7 @@ void Firebar::RefreshFirebar() {
   CollectBalls(transform(), list);
   const int current = static_cast<int>(list.size()) - 1;
   if (current < numberOfBalls) {
-    if (fireball.empty()) {
-      engine::Log::Warningf("Firebar '{}' in scene '{}': no fireball template is set; the bar carries no balls",
-                            entity().name(), scene().name());
-      return;
-    }
+    if (fireball.empty()) return;  // reported when the bar starts
     for (int k = current; k < numberOfBalls; ++k) {
       engine::Entity* ball =
           scene().Instantiate(fireball, transform().position(), transform().rotation(), &transform());

@@ -5,6 +5,7 @@
 // ball k sits at k × distanceBetweenBalls in the bar's turning frame, so
 // ball 0 is at the pivot. A switch block changes the number of balls.
 #include "engine/core/Behaviour.h"
+#include "engine/core/Fields.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
 
@@ -27,7 +28,7 @@ class Firebar : public engine::Behaviour {
   void Fields(V& v) {
     v("rotateSpeed", rotateSpeed);
     v("canMove", canMove);
-    v("fireball", fireball);
+    engine::Required(v, "fireball", fireball);
     v("numberOfBalls", numberOfBalls);
     v("distanceBetweenBalls", distanceBetweenBalls);
   }

@@ -16,8 +16,10 @@ void FlyingMirro::Awake() {
 }
 
 void FlyingMirro::StompedByPlayer() {
-  if (engine::Time::stepCount == lastStompStep) return;
+  // Reports of one landing (both player colliders, and the step after) count once.
+  const bool sameLanding = lastStompStep >= 0 && engine::Time::stepCount - lastStompStep <= 1;
   lastStompStep = engine::Time::stepCount;
+  if (sameLanding) return;
   const int fallingLayer = engine::LayerMask::NameToLayer("Falling to Kill Plane");
   if (fallingLayer >= 0)
     entity().SetLayer(fallingLayer);

@@ -32,7 +32,7 @@ class FlyingMirro : public Enemy {
 
   engine::Ref<engine::Animator> m_Animator;
   engine::Ref<engine::Rigidbody2D> m_Body;
-  /// The player's two colliders can report one landing twice in the same step.
+  /// The physics step of the last stomp report (see StompedByPlayer).
   long long lastStompStep = -1;
 };
 

@@ -42,8 +42,12 @@ void ParachuteGhost::Update() {
 }
 
 void ParachuteGhost::StompedByPlayer() {
-  if (engine::Time::stepCount == lastStompStep) return;
+  // One landing reports the stomp in consecutive steps (the contact outlives
+  // the bounce by a step) and from both of the player's colliders: it changes
+  // the state once, or a kick would be undone by the same landing.
+  const bool sameLanding = lastStompStep >= 0 && engine::Time::stepCount - lastStompStep <= 1;
   lastStompStep = engine::Time::stepCount;
+  if (sameLanding) return;
   isBeingStomped = true;
   ++stateVersion;
   if (!isShrinking) {

@@ -77,8 +77,8 @@ class ParachuteGhost : public Enemy {
   /// Changes with every change of state: a sequence started for one state
   /// does not apply its tag and layer once the helmet has left that state.
   unsigned stateVersion = 0;
-  /// The physics step of the last stomp: the player's two colliders can
-  /// report one landing twice in the same step.
+  /// The physics step of the last stomp report: reports in the same or the
+  /// next step belong to the same landing.
   long long lastStompStep = -1;
   /// The last enemy the rolling helmet knocked and when: one kick sound per hit.
   engine::Ref<engine::Entity> lastKicked;

@@ -2,9 +2,13 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/ui/UiActions.h"
+#include "game/level/Castle.h"
 #include "game/level/CheckpointFlag.h"
+#include "game/level/FlagPole.h"
 #include "game/level/KillPlane.h"
+#include "game/level/NextSceneCheck.h"
 #include "game/level/StateManager.h"
+#include "game/level/Tovik.h"
 #include "game/level/UpdateInfo1.h"
 #include "game/level/UpdateInfo2.h"
 #include "game/level/WorldManager.h"
@@ -17,6 +21,10 @@ void RegisterLevelComponents() {
   registry.Register<WorldManager>("WorldManager");
   registry.Register<CheckpointFlag>("CheckpointFlag");
   registry.Register<KillPlane>("KillPlane");
+  registry.Register<FlagPole>("FlagPole");
+  registry.Register<Castle>("Castle");
+  registry.Register<Tovik>("Tovik");
+  NextSceneCheck::Register();
   registry.Register<UpdateInfo1>("UpdateInfo1");
   registry.Register<UpdateInfo2>("UpdateInfo2");
 

@@ -127,7 +127,9 @@ void WorldManager::Update() {
 // ---------------------------------------------------------------- death and restart
 
 void WorldManager::PlayerRespawn() {
-  if (isRespawning) return;
+  // After a goal took over, a late enemy contact must not charge the next
+  // world a life or show a second panel.
+  if (isRespawning || hasHandedOver) return;
   isRespawning = true;
   State().RemoveOneLive();
   if (playSoundSource) playSoundSource->Stop();
@@ -201,6 +203,25 @@ void WorldManager::SetNextScene(const std::string& nextScene, int opt) {
   state.LoadOrCreateSpawn();
 }
 
+bool WorldManager::CanLeaveTo(const std::string& sceneName, int opt) {
+  engine::SceneManager* scenes = engine::SceneManager::Current();
+  engine::SceneSource* source = scenes ? scenes->source() : nullptr;
+  if (!source || source->HasScene(sceneName)) return true;
+  // The next world's first scene ("World 05") when that world is not in the game yet.
+  return opt == 1 && sceneName.size() == 8 && StateManager::ParseWorldNumber(sceneName).has_value();
+}
+
+bool WorldManager::BeginHandOver(const std::string& nextScene, int opt, const engine::Component& goal) {
+  if (isRespawning || hasHandedOver) return false;
+  if (!CanLeaveTo(nextScene, opt)) {
+    Log::Errorf("{} '{}' in scene '{}': nextScene '{}' is not a scene of the game; the level does not end here",
+                goal.TypeName(), goal.entity().path(), scene().name(), nextScene);
+    return false;
+  }
+  hasHandedOver = true;
+  return true;
+}
+
 void WorldManager::LoadNextScene(float delay) { StartCoroutine(LoadSceneDelayCo(State().loadScene, delay)); }
 
 engine::Co WorldManager::LoadSceneDelayCo(std::string sceneName, float delay) {
@@ -212,6 +233,13 @@ engine::Co WorldManager::LoadSceneDelayCo(std::string sceneName, float delay) {
   }
   co_await engine::WaitWhile{[this] { return gamePaused; }};
   isRespawning = false;
+  engine::SceneManager* scenes = engine::SceneManager::Current();
+  engine::SceneSource* source = scenes ? scenes->source() : nullptr;
+  if (source && !source->HasScene(sceneName) && sceneName == State().mainScene) {
+    // A completed world whose successor is not in the game yet: back to the cards.
+    Log::Infof("WorldManager: '{}' is not in the game yet; opening the main menu", sceneName);
+    sceneName = "Main Menu";
+  }
   engine::SceneManager::LoadScene(sceneName);
   ShowInterstitial();
 }

@@ -130,7 +130,18 @@ class WorldManager : public engine::Behaviour {
   /// The music button: switches "musicVolume" between 0.35 and 0.
   void PauseMusic();
 
+  /// A goal takes over the end of the level, once per scene load. Refused
+  /// (false, nothing done) while the player is dying, once a goal has already
+  /// taken over, or when `nextScene` is not a scene the game can load (an
+  /// error names the goal). Once granted, the player cannot die in this scene.
+  /// A completed world (opt 1) may name the first scene of a world that is
+  /// not in the game yet: its complete panel then leads to the main menu.
+  bool BeginHandOver(const std::string& nextScene, int opt, const engine::Component& goal);
+  /// Whether `sceneName` can be left to with `opt`.
+  static bool CanLeaveTo(const std::string& sceneName, int opt);
+
   bool respawning() const { return isRespawning; }
+  bool handedOver() const { return hasHandedOver; }
 
   void Awake() override;
   void Start() override;
@@ -155,6 +166,7 @@ class WorldManager : public engine::Behaviour {
 
   engine::Ref<PlayerMovement> m_PlayerMovement;
   bool isRespawning = false;
+  bool hasHandedOver = false;  // a goal has taken over the end of this scene
 };
 
 }  // namespace game

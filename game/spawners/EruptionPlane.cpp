@@ -1,6 +1,5 @@
 #include "game/spawners/EruptionPlane.h"
 
-#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "game/spawners/EruptionMovement.h"
@@ -11,9 +10,6 @@ void EruptionPlane::Start() {
   points.clear();
   CollectReleasePoints(transform(), points);
   waited = wait;  // the first wave comes at the first step the plane is active
-  if (objectToSpawn.empty())
-    engine::Log::Warningf("EruptionPlane '{}' in scene '{}': objectToSpawn is not set; it throws nothing",
-                          entity().name(), scene().name());
 }
 
 void EruptionPlane::FixedUpdate() {

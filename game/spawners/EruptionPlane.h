@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Fields.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
 #include "game/spawners/ReleasePoints.h"
@@ -29,7 +30,7 @@ class EruptionPlane : public engine::Behaviour {
 
   template <class V>
   void Fields(V& v) {
-    v("objectToSpawn", objectToSpawn);
+    engine::Required(v, "objectToSpawn", objectToSpawn);
     v("minInitialSpeedX", minInitialSpeedX);
     v("maxInitialSpeedX", maxInitialSpeedX);
     v("minInitialSpeedY", minInitialSpeedY);

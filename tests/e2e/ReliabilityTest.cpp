@@ -10,6 +10,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -52,6 +54,53 @@ TEST(ReliabilityRunTest, BadFlagsAndScriptsAreRefusedBeforeTheRun) {
     EXPECT_NE(r.exitCode, 0) << c.message;
     EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
     EXPECT_TRUE(r.Steps().empty()) << c.message << ": no frame ran";
+  }
+}
+
+// --check-data loads what a run loads; each of these used to pass as "data OK".
+TEST(ReliabilityRunTest, CheckDataReportsFilesAGameRunCouldNotUse) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& dir)> damage;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"input map is a folder",
+       [](const std::string& d) {
+         fs::remove(d + "/input.json");
+         fs::create_directories(d + "/input.json");
+       },
+       "/input.json: is a folder, not a file"},
+      {"truncated sprite sheet",
+       [](const std::string& d) {
+         std::ifstream in(d + "/sprites/items.json");
+         std::string text((std::istreambuf_iterator<char>(in)), {});
+         test::WriteFile(d + "/sprites/items.json", text.substr(0, text.size() / 2));
+       },
+       "/sprites/items.json:"},
+      {"tileset image that is not a PNG",
+       [](const std::string& d) { test::WriteFile(d + "/sprites/tiles.png", "GIF89a not a png"); },
+       "tileset 'tiles': image '"},
+      {"damaged tileset image",
+       [](const std::string& d) {
+         std::ifstream in(d + "/sprites/tiles.png", std::ios::binary);
+         std::string png((std::istreambuf_iterator<char>(in)), {});
+         test::WriteFile(d + "/sprites/tiles.png", png.substr(0, 40));
+       },
+       "cannot be used: the PNG image is damaged"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = test::TempDir("underfoot-checkdata");
+    fs::copy(UNDERFOOT_DATA_DIR, dir, fs::copy_options::recursive);
+    c.damage(dir);
+    test::GameRun r = test::RunGame({"--check-data", "--data", dir});
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_EQ(r.output.find("data OK"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    std::error_code ec;
+    fs::remove_all(dir, ec);
   }
 }
 

@@ -45,7 +45,8 @@ TEST_F(PhysicsSettingsTest, NamesAndMasks) {
 
 TEST_F(PhysicsSettingsTest, AValidFileReplacesTheTable) {
   std::string path = Write("physics_ok.json", R"({"layers": ["Default", "Water", "", "Fish"],
-                                                  "ignoredPairs": [["Water", "Fish"]]})");
+                                                  "ignoredPairs": [["Water", "Fish"]],
+                                                  "notes": {"Water / Fish": "fish swim through water"}})");
   ASSERT_TRUE(PhysicsSettings::Load(path));
   EXPECT_EQ(LayerMask::NameToLayer("Fish"), 3);
   EXPECT_EQ(LayerMask::NameToLayer("Ground"), -1);
@@ -72,6 +73,8 @@ TEST_F(PhysicsSettingsTest, BadFilesAreRejectedWithTheFileAndTheProblem) {
                         Case{"twice.json", R"({"layers": ["Default", "Default"]})", "used twice"},
                         Case{"no_layers.json", R"({"ignoredPairs": []})", "\"layers\" must be"},
                         Case{"typo_key.json", R"({"layers": ["Default"], "ignoredPair": []})", "unknown key 'ignoredPair'"},
+                        Case{"bad_notes.json", R"({"layers": ["Default"], "notes": {"Default": 1}})",
+                             "\"notes\" must be an object of texts"},
                         Case{"too_many.json", many.c_str(), "at most 32"}}) {
     LogCapture log;
     std::string path = Write(c.file, c.text);

@@ -250,6 +250,66 @@ TEST(PreferenceStore, FolderThatCannotBeMadeFallsBackToMemory) {
   EXPECT_EQ(ReadFile(dir / "file"), "a file where a folder should be");
 }
 
+// Another program holding the write lock (a second copy of the game) neither
+// stalls the game nor loses its writes: they are kept, read back at once and
+// written, in order, once the lock is gone.
+TEST(PreferenceStore, WritesWhileAnotherProgramHoldsTheLockAreKeptAndWrittenLater) {
+  TempDir dir;
+  const std::string path = dir / "prefs.sqlite3";
+  auto store = PreferenceStore::Open(path);
+  store->SetInt("World01Lives", 3);
+  store->SetString("World01loadScene", "World 01");
+
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  LogCapture log;
+  store->SetInt("World01Lives", 2);
+  store->SetInt("World01Lives", 1);  // the latest value per key is what counts
+  store->SetFloat("musicVolume", 0.35f);
+  store->DeleteKey("World01loadScene");
+  EXPECT_EQ(store->PendingCount(), 3u);
+  EXPECT_EQ(store->GetInt("World01Lives"), 1);
+  EXPECT_EQ(store->GetFloat("musicVolume"), 0.35f);
+  EXPECT_EQ(store->GetString("World01Lives", "d"), "d") << "typed reads still hold for kept values";
+  EXPECT_FALSE(store->HasKey("World01loadScene"));
+  EXPECT_EQ(store->Dump(), (nlohmann::json{{"World01Lives", 1}, {"musicVolume", 0.35}}));
+  EXPECT_FALSE(store->FlushPending()) << "still locked";
+  EXPECT_EQ(log.Count(LogLevel::Warning), 1) << "one warning per lock, not per write";
+  EXPECT_EQ(log.Count(LogLevel::Error), 0);
+
+  ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+  EXPECT_TRUE(store->FlushPending());
+  EXPECT_EQ(store->PendingCount(), 0u);
+  EXPECT_TRUE(log.Contains(LogLevel::Info, "3 kept change(s) written"));
+  // Written to the file, not just kept: a fresh open sees them.
+  auto reopened = PreferenceStore::Open(path);
+  EXPECT_EQ(reopened->Dump(), (nlohmann::json{{"World01Lives", 1}, {"musicVolume", 0.35}}));
+
+  // Free again: writes are synchronous once more.
+  store->SetInt("World01Lives", 0);
+  EXPECT_EQ(store->PendingCount(), 0u);
+  EXPECT_EQ(reopened->GetInt("World01Lives", -9), 0);
+}
+
+// Writes still kept when the store is closed get one longer wait for the lock.
+TEST(PreferenceStore, KeptWritesAreWrittenWhenTheStoreCloses) {
+  TempDir dir;
+  const std::string path = dir / "prefs.sqlite3";
+  auto store = PreferenceStore::Open(path);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  store->DeleteAll();
+  store->SetInt("WorldReached", 2);
+  ASSERT_EQ(store->PendingCount(), 2u);
+  ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+  store.reset();
+  EXPECT_EQ(PreferenceStore::Open(path)->Dump(), (nlohmann::json{{"WorldReached", 2}}));
+}
+
 TEST(Prefs, FacadeForwardsToTheCurrentStoreAndDefaultsToMemory) {
   engine::Prefs::SetStore(nullptr);
   PreferenceStore* fallback = engine::Prefs::Store();

@@ -85,8 +85,11 @@ TEST(ShelledGhostTest, AStompKicksAStillHelmetTheWayThePlayerFacesAndAnotherStop
   w.PlayerEntity().transform().SetLocalScale({-1, 1, 1});  // the player faces left
   s.ghost->StompedByPlayer();
   EXPECT_TRUE(s.ghost->GetIsRolling());
+  w.Step();
+  s.ghost->StompedByPlayer();  // the same landing, still in touch one step later
+  EXPECT_TRUE(s.ghost->GetIsRolling());
   EXPECT_FLOAT_EQ(s.ghost->GetRollDirectionX(), -1.0f);
-  w.Steps(2);
+  w.Step();
   EXPECT_FLOAT_EQ(s.body->velocity().x, -10.0f);
   EXPECT_EQ(s.entity->tag(), "Enemy/Shrinking");  // not lethal yet
   w.harness().RunSeconds(0.16f);

@@ -55,12 +55,11 @@ TEST(EruptionPlaneTest, ThrowsAWavePerPointWhileThePlayerIsInsideWithFreshSpeeds
   EXPECT_TRUE(proto->GetComponent<game::EruptionMovement>()->initialSpeed == (engine::Vec2{0, 0}))
       << "the shared template is never changed";
 
-  // The shot from the template's point, at ground level, burns out; the two
-  // from above are still in the air when the second wave comes a second later.
+  // All three are still in the air when the second wave comes a second later.
   w.Steps(49);
-  EXPECT_EQ(CountFireballs(w.scene()), 2);
+  EXPECT_EQ(CountFireballs(w.scene()), 3);
   w.Steps(1);
-  EXPECT_EQ(CountFireballs(w.scene()), 5);
+  EXPECT_EQ(CountFireballs(w.scene()), 6);
 
   // Out of the area (both of the player's colliders): the plane falls quiet.
   w.movement().transform().SetPosition({30, 0.6f, 0});

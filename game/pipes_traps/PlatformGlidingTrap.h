@@ -1,0 +1,20 @@
+#pragma once
+// PlatformGlidingTrap: a platform that makes a player landing on it walk on
+// automatically (at the player's glidWalkSpeedX) with its input frozen for
+// good. A level puts a pit or a hazard after it.
+#include "engine/core/Behaviour.h"
+
+namespace game {
+
+class PlatformGlidingTrap : public engine::Behaviour {
+ public:
+  template <class V>
+  void Fields(V&) {}
+
+  void OnCollisionEnter(const engine::Collision& collision) override;
+
+ private:
+  bool gliding = false;  // the walk has started (once: the player has two colliders)
+};
+
+}  // namespace game

@@ -1,0 +1,91 @@
+#include "game/pipes_traps/VerticalPipe.h"
+
+#include <cmath>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Entity.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/ui/Button.h"
+#include "game/player/PlayerMovement.h"
+
+namespace game {
+
+using engine::Vec2;
+using engine::Vec3;
+
+void VerticalPipe::Awake() {
+  startCatch = entity().FindChild("Start Catch");
+  endCatch = entity().FindChild("End Catch");
+  engine::Entity* pipe = entity().parentEntity();
+  stop = pipe ? pipe->FindChild("Platform Stop") : nullptr;
+  if (!startCatch || !endCatch || !stop)
+    engine::Log::Warningf(
+        "{} '{}': needs the children \"Start Catch\" and \"End Catch\" and a sibling \"Platform Stop\"; the pipe "
+        "cannot be entered",
+        TypeName(), entity().path());
+}
+
+void VerticalPipe::Start() { playerMovement = scene().FindObjectOfType<PlayerMovement>(); }
+
+void VerticalPipe::PlayerContact(const engine::Collision& collision) {
+  if (collision.entity && collision.entity->tag().find("Player") != std::string::npos) isPlayer = true;
+}
+
+void VerticalPipe::OnCollisionEnter(const engine::Collision& collision) { PlayerContact(collision); }
+
+void VerticalPipe::OnCollisionStay(const engine::Collision& collision) { PlayerContact(collision); }
+
+void VerticalPipe::OnCollisionExit(const engine::Collision& collision) {
+  if (!collision.entity || collision.entity->tag().find("Player") == std::string::npos) return;
+  ShowCrouchButton(false);
+  isPlayer = false;
+}
+
+void VerticalPipe::Update() {
+  if (!isPlayer || !startCatch || !endCatch) return;
+  const Vec3 a = startCatch->transform().position(), b = endCatch->transform().position();
+  const Vec2 from{a.x, a.y}, to{b.x, b.y};
+  const Vec2 d{to.x - from.x, to.y - from.y};
+  const float length = std::sqrt(d.x * d.x + d.y * d.y);
+  if (length <= 0) return;
+  const int ignoreRaycast = engine::LayerMask::NameToLayer("Ignore Raycast");
+  const int queryLayers = ignoreRaycast >= 0 ? ~(1 << ignoreRaycast) : -1;
+  const engine::RaycastHit2D hit =
+      engine::Physics2D::Raycast(scene(), from, {d.x / length, d.y / length}, length, queryLayers);
+  if (!hit || !hit.collider->entity().CompareTag("Player")) {
+    ShowCrouchButton(false);
+    return;
+  }
+  if (entered) return;
+  if (playerMovement && playerMovement->GetIsCrouching()) {
+    isMoving = true;
+    entered = true;
+    if (audioSource) audioSource->PlayOneShot(pipeDownClip);
+    playerMovement->AutomaticCrouch();
+    ShowCrouchButton(false);
+  } else {
+    ShowCrouchButton(true);
+  }
+}
+
+bool VerticalPipe::SinkStep() {
+  if (!stop) return false;
+  engine::Transform& t = transform();
+  const Vec3 p = t.position();
+  if (p.y <= stop->transform().position().y) return false;
+  t.SetPosition({p.x, p.y + platformVelocityY, 0});
+  return true;
+}
+
+void VerticalPipe::ShowCrouchButton(bool show) {
+  if (!playerMovement || !playerMovement->crouchButton) return;
+  const float s = show ? 1.0f : 0.0f;
+  playerMovement->crouchButton->transform().SetLocalScale({s, s, s});
+}
+
+}  // namespace game

@@ -1,0 +1,205 @@
+// End-to-end runs of the enemies on small fixture maps and on the "Enemies"
+// scene, read through the trace (with watched entities), the scene dump and
+// the preference store.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/RunGame.h"
+
+using nlohmann::json;
+using test::GameRun;
+
+namespace {
+
+std::string Fixture(const std::string& name) {
+  return std::string(UNDERFOOT_TEST_DIR) + "/e2e/fixtures/enemies/" + name + ".tmx";
+}
+
+struct EnemyRun {
+  std::string dir = test::TempDir("underfoot-enemies");
+  std::string prefs = dir + "/prefs.sqlite3";
+  std::string trace = dir + "/trace.jsonl";
+  std::string script = dir + "/input.txt";
+  std::string dump = dir + "/scene.json";
+  GameRun run;
+  std::vector<json> steps;
+
+  /// Runs a fixture (or, with a name without ".tmx", a manifest scene) watching the given entities.
+  const GameRun& Play(const std::string& map, int frames, const std::vector<std::string>& watch,
+                      const std::string& input = "") {
+    test::WriteFile(script, input);
+    std::vector<std::string> args = {"--headless", "--frames", std::to_string(frames), "--prefs", prefs,
+                                     "--trace", trace, "--input", script, "--dump-scene", dump};
+    if (map.size() > 4 && map.substr(map.size() - 4) == ".tmx")
+      args.insert(args.end(), {"--scene-file", map});
+    else
+      args.insert(args.end(), {"--scene", map});
+    for (const auto& w : watch) args.insert(args.end(), {"--watch", w});
+    run = test::RunGame(args, trace);
+    steps = run.Steps();
+    return run;
+  }
+  int Lives(const std::string& key = "World08Lives") {
+    GameRun r = test::RunGame({"--prefs-dump", "--prefs", prefs});
+    auto start = r.output.find('{');
+    json p = json::parse(r.output.substr(start == std::string::npos ? 0 : start), nullptr, false);
+    return p.contains(key) ? p[key].get<int>() : -100;
+  }
+  /// The first step at or after `from` for which `pred` holds.
+  std::optional<size_t> First(const std::function<bool(const json&)>& pred, size_t from = 0) const {
+    for (size_t i = from; i < steps.size(); ++i)
+      if (pred(steps[i])) return i;
+    return std::nullopt;
+  }
+  json Dump() const {
+    std::ifstream f(dump);
+    return json::parse(f, nullptr, false);
+  }
+  std::vector<std::string> ErrorLogs() const {
+    std::vector<std::string> out;
+    for (auto& e : run.Events("log"))
+      if (e["level"] == "error") out.push_back(e["message"]);
+    return out;
+  }
+};
+
+const json& W(const json& step, const std::string& path) { return step["watch"][path]; }
+float F(const json& j, const char* key) { return j[key].get<float>(); }
+
+TEST(EnemiesRunTest, AStompedGhostIsSquashedAndGoneAfterHalfASecondAndThePlayerBounces) {
+  EnemyRun r;
+  ASSERT_EQ(r.Play(Fixture("stomp"), 90, {"Enemies/Ghost"}).exitCode, 0) << r.run.output;
+  auto bounce = r.First([](const json& s) { return F(s["player"], "vy") > 14.9f; });
+  ASSERT_TRUE(bounce);
+  EXPECT_FLOAT_EQ(F(r.steps[*bounce]["player"], "vy"), 15.0f);
+  auto gone = r.First([](const json& s) { return !W(s, "Enemies/Ghost")["exists"].get<bool>(); }, *bounce);
+  ASSERT_TRUE(gone);
+  // 0.5 s of game time is 25 physics steps.
+  EXPECT_NEAR(static_cast<double>(*gone - *bounce), 25.0, 2.0);
+  EXPECT_EQ(r.Lives(), 3);
+  EXPECT_TRUE(r.ErrorLogs().empty());
+}
+
+TEST(EnemiesRunTest, AGhostWalkingIntoThePlayerKillsItAndTheRestartPanelComes) {
+  EnemyRun r;
+  ASSERT_EQ(r.Play(Fixture("side"), 420, {"Enemies/Ghost"}).exitCode, 0) << r.run.output;
+  EXPECT_EQ(r.Lives(), 2);
+  EXPECT_EQ(r.run.Events("paused").size(), 1u);
+  bool restartShown = false;
+  std::function<void(const json&)> walk = [&](const json& e) {
+    if (e["name"] == "Restart Panel") restartShown = e["activeInHierarchy"].get<bool>();
+    for (auto& c : e["children"]) walk(c);
+  };
+  const json scene = r.Dump();
+  for (auto& e : scene["entities"]) walk(e);
+  EXPECT_TRUE(restartShown);
+}
+
+TEST(EnemiesRunTest, ShelledGhostIsStoppedKickedByTheNextLandingAndKnocksAGhostThroughTheKillPlane) {
+  EnemyRun r;
+  const std::string shell = "Enemies/Shelled Ghost", ghost = "Enemies/Ghost";
+  ASSERT_EQ(r.Play(Fixture("shell"), 160, {shell, ghost}).exitCode, 0) << r.run.output;
+  auto first = r.First([](const json& s) { return F(s["player"], "vy") > 14.9f; });
+  ASSERT_TRUE(first);
+  auto still = r.First([&](const json& s) { return W(s, shell)["tag"] == "Enemy/Shrinking"; }, *first);
+  ASSERT_TRUE(still);
+  EXPECT_LE(*still - *first, 3u);
+  EXPECT_EQ(F(W(r.steps[*still], shell), "vx"), 0.0f);
+
+  // The bounce lands on it again: kicked the way the player faces (right), at 10.
+  auto second = r.First([](const json& s) { return F(s["player"], "vy") > 14.9f; }, *still + 5);
+  ASSERT_TRUE(second);
+  auto rolling = r.First([&](const json& s) { return F(W(s, shell), "vx") > 9.9f; }, *second);
+  ASSERT_TRUE(rolling);
+  ASSERT_LT(*rolling + 40, r.steps.size());
+  // 0.8 s later it has rolled on at 10 (knocking the ghost costs it a little).
+  EXPECT_NEAR(F(W(r.steps[*rolling + 40], shell), "x") - F(W(r.steps[*rolling], shell), "x"), 8.0f, 0.4f);
+  auto armed = r.First([&](const json& s) { return W(s, shell)["tag"] == "Enemy/Rolling"; }, *second);
+  ASSERT_TRUE(armed);
+  EXPECT_EQ(W(r.steps[*armed], shell)["layer"], "3rd Part Enemy");
+  EXPECT_NEAR(static_cast<double>(*armed - *second), 8.0, 2.0) << "0.15 s after the kick";
+
+  auto knocked = r.First([&](const json& s) { return W(s, ghost)["layer"] == "Falling to Kill Plane"; }, *rolling);
+  ASSERT_TRUE(knocked);
+  auto removed = r.First([&](const json& s) { return !W(s, ghost)["exists"].get<bool>(); }, *knocked);
+  ASSERT_TRUE(removed) << "the kill plane removed the knocked ghost";
+  EXPECT_TRUE(W(r.steps.back(), shell)["exists"].get<bool>());
+  EXPECT_EQ(r.Lives(), 3);
+}
+
+TEST(EnemiesRunTest, AStillHelmetLeftAloneRegrowsAfterTwoSeconds) {
+  EnemyRun r;
+  const std::string shell = "Enemies/Shelled Ghost";
+  // After the stomp the player steers away so that it does not land on the helmet again.
+  ASSERT_EQ(r.Play(Fixture("shell"), 200, {shell}, "16 axis Horizontal -1\n60 axis Horizontal 0\n").exitCode, 0)
+      << r.run.output;
+  auto still = r.First([&](const json& s) { return W(s, shell)["tag"] == "Enemy/Shrinking"; });
+  ASSERT_TRUE(still);
+  auto regrown = r.First([&](const json& s) { return W(s, shell)["tag"] == "Enemy"; }, *still);
+  ASSERT_TRUE(regrown);
+  EXPECT_NEAR(static_cast<double>(*regrown - *still), 100.0, 3.0) << "2 s of game time";
+  EXPECT_EQ(r.Lives(), 3);
+}
+
+TEST(EnemiesRunTest, TheRobotThrowsAWalkerAndThenThePlayerBackward) {
+  EnemyRun r;
+  const std::string robot = "Enemies/Robot", ghost = "Enemies/Ghost";
+  ASSERT_EQ(r.Play(Fixture("robot"), 175, {robot, ghost}, "90 axis Horizontal -1\n150 axis Horizontal 0\n").exitCode,
+            0)
+      << r.run.output;
+  // The robot walks right, so it throws to the left: (-8, 16) from "Throw Pos", 2.2 above its feet.
+  auto ghostThrown = r.First([&](const json& s) { return F(W(s, ghost), "vy") > 14.0f; });
+  ASSERT_TRUE(ghostThrown);
+  EXPECT_NEAR(F(W(r.steps[*ghostThrown], ghost), "y"), 2.0f + 2.2f, 0.4f);
+  EXPECT_NEAR(F(W(r.steps[*ghostThrown + 2], ghost), "vx"), -8.0f, 0.3f);
+  auto playerThrown = r.First([](const json& s) { return F(s["player"], "vy") > 14.0f; }, *ghostThrown);
+  ASSERT_TRUE(playerThrown);
+  // Not steering, the thrown player slows by 0.25 a step from 8.
+  EXPECT_NEAR(F(r.steps[*playerThrown + 1]["player"], "vx"), -7.75f, 0.01f);
+  EXPECT_EQ(r.Lives(), 3) << "the robot itself is harmless";
+}
+
+TEST(EnemiesRunTest, WalkersTurnAtPlatformWallsKeepPushingAgainstOthersAndStartWithin14) {
+  EnemyRun walls;
+  ASSERT_EQ(walls.Play(Fixture("walls"), 120, {"Enemies/Turner", "Enemies/Pusher"}).exitCode, 0) << walls.run.output;
+  const json& last = walls.steps.back();
+  EXPECT_FLOAT_EQ(F(W(last, "Enemies/Turner"), "vx"), 3.0f);
+  EXPECT_NEAR(F(W(last, "Enemies/Pusher"), "x"), 29.0f + 0.4f, 0.05f);
+  EXPECT_NEAR(F(W(last, "Enemies/Pusher"), "vx"), 0.0f, 0.01f);
+
+  EnemyRun reach;
+  ASSERT_EQ(reach.Play(Fixture("reach"), 200, {"Enemies/Far"}, "10 axis Horizontal 1\n").exitCode, 0)
+      << reach.run.output;
+  auto moving = reach.First([](const json& s) { return F(W(s, "Enemies/Far"), "vx") != 0.0f; });
+  ASSERT_TRUE(moving);
+  ASSERT_GT(*moving, 0u);
+  // The frame after the step that brought the player within 14 switched it on.
+  const json& before = reach.steps[*moving - 1];
+  EXPECT_LE(F(W(before, "Enemies/Far"), "x") - F(before["player"], "x"), 14.0f);
+  const json& earlier = reach.steps[*moving - 2];
+  EXPECT_GT(F(W(earlier, "Enemies/Far"), "x") - F(earlier["player"], "x"), 14.0f);
+}
+
+TEST(EnemiesRunTest, TheEnemiesSceneLoadsWithEveryEnemyAndRunsWithoutErrors) {
+  EnemyRun r;
+  const std::vector<std::string> enemies = {
+      "Enemies/Ghost",         "Enemies/Rocket Ghost",  "Enemies/Shelled Ghost", "Enemies/Spiked Ghost",
+      "Enemies/Seal Ghost",    "Enemies/Flying Mirro",  "Enemies/Dragonfly",     "Enemies/Cat Thwomp",
+      "Enemies/Cloud Evil",    "Enemies/Starman Troll", "Enemies/Poisonous Mushroom",
+      "Enemies/Taska Bear",    "Enemies/Robot"};
+  ASSERT_EQ(r.Play("Enemies", 120, enemies).exitCode, 0) << r.run.output;
+  EXPECT_TRUE(r.ErrorLogs().empty()) << r.ErrorLogs().front();
+  for (const auto& path : enemies) EXPECT_TRUE(W(r.steps.back(), path)["exists"].get<bool>()) << path;
+  EXPECT_EQ(W(r.steps.back(), "Enemies/Robot")["layer"], "3rd Part Enemy");
+  EXPECT_EQ(W(r.steps.back(), "Enemies/Spiked Ghost")["tag"], "Enemy/Immortal");
+}
+
+}  // namespace
