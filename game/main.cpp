@@ -66,6 +66,9 @@ int main(int argc, char** argv) {
   cli.add_flag("--check-data", opt.checkData,
                "Validate every scene and template (with --scene-file: that map), print problems, exit non-zero if any");
   cli.add_flag("--prefs-dump", opt.prefsDump, "Print the preference store as JSON and exit");
+  cli.add_option("--record", opt.recordPath,
+                 "Window only: write the session's input as an --input script (fixed 1/fps frame time, adverts off)");
+  cli.add_flag("--no-adverts", opt.noAdverts, "Switch every advert off for this run");
   cli.get_option("--scene")->excludes("--scene-file");
   CLI11_PARSE(cli, argc, argv);
 

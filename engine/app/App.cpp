@@ -11,6 +11,7 @@
 #include <iostream>
 
 #include "engine/app/EngineModule.h"
+#include "engine/app/InputRecorder.h"
 #include "engine/app/SceneDump.h"
 #include "engine/app/StopSignals.h"
 #include "engine/app/ScriptedInput.h"
@@ -36,6 +37,7 @@
 #include "engine/services/DesktopAdProvider.h"
 #include "engine/services/DesktopShareSheet.h"
 #include "engine/services/Services.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 
@@ -186,9 +188,23 @@ int RunFrames(const AppOptions& opt, const std::string& dataDir, const ScriptedI
   }
 
   long long frame = 0;
+  InputRecorder recorder;
+  if (!opt.recordPath.empty()) {
+    const std::string scene = opt.sceneFile.empty() ? "--scene '" + startScene + "'" : "--scene-file '" + opt.sceneFile + "'";
+    const std::string header = fmt::format(
+        "# Input recorded by underfoot --record at {} Hz, adverts off.\n"
+        "# Replay: underfoot --headless --no-adverts --fps {} {} --input <this file>",
+        opt.fps, opt.fps, scene);
+    if (!recorder.Open(opt.recordPath, header, error)) {
+      Log::Error(error);
+      return 2;
+    }
+    Button::clickObserver = [&recorder, &frame](const std::string& path) { recorder.Click(frame, path); };
+  }
   rt.onPollInput = [&] {
     ApplyScript(script, frame, rt.scene());
     InputSystem::Get().BeginFrame(rt.suspended());
+    recorder.Sample(frame, InputSystem::Get().bindings());
   };
   rt.onFrameEnd = [&] {
     Services::Tick(Time::unscaledDeltaTime);
@@ -215,10 +231,15 @@ int RunFrames(const AppOptions& opt, const std::string& dataDir, const ScriptedI
     }
   } else {
     long long limit = opt.frames;
-    exitCode = RunWindow(rt, *renderer, [&rt, limit] {
-      if ((limit > 0 && Time::frameCount >= limit) || StopSignal()) rt.Quit();
-    });
+    exitCode = RunWindow(
+        rt, *renderer,
+        [&rt, limit] {
+          if ((limit > 0 && Time::frameCount >= limit) || StopSignal()) rt.Quit();
+        },
+        opt.recordPath.empty() ? 0.0 : 1.0 / opt.fps);
   }
+  Button::clickObserver = nullptr;
+  recorder.Close(frame);
 
   if (!opt.dumpScenePath.empty()) {
     std::ofstream f(opt.dumpScenePath);
@@ -292,6 +313,18 @@ int RunApp(const AppOptions& opt) {
     std::cout << (ok ? "data OK\n" : fmt::format("{} problem(s) found\n", problems.size()));
     return ok ? 0 : 1;
   }
+
+  if (!opt.recordPath.empty() && headless) {
+    Log::Error("--record records a window session: leave out --headless");
+    return 2;
+  }
+  if (!opt.recordPath.empty() && !opt.inputScript.empty()) {
+    Log::Error("--record and --input cannot be used together: the recording would mix in the script");
+    return 2;
+  }
+  // A recording must replay without the advert cards that stop the game at
+  // scene changes, so recording switches them off.
+  if (!opt.recordPath.empty() || opt.noAdverts) Configuration::Get().Set("ads.enabled", false);
 
   // The input map first: the script may only name axes and buttons it has.
   InputSystem::Get().LoadConfiguredBindings();

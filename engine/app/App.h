@@ -29,6 +29,11 @@ struct AppOptions {
   std::string dumpScenePath;
   bool checkData = false;
   bool prefsDump = false;
+  /// Window only: write the session's input as an input script (fixed frame
+  /// time of 1/fps, adverts off).
+  std::string recordPath;
+  /// Switch every advert off for this run (as "ads.enabled" = false).
+  bool noAdverts = false;
 
   std::string defaultScene;
   std::function<void()> registerGame;

@@ -81,7 +81,7 @@ bool CardTakesEvent(const SDL_Event& e, SDL_Keycode& swallowedKey, const Rendere
 
 }  // namespace
 
-int RunWindow(Runtime& runtime, Renderer& renderer, std::function<void()> perFrame) {
+int RunWindow(Runtime& runtime, Renderer& renderer, std::function<void()> perFrame, double fixedFrameTime) {
   const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
   Uint64 last = SDL_GetPerformanceCounter();
   bool running = true;
@@ -89,6 +89,15 @@ int RunWindow(Runtime& runtime, Renderer& renderer, std::function<void()> perFra
   while (running && !runtime.quitRequested()) {
     Uint64 now = SDL_GetPerformanceCounter();
     float dt = static_cast<float>((now - last) / ticksPerSecond);
+    if (fixedFrameTime > 0) {
+      // Wait out the rest of the frame (a frame that took longer is not made up).
+      const double left = fixedFrameTime - (now - last) / ticksPerSecond;
+      if (left > 0.002) SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000.0));
+      while ((SDL_GetPerformanceCounter() - last) / ticksPerSecond < fixedFrameTime) {
+      }
+      now = SDL_GetPerformanceCounter();
+      dt = static_cast<float>(fixedFrameTime);
+    }
     last = now;
 
     SDL_Event e;

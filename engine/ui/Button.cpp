@@ -22,6 +22,7 @@ bool Button::Click() {
   auto life = Life();
   Scene& s = scene();
   std::string who = entity().path();
+  if (clickObserver) clickObserver(who);
   if (!action.empty()) UiActions::Run(action, actionArgument, target.get(), s, who);
   if (!life->alive) return true;
   auto listeners = onClick;

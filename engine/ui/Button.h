@@ -38,6 +38,8 @@ class Button : public Component {
 
   /// Code listeners, run after the action on every click.
   std::vector<std::function<void()>> onClick;
+  /// Told the path of every button about to run its click (the input recorder).
+  static inline std::function<void(const std::string& path)> clickObserver;
 
   /// Runs the action and the listeners; false (nothing run) when the button is
   /// not interactable, disabled, inactive or hidden.

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "game/level/StateManager.h"
+#include "game/level/WorldManager.h"
 #include "game/menu/AdsManager.h"
 #include "game/player/PlayerMovement.h"
 
@@ -36,6 +37,14 @@ bool EnterScene(engine::Runtime& rt, const std::string& sceneName) {
 }
 
 void TracePlayer(engine::Runtime& rt, nlohmann::json& step) {
+  // The level's state: a death in progress, and a goal that has taken over
+  // the end of the scene (what a recorded run must reach).
+  if (WorldManager* wm = rt.scene().FindObjectOfType<WorldManager>()) {
+    engine::Entity* complete = wm->completePanel.get();
+    step["level"] = {{"dying", wm->respawning()},
+                     {"handedOver", wm->handedOver()},
+                     {"completePanel", complete && complete->activeInHierarchy()}};
+  }
   PlayerMovement* p = rt.scene().FindObjectOfType<PlayerMovement>();
   if (!p) return;
   step["player"] = p->TraceState();

@@ -54,12 +54,12 @@ json FirstPlayerStep(const GameRun& r, const std::string& scene, long long frame
   return json();
 }
 
-TEST(GoalsRunTest, WorldOneIsFinishedFromTheMenuAtItsFlagPoleAndCastle) {
+TEST(GoalsRunTest, WorldOnesFirstSectionIsFinishedFromTheMenuAtItsFlagPoleAndCastle) {
   Session run;
   GameRun r = run.Play("world01_finish.txt", 2200, {"--watch", "Goals/Flag Pole/Flag", "--watch", "Goals/Castle/Flag"});
   ASSERT_EQ(r.exitCode, 0) << r.output;
-  // "Submit" on the complete panel: World 02 is not in the game yet, so the menu opens.
-  EXPECT_EQ(SceneNames(r), (std::vector<std::string>{"Main Menu", "World 01", "Main Menu"}));
+  // The castle hands over to the next section of the world.
+  EXPECT_EQ(SceneNames(r), (std::vector<std::string>{"Main Menu", "World 01", "World 01-2"}));
 
   float poleFlagTop = -1, poleFlagLow = 1e9f, castleFlagLow = 1e9f, castleFlagHigh = -1;
   for (auto& s : r.Steps()) {
@@ -81,14 +81,15 @@ TEST(GoalsRunTest, WorldOneIsFinishedFromTheMenuAtItsFlagPoleAndCastle) {
   EXPECT_GE(castleFlagHigh, 10.5f - 1e-4f);
   EXPECT_LT(castleFlagHigh, 10.5f + 0.026f);
 
+  // The next section becomes the world's resume and respawn scene, with
+  // the lives carried on; the world is not completed yet.
   json prefs = run.Prefs();
-  EXPECT_EQ(prefs["WorldReached"], 2);
-  EXPECT_EQ(prefs["World01HighestLives"], 3);
   EXPECT_EQ(prefs["World01Lives"], 3);
-  EXPECT_EQ(prefs["World01loadScene"], "World 01");
-  EXPECT_EQ(prefs["World02Lives"], 3);
-  EXPECT_EQ(prefs["World02loadScene"], "World 02");
-  EXPECT_FALSE(prefs.contains("World02HighestLives")) << "the next world shows no best it never earned";
+  EXPECT_EQ(prefs["World01spawnScene"], "World 01-2");
+  EXPECT_EQ(prefs["World01loadScene"], "World 01-2");
+  EXPECT_EQ(prefs["World01SpawnPointIdx"], 0) << "the spawn of the section left is reset";
+  EXPECT_FALSE(prefs.contains("World01HighestLives"));
+  EXPECT_FALSE(prefs.contains("World02Lives"));
 }
 
 TEST(GoalsRunTest, TheBonusRoomIsReachedByAWarpPipeAndLeftByThePipeBack) {
@@ -201,8 +202,15 @@ TEST(GoalsRunTest, CheckDataNamesTheGoalWhoseNextSceneLeadsNowhere) {
     tmx.replace(at, from.size(), to);
   };
   replace("value=\"World 01 Bonus\"", "value=\"World 01 bonus\"");
-  replace("value=\"World 02\"", "value=\"World 07\"");  // not a coming-soon world of the menu
   test::WriteFile(map, tmx);
+  // The castle that completes World 01 names a world that is not a coming-soon card of the menu.
+  const std::string last = dir + "/scenes/world01_3.tmx";
+  std::ifstream lastIn(last);
+  std::stringstream lastText;
+  lastText << lastIn.rdbuf();
+  tmx = lastText.str();
+  replace("value=\"World 02\"", "value=\"World 07\"");
+  test::WriteFile(last, tmx);
 
   GameRun bad = RunGame({"--check-data", "--data", dir});
   EXPECT_NE(bad.exitCode, 0);
@@ -210,7 +218,7 @@ TEST(GoalsRunTest, CheckDataNamesTheGoalWhoseNextSceneLeadsNowhere) {
                             "scene of the game (did you mean 'World 01 Bonus'"),
             std::string::npos)
       << bad.output;
-  EXPECT_NE(bad.output.find("world01_1.tmx: Goals/Castle (Castle): nextScene 'World 07'"), std::string::npos)
+  EXPECT_NE(bad.output.find("world01_3.tmx: Goals/Castle (Castle): nextScene 'World 07'"), std::string::npos)
       << bad.output;
 
   // One map of the designer's own: the game's scenes are still names a pipe may lead to.

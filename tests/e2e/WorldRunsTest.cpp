@@ -1,0 +1,277 @@
+// The recorded runs: every world section of the manifest has an input script
+// in data/runs/<map file stem>.input that, replayed headless from the
+// section's spawn point with adverts off, ends in the section's hand-over (the
+// next scene opens, or the complete panel shows) without a death. A whole world
+// played from the menu by chaining its sections' runs leaves the progress the
+// menu shows. A run that no longer finishes names the section and where the
+// player was last.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/RunGame.h"
+
+using nlohmann::json;
+using test::GameRun;
+using test::RunGame;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string DATA = UNDERFOOT_DATA_DIR;
+const std::string FIXTURES = std::string(UNDERFOOT_TEST_DIR) + "/e2e/fixtures/worlds/";
+// Time allowed after a run's last command for the hand-over: the finishing
+// music plays before the complete panel shows or the next scene loads.
+constexpr long long HAND_OVER_FRAMES = 900;
+
+struct Section {
+  std::string name;  // scene name
+  std::string map;   // map file name in data/scenes
+  std::string run() const { return DATA + "/runs/" + fs::path(map).stem().string() + ".input"; }
+};
+
+bool IsWorldSection(const std::string& name) {
+  return name.size() >= 8 && name.rfind("World ", 0) == 0 && std::isdigit(static_cast<unsigned char>(name[6])) &&
+         std::isdigit(static_cast<unsigned char>(name[7]));
+}
+
+std::vector<Section> WorldSections() {
+  std::ifstream in(DATA + "/scenes/manifest.json");
+  json manifest = json::parse(in);
+  std::vector<Section> out;
+  for (auto& [name, map] : manifest["scenes"].items())
+    if (IsWorldSection(name)) out.push_back({name, map.get<std::string>()});
+  return out;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+/// The frame of the last command of an input script (0 when it has none).
+long long LastCommandFrame(const std::string& script) {
+  long long last = 0;
+  std::istringstream lines(script);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    long long frame = 0;
+    if (words >> frame) last = std::max(last, frame);
+  }
+  return last;
+}
+
+/// The script with every command's frame moved on by `offset` frames.
+std::string Shifted(const std::string& script, long long offset) {
+  std::ostringstream out;
+  std::istringstream lines(script);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    long long frame = 0;
+    if (!(words >> frame)) continue;  // comments and blank lines
+    std::string rest;
+    std::getline(words, rest);
+    out << frame + offset << rest << "\n";
+  }
+  return out.str();
+}
+
+/// What a run of `section` did: its hand-over or why it has none.
+struct Outcome {
+  bool finished = false;
+  std::string next;  // the scene that opened, or "complete panel"
+  std::string failure;
+};
+
+/// Reads a trace for the section's hand-over: the first scene event after the
+/// section opened that names another scene, or a step with the complete panel
+/// showing; a death in the section before it is a failure.
+Outcome Judge(const GameRun& r, const std::string& section, const std::string& runName) {
+  Outcome o;
+  bool inSection = false;
+  json last;
+  long long lastFrame = -1;
+  for (const json& j : r.trace) {
+    if (j.contains("event")) {
+      if (j["event"] != "scene") continue;
+      if (j["name"] == section) {
+        inSection = true;
+      } else if (inSection) {
+        o.finished = true;
+        o.next = j["name"];
+        return o;
+      }
+      continue;
+    }
+    if (!inSection || j["scene"] != section) continue;
+    if (j.contains("player")) {
+      last = j["player"];
+      lastFrame = j["frame"];
+    }
+    if (j.contains("level") && j["level"]["dying"].get<bool>()) {
+      o.failure = section + ": the run " + runName + " dies at frame " + std::to_string(j["frame"].get<long long>()) +
+                  (last.is_null() ? "" : " at (" + last["x"].dump() + ", " + last["y"].dump() + ")");
+      return o;
+    }
+    if (j.contains("level") && j["level"]["completePanel"].get<bool>()) {
+      o.finished = true;
+      o.next = "complete panel";
+      return o;
+    }
+  }
+  o.failure = section + ": the run " + runName + " does not reach the section's hand-over; the player's last position " +
+              (last.is_null() ? std::string("unknown (no player)")
+                              : "(" + last["x"].dump() + ", " + last["y"].dump() + ") at frame " + std::to_string(lastFrame));
+  return o;
+}
+
+struct Session {
+  std::string dir = test::TempDir("underfoot-runs");
+  std::string prefs = dir + "/prefs.sqlite3";
+  std::string trace = dir + "/trace.jsonl";
+
+  /// Replays `runFile` in the section started as the menu's play button would.
+  Outcome Replay(const std::string& section, const std::string& runFile, std::vector<std::string> start) {
+    const long long frames = LastCommandFrame(ReadFile(runFile)) + HAND_OVER_FRAMES;
+    std::vector<std::string> args = {"--headless", "--no-adverts", "--frames", std::to_string(frames), "--prefs",
+                                     prefs,        "--trace",      trace,      "--input",  runFile};
+    args.insert(args.end(), start.begin(), start.end());
+    GameRun r = RunGame(args, trace);
+    if (r.exitCode != 0) return {false, "", section + ": the game failed: " + r.output};
+    return Judge(r, section, fs::path(runFile).filename().string());
+  }
+  json Prefs() {
+    GameRun r = RunGame({"--prefs-dump", "--prefs", prefs});
+    auto start = r.output.find('{');
+    return json::parse(r.output.substr(start == std::string::npos ? 0 : start), nullptr, false);
+  }
+};
+
+TEST(WorldRunsTest, EverySectionsRecordedRunEndsInItsHandOverWithoutADeath) {
+  std::vector<Section> sections = WorldSections();
+  ASSERT_FALSE(sections.empty());
+  for (const Section& s : sections) {
+    SCOPED_TRACE(s.name);
+    ASSERT_TRUE(fs::exists(s.run())) << s.name << " has no recorded run: expected " << s.run();
+    Session run;
+    Outcome o = run.Replay(s.name, s.run(), {"--scene", s.name});
+    EXPECT_TRUE(o.finished) << o.failure;
+  }
+}
+
+// A wall put in front of the bonus room's exit pipe: the shipped run now ends
+// against it, and the failure says which section and where the player stood.
+TEST(WorldRunsTest, ARunThatNoLongerFinishesNamesTheSectionAndThePlayersLastPosition) {
+  Session run;
+  Outcome o = run.Replay("World 01 Walled", DATA + "/runs/world01_bonus.input",
+                         {"--scene-file", FIXTURES + "world01_bonus_walled.tmx"});
+  EXPECT_FALSE(o.finished);
+  EXPECT_NE(o.failure.find("World 01 Walled: the run world01_bonus.input does not reach"), std::string::npos) << o.failure;
+  EXPECT_NE(o.failure.find("last position ("), std::string::npos) << o.failure;
+}
+
+// Walking right from the spawn point (over World 01's first step) runs into
+// the first pit: the player dies inside the pit, and its death hop brings the
+// whole body back above the view's bottom edge (camera centre − the half view
+// height of 7.5).
+TEST(WorldRunsTest, APlayerFallingIntoAPitIsSeenMakingItsDeathHop) {
+  const std::pair<const char*, const char*> walks[] = {
+      {"World 01", "0 axis Horizontal 1\n169 hold Jump\n191 release Jump\n"},
+      {"World 01-3", "0 axis Horizontal 1\n"},
+  };
+  for (auto [section, walk] : walks) {
+    SCOPED_TRACE(section);
+    Session run;
+    test::WriteFile(run.dir + "/walk.input", walk);
+    GameRun r = RunGame({"--headless", "--no-adverts", "--scene", section, "--frames", "500", "--prefs", run.prefs,
+                         "--trace", run.trace, "--input", run.dir + "/walk.input"},
+                        run.trace);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    bool died = false;
+    float highestAboveView = -1e9f;
+    for (auto& st : r.Steps()) {
+      if (!st.contains("level") || !st["level"]["dying"].get<bool>() || !st.contains("player")) continue;
+      died = true;
+      const float feet = st["player"]["y"].get<float>() - 0.45f;
+      const float viewBottom = st["camera"]["y"].get<float>() - 7.5f;
+      highestAboveView = std::max(highestAboveView, feet - viewBottom);
+    }
+    ASSERT_TRUE(died) << "the walk did not end in the pit";
+    EXPECT_GT(highestAboveView, 1.0f) << "the death hop stays out of view";
+  }
+}
+
+// World 01 from the menu, each section's run lined up with the section's
+// physics steps as when the section is started on its own (the first step of
+// a scene may fall in its first or its second frame, depending on the time
+// left over from the scene before): the world ends at the complete panel, and
+// the progress is what the menu shows for a finished world.
+TEST(WorldRunsTest, WorldOnePlayedFromTheMenuThroughItsSectionsIsCompleted) {
+  const std::vector<std::string> order = {"World 01", "World 01-2", "World 01-3"};
+  std::vector<Section> sections = WorldSections();
+  auto mapOf = [&](const std::string& name) {
+    for (auto& s : sections)
+      if (s.name == name) return s;
+    return Section{name, ""};
+  };
+  auto firstStep = [](const GameRun& r, const std::string& scene) {
+    for (auto& st : r.Steps())
+      if (st["scene"] == scene) return st["frame"].get<long long>();
+    return -1LL;
+  };
+  Session run;
+  std::string script = "10 click World 01/Play Button\n";
+  Outcome o;
+  int attempt = 0;
+  for (const std::string& name : order) {
+    Section s = mapOf(name);
+    ASSERT_FALSE(s.map.empty()) << name << " is not in the manifest";
+    // The section's first physics step when it starts on its own...
+    const std::string fresh = run.dir + "/fresh-" + std::to_string(attempt++) + ".sqlite3";
+    GameRun alone = RunGame({"--headless", "--no-adverts", "--scene", name, "--frames", "3", "--prefs", fresh + "a",
+                             "--trace", run.trace},
+                            run.trace);
+    const long long aloneStep = firstStep(alone, name);
+    // ...and in the world played so far.
+    const std::string file = run.dir + "/world.input";
+    test::WriteFile(file, script);
+    GameRun r = RunGame({"--headless", "--no-adverts", "--scene", "Main Menu", "--frames",
+                         std::to_string(LastCommandFrame(script) + HAND_OVER_FRAMES), "--prefs", fresh, "--trace",
+                         run.trace, "--input", file},
+                        run.trace);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const long long chainedStep = firstStep(r, name);
+    ASSERT_GE(chainedStep, 0) << "the run so far does not open " << name;
+    ASSERT_GE(aloneStep, 0) << name << " started on its own runs no physics step";
+    script += Shifted(ReadFile(s.run()), chainedStep - aloneStep);
+  }
+  const std::string file = run.dir + "/world.input";
+  test::WriteFile(file, script);
+  o = run.Replay(order.back(), file, {"--scene", "Main Menu"});
+  ASSERT_TRUE(o.finished) << o.failure;
+  EXPECT_EQ(o.next, "complete panel");
+
+  json prefs = run.Prefs();
+  EXPECT_EQ(prefs["WorldReached"], 2);
+  EXPECT_EQ(prefs["World01HighestLives"], 3) << "no life was lost on the way";
+  EXPECT_EQ(prefs["World01Lives"], 3);
+  EXPECT_EQ(prefs["World01loadScene"], "World 01") << "played again, the world starts from its first section";
+  EXPECT_EQ(prefs["World01spawnScene"], "World 01");
+  EXPECT_EQ(prefs["World02Lives"], 3);
+  EXPECT_FALSE(prefs.contains("World02HighestLives"));
+}
+
+}  // namespace
