@@ -63,7 +63,8 @@ class PlayerMovement : public CharacterMovement {
   // ---- Scripted operations of the player only ----
   /// Freezes the player crouching (entering a pipe).
   void AutomaticCrouch();
-  /// Starts the slide down the flag pole (once).
+  /// Starts the slide down the flag pole (once: not while sliding, nor after
+  /// hopping off it at its foot).
   void ClimbFlagPole();
   /// Leaves the pole at its foot and walks to the castle.
   void JumpOffPole();
@@ -98,6 +99,7 @@ class PlayerMovement : public CharacterMovement {
   engine::Ref<WorldManager> t_WorldManager;
   bool isCrouching = false;
   bool isClimbingFlagPole = false;
+  bool hasLeftFlagPole = false;  // hopped off at the foot: the pole is not grabbed again
   engine::Vec2 climbFlagPoleVelocity{0, -5};
   bool inputFreezed = false;
 };
