@@ -184,6 +184,28 @@ TEST(ShelledGhostTest, ARollingHelmetKnocksWalkersAndStillHelmetsOffTheLevelWith
   EXPECT_TRUE(s.ghost->GetIsRolling());
 }
 
+TEST(ShelledGhostTest, TwoRollingHelmetsThatMeetPlayOneKickEachAndKeepPushing) {
+  EnemyWorld w;
+  Shell a = MakeShell(w, -3), b = MakeShell(w, 3);
+  a.entity->SetName("A");  // sounds are told apart by their source's entity name
+  b.entity->SetName("B");
+  a.walker->canMove = b.walker->canMove = true;
+  w.Steps(3);
+  a.ghost->StompedByPlayer();
+  b.ghost->StompedByPlayer();
+  w.Steps(3);
+  a.ghost->StompedByPlayer();  // the player faces right: rolls right
+  w.PlayerEntity().transform().SetLocalScale({-1, 1, 1});
+  b.ghost->StompedByPlayer();  // rolls left
+  w.harness().RunSeconds(1.0f);
+  EXPECT_EQ(w.PlayedBy(*a.entity, "kick"), 1);
+  EXPECT_EQ(w.PlayedBy(*b.entity, "kick"), 1);
+  EXPECT_TRUE(a.ghost->GetIsRolling() && b.ghost->GetIsRolling());
+  EXPECT_FLOAT_EQ(a.walker->directionX, 1.0f);
+  EXPECT_FLOAT_EQ(b.walker->directionX, -1.0f);
+  EXPECT_EQ(w.LayerName(*a.entity), "3rd Part Enemy");
+}
+
 TEST(ShelledGhostTest, TwoRollingHelmetsReverseTheirRollDirectionButKeepRolling) {
   EnemyWorld w;
   Shell a = MakeShell(w, 0);

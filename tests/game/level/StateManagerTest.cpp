@@ -183,7 +183,9 @@ TEST_F(StateManagerTest, StoredScenesOfAnotherWorldFallBackToTheFirstScene) {
     const std::string load = c.expectedLoad ? c.expectedLoad : "World 01";
     EXPECT_EQ(s.loadScene, load);
     EXPECT_EQ(Prefs::GetString("World01loadScene"), load) << "the sound value is written back";
-    if (!c.expectedLoad) EXPECT_EQ(Prefs::GetString("World01spawnScene"), "World 01");
+    if (!c.expectedLoad) {
+      EXPECT_EQ(Prefs::GetString("World01spawnScene"), "World 01");
+    }
     EXPECT_EQ(log.Contains(engine::LogLevel::Warning, "not scenes of that world"), c.expectedLoad == nullptr);
   }
 }
