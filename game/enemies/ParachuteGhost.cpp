@@ -88,6 +88,9 @@ void ParachuteGhost::StompedByPlayer() {
 
 void ParachuteGhost::Roll() {
   if (m_ObjectMovement) {
+    // A kicked helmet rolls even if its walker never started (a ghost placed
+    // to stand still): rolling in place, it would kill from the side unseen.
+    m_ObjectMovement->canMove = true;
     m_ObjectMovement->SetDirectionX(rollDirectionX);
     m_ObjectMovement->SetCurrentSpeed(rollSpeedX, 0);
   }
