@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -181,6 +182,41 @@ TEST(WorldRunsTest, ARunThatNoLongerFinishesNamesTheSectionAndThePlayersLastPosi
   EXPECT_FALSE(o.finished);
   EXPECT_NE(o.failure.find("World 01 Walled: the run world01_bonus.input does not reach"), std::string::npos) << o.failure;
   EXPECT_NE(o.failure.find("last position ("), std::string::npos) << o.failure;
+}
+
+// A window session played with real key events (in a virtual display) is
+// recorded, and the recording replayed headless moves the player exactly as
+// the session did, frame for frame.
+TEST(WorldRunsTest, AWindowSessionsRecordingReplaysHeadlessFrameForFrame) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "needs xvfb-run and xdotool";
+  Session run;
+  const std::string recording = run.dir + "/session.input", windowTrace = run.dir + "/window.jsonl";
+  const std::string cmd = "timeout 60 xvfb-run -a '" + FIXTURES + "record_session.sh' '" UNDERFOOT_BINARY "' '" + recording +
+                          "' '" + windowTrace + "' '" + run.dir + "/window.sqlite3' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  const std::string script = ReadFile(recording);
+  ASSERT_NE(script.find("hold Jump"), std::string::npos) << script;
+  ASSERT_NE(script.find("axis Horizontal 1"), std::string::npos) << script;
+
+  GameRun replay = RunGame({"--headless", "--no-adverts", "--scene", "World 01", "--frames", "300", "--prefs",
+                            run.prefs, "--trace", run.trace, "--input", recording},
+                           run.trace);
+  ASSERT_EQ(replay.exitCode, 0) << replay.output;
+  std::ifstream in(windowTrace);
+  std::vector<json> window;
+  for (std::string line; std::getline(in, line);) window.push_back(json::parse(line));
+  auto path = [](const std::vector<json>& trace) {
+    std::vector<std::string> out;
+    for (auto& j : trace)
+      if (!j.contains("event") && j.contains("player"))
+        out.push_back(std::to_string(j["frame"].get<long long>()) + ": " + j["player"]["x"].dump() + ", " +
+                      j["player"]["y"].dump());
+    return out;
+  };
+  std::vector<std::string> played = path(window), replayed = path(replay.trace);
+  ASSERT_GT(played.size(), 200u);
+  EXPECT_EQ(replayed, played);
 }
 
 // Walking right from the spawn point (over World 01's first step) runs into
