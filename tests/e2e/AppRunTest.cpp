@@ -10,6 +10,8 @@
 #include <map>
 #include <string>
 
+#include "engine/app/WindowSettings.h"
+#include "engine/prefs/PreferenceStore.h"
 #include "support/RunGame.h"
 
 using nlohmann::json;
@@ -99,6 +101,29 @@ TEST(AppRunTest, CheckDataRefusesSceneNamesThatWouldTakeTheAppsSettingKeys) {
     const bool refused = r.output.find("must not start with 'app.'") != std::string::npos;
     EXPECT_EQ(refused, c.refused) << c.name << "\n" << r.output;
     if (c.refused) EXPECT_NE(r.exitCode, 0) << c.name;
+  }
+}
+
+TEST(AppRunTest, TheWindowOpensWhereItWasLeftOrCentredWhenNoDisplayShowsThatPlace) {
+  using engine::WindowSettings;
+  struct Case {
+    int x;
+    bool offDisplay;
+  };
+  for (const Case& c : {Case{10, false}, Case{-9000, true}}) {
+    AppSession run;
+    {
+      auto store = engine::PreferenceStore::Open(run.prefs);
+      store->SetInt(WindowSettings::WIDTH_KEY, 640);
+      store->SetInt(WindowSettings::HEIGHT_KEY, 400);
+      store->SetInt(WindowSettings::X_KEY, c.x);
+      store->SetInt(WindowSettings::Y_KEY, 20);
+    }
+    // A window on SDL's dummy display (1024 x 768), not headless.
+    GameRun r = RunGame({"--frames", "5", "--prefs", run.prefs});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const bool fellBack = r.output.find("is on no display now: it opens centred on the main display") != std::string::npos;
+    EXPECT_EQ(fellBack, c.offDisplay) << c.x << "\n" << r.output;
   }
 }
 
