@@ -40,6 +40,10 @@ bool CheckData(const std::string& dataDir, std::vector<std::string>& problems, c
     manifest.Load(dataDir, problems);
     names = manifest.SceneNames();
   } else {
+    // The manifest's scenes stay loadable names (a pipe may lead to one);
+    // only the given file is checked.
+    std::vector<std::string> manifestProblems;
+    manifest.Load(dataDir, manifestProblems);
     std::string error;
     std::string name = manifest.AddSceneFile(options.sceneFile, error);
     if (name.empty()) problems.push_back(error);

@@ -52,6 +52,22 @@ uint64_t PairKey(uint32_t a, uint32_t b, bool sensor) {
 
 // ---------------------------------------------------------------- Box2D callbacks
 
+// True when the effector of `surface` lets `other` pass: the normal leaving
+// the surface towards the other body lies outside the solid arc.
+bool PhysicsSystem::LetsThrough(const Collider& surface, const Collider& other, b2Vec2 outward) {
+  const PlatformEffector2D* e = surface.effector_;
+  if (!e || !e->enabled || !e->useOneWay) return false;
+  if (e->useColliderMask && !(static_cast<uint32_t>(e->colliderMask) & (1u << other.layer_))) return false;
+  float len = outward.Length();
+  if (len < 1e-6f) return false;
+  float up = (e->entity().transform().rotation() + e->rotationalOffset) * math::DEG2RAD;
+  b2Vec2 dir(-std::sin(up), std::cos(up));
+  float halfArc = std::clamp(e->surfaceArc, 0.0f, 360.0f) * 0.5f;
+  float cosAngle = std::clamp(b2Dot(dir, outward) / len, -1.0f, 1.0f);
+  float angle = std::acos(cosAngle) * math::RAD2DEG;
+  return angle > halfArc + 1e-3f;
+}
+
 // The contact filter (layer matrix) and the listener. Neither runs game code:
 // they only decide and record; reports are dispatched after the step.
 class PhysicsContacts final : public b2ContactListener, public b2ContactFilter {
@@ -86,8 +102,8 @@ class PhysicsContacts final : public b2ContactListener, public b2ContactFilter {
     b2WorldManifold wm;
     c->GetWorldManifold(&wm);
     // The manifold normal points from A to B: outward from A's surface.
-    bool through = (a->usedByEffector && LetsThrough(*a, *b, wm.normal)) ||
-                   (b->usedByEffector && LetsThrough(*b, *a, -wm.normal));
+    bool through = (a->usedByEffector && PhysicsSystem::LetsThrough(*a, *b, wm.normal)) ||
+                   (b->usedByEffector && PhysicsSystem::LetsThrough(*b, *a, -wm.normal));
     if (through) {
       c->SetEnabled(false);
       passThrough_.push_back(c);
@@ -107,22 +123,6 @@ class PhysicsContacts final : public b2ContactListener, public b2ContactFilter {
   }
 
  private:
-  // True when the effector of `surface` lets `other` pass: the normal leaving
-  // the surface towards the other body lies outside the solid arc.
-  static bool LetsThrough(const Collider& surface, const Collider& other, b2Vec2 outward) {
-    const PlatformEffector2D* e = surface.effector_;
-    if (!e || !e->enabled || !e->useOneWay) return false;
-    if (e->useColliderMask && !(static_cast<uint32_t>(e->colliderMask) & (1u << other.layer_))) return false;
-    float len = outward.Length();
-    if (len < 1e-6f) return false;
-    float up = (e->entity().transform().rotation() + e->rotationalOffset) * math::DEG2RAD;
-    b2Vec2 dir(-std::sin(up), std::cos(up));
-    float halfArc = std::clamp(e->surfaceArc, 0.0f, 360.0f) * 0.5f;
-    float cosAngle = std::clamp(b2Dot(dir, outward) / len, -1.0f, 1.0f);
-    float angle = std::acos(cosAngle) * math::RAD2DEG;
-    return angle > halfArc + 1e-3f;
-  }
-
   struct EnterVelocity {
     const b2Contact* contact;
     b2Vec2 va, vb;
@@ -723,6 +723,7 @@ void PhysicsSystem::CollectKinematicReports() {
     }
   } q;
   q.found = &kinematicScratch_;
+  std::vector<uint64_t> nextThrough;
   for (Rigidbody2D* rb : bodies_) {
     b2Body* body = rb->body_;
     if (!rb->useFullKinematicContacts || !body || !rb->inWorld_ || body->GetType() != b2_kinematicBody) continue;
@@ -744,19 +745,33 @@ void PhysicsSystem::CollectKinematicReports() {
         b2Fixture* fb = ownFirst ? theirs : own;
         b2Manifold m;
         if (!Touches(fa, fb, sensor, m)) continue;
+        Collider* ca = ColliderOf(fa);
+        Collider* cb = ColliderOf(fb);
+        const uint64_t key = PairKey(ca->id_, cb->id_, sensor);
+        b2WorldManifold wm;
+        if (!sensor) {
+          wm.Initialize(&m, fa->GetBody()->GetTransform(), fa->GetShape()->m_radius, fb->GetBody()->GetTransform(),
+                        fb->GetShape()->m_radius);
+          // A one-way surface lets the pair through as it would let a dynamic
+          // body through, and keeps doing so until the two separate.
+          const bool through = (ca->usedByEffector && LetsThrough(*ca, *cb, wm.normal)) ||
+                               (cb->usedByEffector && LetsThrough(*cb, *ca, -wm.normal)) ||
+                               std::binary_search(kinematicThrough_.begin(), kinematicThrough_.end(), key);
+          if (through) {
+            nextThrough.push_back(key);
+            continue;
+          }
+        }
         PairReport& r = current_.emplace_back();
-        r.a = ColliderOf(fa);
-        r.b = ColliderOf(fb);
-        r.key = PairKey(r.a->id_, r.b->id_, sensor);
+        r.a = ca;
+        r.b = cb;
+        r.key = key;
         r.sensor = sensor;
         r.pointCount = 0;
         // Static colliders without a Rigidbody2D never move.
         r.velA = r.a->attached_ ? ToB2(r.a->attached_->stepVelocity_) : b2Vec2_zero;
         r.velB = r.b->attached_ ? ToB2(r.b->attached_->stepVelocity_) : b2Vec2_zero;
         if (!sensor) {
-          b2WorldManifold wm;
-          wm.Initialize(&m, fa->GetBody()->GetTransform(), fa->GetShape()->m_radius, fb->GetBody()->GetTransform(),
-                        fb->GetShape()->m_radius);
           r.pointCount = m.pointCount;
           r.normal = wm.normal;
           for (int i = 0; i < r.pointCount; ++i) {
@@ -767,6 +782,8 @@ void PhysicsSystem::CollectKinematicReports() {
       }
     }
   }
+  std::sort(nextThrough.begin(), nextThrough.end());
+  kinematicThrough_ = std::move(nextThrough);
 }
 
 void PhysicsSystem::Dispatch() {

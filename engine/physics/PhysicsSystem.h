@@ -104,6 +104,7 @@ class PhysicsSystem : public SceneSystem {
   void DropPairsOf(Collider& c, bool sendExits);
   const std::vector<Behaviour*>& Receivers(Collider& c);
   PlatformEffector2D* EffectorOf(Collider& c);
+  static bool LetsThrough(const Collider& surface, const Collider& other, b2Vec2 outward);
 
   Scene* scene_;
   b2World world_;
@@ -122,6 +123,7 @@ class PhysicsSystem : public SceneSystem {
   std::vector<PairReport> current_, previous_;
   Collision scratch_;
   std::vector<b2Fixture*> kinematicScratch_;
+  std::vector<uint64_t> kinematicThrough_;  // kinematic pairs a one-way surface lets through (sorted)
 };
 
 /// Adds a physics system to the scene (or returns the one it has).

@@ -40,16 +40,43 @@ float Number(const nlohmann::json& j, const char* key, float def) {
   return (it != j.end() && it->is_number()) ? it->get<float>() : def;
 }
 
+// A frame coordinate: a whole number of pixels inside any image the renderer can load.
+bool Pixels(const nlohmann::json& f, const char* key, int& out) {
+  auto it = f.find(key);
+  if (it == f.end()) {
+    out = 0;
+    return true;
+  }
+  if (!it->is_number()) return false;
+  double v = it->get<double>();
+  if (!(v >= 0 && v <= 65536) || v != static_cast<double>(static_cast<int>(v))) return false;
+  out = static_cast<int>(v);
+  return true;
+}
+
 std::unique_ptr<SpriteSheet> ReadSheet(const std::string& name, std::string& error) {
-  auto sheet = std::make_unique<SpriteSheet>();
-  sheet->name = name;
-  sheet->jsonPath = Assets::Path("sprites/" + name + ".json");
+  const std::string jsonPath = Assets::Path("sprites/" + name + ".json");
   std::string text;
   std::string why;
-  if (!ReadTextFile(sheet->jsonPath, text, why)) {
-    error = "no sprite sheet '" + name + "' (" + sheet->jsonPath + " " + why + ")";
+  if (!ReadTextFile(jsonPath, text, why)) {
+    error = "no sprite sheet '" + name + "' (" + jsonPath + " " + why + ")";
     return nullptr;
   }
+  auto sheet = SpriteSheets::Parse(name, text, jsonPath, error);
+  if (sheet && !std::filesystem::exists(sheet->imagePath)) {
+    error = sheet->jsonPath + ": image " + sheet->imagePath + " not found";
+    return nullptr;
+  }
+  return sheet;
+}
+
+}  // namespace
+
+std::unique_ptr<SpriteSheet> SpriteSheets::Parse(const std::string& name, std::string_view text,
+                                                 const std::string& jsonPath, std::string& error) {
+  auto sheet = std::make_unique<SpriteSheet>();
+  sheet->name = name;
+  sheet->jsonPath = jsonPath;
   nlohmann::json j;
   if (!ParseJson(text, sheet->jsonPath, j, error)) return nullptr;
   if (!j.is_object()) {
@@ -65,10 +92,6 @@ std::unique_ptr<SpriteSheet> ReadSheet(const std::string& name, std::string& err
     image = it->get<std::string>();
   }
   sheet->imagePath = Assets::Path("sprites/" + image);
-  if (!std::filesystem::exists(sheet->imagePath)) {
-    error = sheet->jsonPath + ": image " + sheet->imagePath + " not found";
-    return nullptr;
-  }
   sheet->pixelsPerUnit = Number(j, "pixelsPerUnit", 16);
   if (sheet->pixelsPerUnit <= 0) {
     error = sheet->jsonPath + ": \"pixelsPerUnit\" must be positive";
@@ -86,12 +109,9 @@ std::unique_ptr<SpriteSheet> ReadSheet(const std::string& name, std::string& err
     }
     SpriteFrame fr;
     fr.name = fname;
-    fr.x = static_cast<int>(Number(f, "x", 0));
-    fr.y = static_cast<int>(Number(f, "y", 0));
-    fr.w = static_cast<int>(Number(f, "w", 0));
-    fr.h = static_cast<int>(Number(f, "h", 0));
-    if (fr.w <= 0 || fr.h <= 0 || fr.x < 0 || fr.y < 0) {
-      error = sheet->jsonPath + ": frame '" + fname + "' needs x, y >= 0 and w, h > 0";
+    if (!Pixels(f, "x", fr.x) || !Pixels(f, "y", fr.y) || !Pixels(f, "w", fr.w) || !Pixels(f, "h", fr.h) ||
+        fr.w <= 0 || fr.h <= 0) {
+      error = sheet->jsonPath + ": frame '" + fname + "' needs x, y >= 0 and w, h > 0 (whole pixels up to 65536)";
       return nullptr;
     }
     if (auto p = f.find("pivot"); p != f.end()) {
@@ -106,8 +126,6 @@ std::unique_ptr<SpriteSheet> ReadSheet(const std::string& name, std::string& err
   for (auto& [k, fr] : sheet->frames) fr.sheet = sheet.get();
   return sheet;
 }
-
-}  // namespace
 
 Vec2 SpriteFrame::worldSize() const {
   float ppu = sheet ? sheet->pixelsPerUnit : 16.0f;

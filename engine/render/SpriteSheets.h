@@ -47,6 +47,9 @@ class SpriteSheets {
   /// The frame of a sprite key "sheet/frame" (nullptr with `error` set:
   /// "sprite 'x/y': no frame 'y' in <dir>/sprites/x.json", "sprite 'x/y': no sprite sheet 'x'").
   static const SpriteFrame* Find(std::string_view key, std::string* error = nullptr);
+  /// A sheet from the text of its frame table (the image is not looked at).
+  static std::unique_ptr<SpriteSheet> Parse(const std::string& name, std::string_view text,
+                                            const std::string& jsonPath, std::string& error);
   /// Forgets every sheet (after the data folder changed). Frame pointers die.
   static void Clear();
   /// Increases on every Clear(); cached frame pointers compare it.

@@ -1,5 +1,6 @@
 #include "engine/services/Configuration.h"
 
+#include "engine/core/Files.h"
 #include "engine/core/JsonFile.h"
 #include "engine/core/Log.h"
 
@@ -48,21 +49,30 @@ bool Expand(const nlohmann::json& in, int depth, nlohmann::json& out, std::strin
 
 // Reads a JSON object file; on failure `error` says why.
 bool ReadObject(const std::string& path, nlohmann::json& out, std::string& error) {
-  if (!ReadJsonFile(path, out, error)) return false;
+  std::string text;
+  if (!ReadTextFile(path, text, error)) {
+    error = path + ": " + error;
+    return false;
+  }
+  return Configuration::Parse(text, path, out, error);
+}
+
+}  // namespace
+
+bool Configuration::Parse(std::string_view text, const std::string& name, nlohmann::json& out, std::string& error) {
+  if (!ParseJson(text, name, out, error)) return false;
   if (!out.is_object()) {
-    error = path + ": the file must hold a JSON object";
+    error = name + ": the file must hold a JSON object";
     return false;
   }
   nlohmann::json expanded;
   if (!Expand(out, 0, expanded, error)) {
-    error = path + ": " + error;
+    error = name + ": " + error;
     return false;
   }
   out = std::move(expanded);
   return true;
 }
-
-}  // namespace
 
 Configuration& Configuration::Get() {
   static Configuration config;

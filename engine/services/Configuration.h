@@ -32,6 +32,7 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -48,6 +49,10 @@ class Configuration {
   /// Returns false, with an error logged, when the shipped file is missing or
   /// broken; the override is still applied then.
   bool Load(const std::string& dataDir, const std::string& userDir);
+
+  /// Reads the text of a configuration file (a JSON object; dotted keys are
+  /// expanded into nested objects); false with "NAME...: what" when it is unusable.
+  static bool Parse(std::string_view text, const std::string& name, nlohmann::json& out, std::string& error);
 
   /// A value of the wrong type gives the default and a warning.
   std::string GetString(const std::string& key, const std::string& def = "") const;

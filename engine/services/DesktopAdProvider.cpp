@@ -9,8 +9,8 @@ namespace engine {
 namespace {
 
 const char* const kInterstitialText = "ADVERT\n\nunderfoot shows its own card here on desktop.\n\nClick to continue";
-const char* const kRewardedText = "REWARDED VIDEO\n\nunderfoot plays its own video card here on desktop.";
-const char* const kPlacementText = "SPONSORED VIDEO\n\nunderfoot plays its own video card here on desktop.";
+const char* const kRewardedText = "REWARDED VIDEO\n\nA video plays here on phones.";
+const char* const kPlacementText = "SPONSORED VIDEO\n\nA video plays here on phones.";
 
 class CardInterstitial : public InterstitialAd {
  public:

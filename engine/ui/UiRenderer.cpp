@@ -74,8 +74,8 @@ void UiRenderer::Draw(const Scene& scene, Renderer& r, const UiSystem* ui) {
       if (auto* b = e->GetComponent<Button>(); b && b->enabled)
         if (Image* i = b->image()) owners[i] = b;
     for (Entity* e : order) {
+      if (!RectTransform::IsShown(*e)) continue;  // scaled to nothing, and its children with it
       Rect rect = RectTransform::RectOf(*e);
-      if (rect.empty()) continue;  // scaled to nothing (its children may still show)
       SDL_FRect box = ToScreen(*canvas, rect);
       if (auto* img = e->GetComponent<Image>(); img && img->enabled) {
         Color tint = Color::White();

@@ -51,9 +51,8 @@ auto TopmostAt(const Scene& scene, Vec2 screen, Pick pick, Canvas** canvasOut = 
     auto order = UiSystem::DrawOrder(**ci);
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
       Hit hit = pick(**it);
-      if (!hit) continue;
-      const Rect r = RectTransform::RectOf(**it);
-      if (r.empty() || !r.Contains(p)) continue;  // hidden elements (scale 0) catch nothing
+      // Elements hidden by a scale of 0 catch nothing.
+      if (!hit || !RectTransform::IsShown(**it) || !RectTransform::RectOf(**it).Contains(p)) continue;
       if (canvasOut) *canvasOut = *ci;
       return hit;
     }

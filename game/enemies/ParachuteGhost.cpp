@@ -1,5 +1,7 @@
 #include "game/enemies/ParachuteGhost.h"
 
+#include <algorithm>
+
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Entity.h"
@@ -86,6 +88,9 @@ void ParachuteGhost::StompedByPlayer() {
 
 void ParachuteGhost::Roll() {
   if (m_ObjectMovement) {
+    // A kicked helmet rolls even if its walker never started (a ghost placed
+    // to stand still): rolling in place, it would kill from the side unseen.
+    m_ObjectMovement->canMove = true;
     m_ObjectMovement->SetDirectionX(rollDirectionX);
     m_ObjectMovement->SetCurrentSpeed(rollSpeedX, 0);
   }
@@ -100,11 +105,17 @@ void ParachuteGhost::TouchedByRollingHelmet() {
     FlipAndDie();
 }
 
-void ParachuteGhost::OnCollisionEnter(const engine::Collision& collision) { ContactCheck(collision, true); }
+void ParachuteGhost::OnCollisionEnter(const engine::Collision& collision) { ContactCheck(collision); }
 
-void ParachuteGhost::OnCollisionStay(const engine::Collision& collision) { ContactCheck(collision, false); }
+void ParachuteGhost::OnCollisionStay(const engine::Collision& collision) { ContactCheck(collision); }
 
-void ParachuteGhost::ContactCheck(const engine::Collision& collision, bool begins) {
+void ParachuteGhost::OnCollisionExit(const engine::Collision& collision) {
+  // Forget enemies no longer touched (and any that are gone); another of an
+  // entity's colliders still touching would only make a second sound later.
+  std::erase_if(kicked, [&](const engine::Ref<engine::Entity>& e) { return !e || e == collision.entity; });
+}
+
+void ParachuteGhost::ContactCheck(const engine::Collision& collision) {
   Vec2 n;
   if (!collision.entity || !contact::FirstNormal(collision, n) || !contact::IsSide(n) || !isShrinking) return;
   engine::Entity& other = *collision.entity;
@@ -114,11 +125,12 @@ void ParachuteGhost::ContactCheck(const engine::Collision& collision, bool begin
       auto* enemy = other.GetComponent<Enemy>();
       if (!enemy) return;
       enemy->TouchedByRollingHelmet();
-      // One kick sound per hit, however many steps the two stay in touch.
-      const bool sameHit = lastKicked == &other && (!begins || lastKickStep == engine::Time::stepCount);
-      if (!sameHit && audioSource) audioSource->PlayOneShot(kickClip);
-      lastKicked = &other;
-      lastKickStep = engine::Time::stepCount;
+      const bool alreadyKicked =
+          std::any_of(kicked.begin(), kicked.end(), [&](const engine::Ref<engine::Entity>& e) { return e == &other; });
+      if (!alreadyKicked) {
+        kicked.emplace_back(&other);
+        if (audioSource) audioSource->PlayOneShot(kickClip);
+      }
     } else if (!contact::TagContains(tag, "Player")) {
       rollDirectionX = -rollDirectionX;
     }

@@ -10,6 +10,8 @@
 //   still    "Enemy/Shrinking" / "Enemy"           (from the next frame)
 //   rolling  "Enemy/Rolling"   / "3rd Part Enemy"  (0.15 s of real time after the kick,
 //            so the kicking player is clear of it first)
+#include <vector>
+
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Coroutine.h"
 #include "engine/core/Ref.h"
@@ -47,6 +49,7 @@ class ParachuteGhost : public Enemy {
   void Update() override;
   void OnCollisionEnter(const engine::Collision& collision) override;
   void OnCollisionStay(const engine::Collision& collision) override;
+  void OnCollisionExit(const engine::Collision& collision) override;
 
   void StompedByPlayer() override;
   void TouchedByRollingHelmet() override;
@@ -60,7 +63,7 @@ class ParachuteGhost : public Enemy {
   static constexpr float SHRINK_TIME = 2.0f;
   static constexpr float ROLL_ARM_DELAY = 0.15f;
 
-  void ContactCheck(const engine::Collision& collision, bool begins);
+  void ContactCheck(const engine::Collision& collision);
   /// Kicked: rolls in rollDirectionX at rollSpeedX.
   void Roll();
   engine::Co ShrinkingCo(unsigned version);
@@ -80,9 +83,9 @@ class ParachuteGhost : public Enemy {
   /// The physics step of the last stomp report: reports in the same or the
   /// next step belong to the same landing.
   long long lastStompStep = -1;
-  /// The last enemy the rolling helmet knocked and when: one kick sound per hit.
-  engine::Ref<engine::Entity> lastKicked;
-  long long lastKickStep = -1;
+  /// Enemies the rolling helmet is touching and has already kicked: one kick
+  /// sound per touch, however many steps and collider pairs report it.
+  std::vector<engine::Ref<engine::Entity>> kicked;
 };
 
 }  // namespace game

@@ -13,7 +13,6 @@ namespace game {
 
 AdsManager::AdsManager() = default;
 
-
 engine::AdRequest AdsManager::NewAdRequest() {
   engine::AdRequest request;
   request.AddExtra("max_ad_content_rating", "G");
@@ -53,10 +52,6 @@ engine::Co AdsManager::_loadInterstitialAd() {
   co_await engine::WaitForSeconds{0.5f};
   RequestInterstitial();
 }
-
-}  // namespace game
-
-namespace game {
 
 void AdsManager::Start() {
   // A copy met again when the menu is reloaded goes away at the end of this

@@ -30,6 +30,10 @@ class VerticalPipe : public engine::Behaviour {
     v("pipeDownClip", pipeDownClip);
   }
 
+  /// The catch runs after the player's frame hook has sampled the crouch input,
+  /// so a crouch held for a single frame (a tap on the on-screen button) counts.
+  int ExecutionOrder() const override { return 10; }
+
   void Awake() override;
   void Start() override;
   void Update() override;

@@ -368,7 +368,10 @@ void PlayerMovement::StompBounce() {
 }
 
 void PlayerMovement::ClimbFlagPole() {
-  if (isClimbingFlagPole) return;
+  // The hop off the foot leaves a thin pole within the physics contact margin,
+  // so the next step reports a side touch again: the walk to the castle must
+  // not turn into a second climb.
+  if (isClimbingFlagPole || hasLeftFlagPole) return;
   FreezeInput();
   isClimbingFlagPole = true;
   const Vec3 p = transform().position();
@@ -381,6 +384,7 @@ void PlayerMovement::JumpOffPole() {
   if (!isClimbingFlagPole) return;
   FreezeInput();
   isClimbingFlagPole = false;
+  hasLeftFlagPole = true;
   const Vec3 p = transform().position();
   transform().SetPosition({p.x + FLAG_POLE_HOP_X, p.y, 0});
   if (m_Animator) m_Animator->SetBool("isClimbing", false);

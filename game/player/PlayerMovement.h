@@ -114,7 +114,8 @@ class PlayerMovement : public engine::Behaviour {
   void BeThrown(float velocityX, float velocityY);
   /// Upward bounce after landing on an enemy.
   void StompBounce();
-  /// Starts the slide down the flag pole (once).
+  /// Starts the slide down the flag pole (once: not while sliding, nor after
+  /// hopping off it at its foot).
   void ClimbFlagPole();
   /// Leaves the pole at its foot and walks to the castle.
   void JumpOffPole();
@@ -228,6 +229,7 @@ class PlayerMovement : public engine::Behaviour {
 
   // ---- Scripted motions ----
   bool isClimbingFlagPole = false;
+  bool hasLeftFlagPole = false;  // hopped off at the foot: the pole is not grabbed again
   engine::Vec2 climbFlagPoleVelocity{0, -5};
   engine::Vec2 stompBounceVelocity{0, 15};
   float automaticWalkSpeedX = 0;

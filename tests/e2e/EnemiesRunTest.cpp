@@ -74,6 +74,19 @@ struct EnemyRun {
 const json& W(const json& step, const std::string& path) { return step["watch"][path]; }
 float F(const json& j, const char* key) { return j[key].get<float>(); }
 
+/// The sprite an entity of the scene dump shows ("" if none is found).
+std::string DumpedSprite(const json& scene, const std::string& name) {
+  std::string found;
+  std::function<void(const json&)> walk = [&](const json& e) {
+    if (e["name"] == name)
+      for (auto& c : e["components"])
+        if (c["type"] == "SpriteRenderer") found = c["fields"]["sprite"];
+    for (auto& c : e["children"]) walk(c);
+  };
+  for (auto& e : scene["entities"]) walk(e);
+  return found;
+}
+
 TEST(EnemiesRunTest, AStompedGhostIsSquashedAndGoneAfterHalfASecondAndThePlayerBounces) {
   EnemyRun r;
   ASSERT_EQ(r.Play(Fixture("stomp"), 90, {"Enemies/Ghost"}).exitCode, 0) << r.run.output;
@@ -186,6 +199,45 @@ TEST(EnemiesRunTest, WalkersTurnAtPlatformWallsKeepPushingAgainstOthersAndStartW
   EXPECT_LE(F(W(before, "Enemies/Far"), "x") - F(before["player"], "x"), 14.0f);
   const json& earlier = reach.steps[*moving - 2];
   EXPECT_GT(F(W(earlier, "Enemies/Far"), "x") - F(earlier["player"], "x"), 14.0f);
+}
+
+TEST(EnemiesRunTest, DragonflyAndCatBlockActWhenThePlayerEntersTheirDetectors) {
+  struct Case {
+    const char* map;
+    const char* path;
+    float detectorLeft;  // the player's x when its collider reaches the detector
+  };
+  for (const Case& c : {Case{"dragonfly", "Enemies/Dragonfly", 14.5f - 2.5f - 0.35f},
+                        Case{"cat", "Enemies/Cat Thwomp", 14.5f - 2.5f - 0.35f}}) {
+    EnemyRun r;
+    ASSERT_EQ(r.Play(Fixture(c.map), 150, {c.path}, "0 axis Horizontal 1\n").exitCode, 0) << r.run.output;
+    auto moved = r.First([&](const json& s) {
+      return std::fabs(F(W(s, c.path), "vx")) + std::fabs(F(W(s, c.path), "vy")) > 0.01f;
+    });
+    ASSERT_TRUE(moved) << c.map;
+    ASSERT_GT(*moved, 0u);
+    // Hanging still until then; it starts within two steps of the player's entry.
+    EXPECT_NEAR(F(W(r.steps[*moved - 1], c.path), "y"), 7.0f, 1e-3) << c.map;
+    EXPECT_NEAR(F(r.steps[*moved]["player"], "x"), c.detectorLeft, 0.3f) << c.map;
+    EXPECT_LT(F(W(r.steps[*moved + 40], c.path), "y"), 6.0f) << c.map << " comes down";
+  }
+}
+
+TEST(EnemiesRunTest, CloudAndFalseStarShowTheirMonsterFaceWhenThePlayerTouchesThem) {
+  // Walking under the cloud touches only the star; jumping under it touches the cloud.
+  EnemyRun walk;
+  ASSERT_EQ(walk.Play(Fixture("monsters"), 200, {}, "0 axis Horizontal 1\n").exitCode, 0) << walk.run.output;
+  const json walked = walk.Dump();
+  EXPECT_EQ(DumpedSprite(walked, "Cloud Evil"), "enemies/cloud_evil_cloud");
+  EXPECT_EQ(DumpedSprite(walked, "Starman Troll").rfind("enemies/starman_troll_monster", 0), 0u);
+  EXPECT_EQ(walk.Lives(), 2) << "both kill on any touch";
+
+  EnemyRun jump;
+  ASSERT_EQ(jump.Play(Fixture("monsters"), 200, {}, "0 axis Horizontal 1\n60 hold Jump\n").exitCode, 0)
+      << jump.run.output;
+  const json jumped = jump.Dump();
+  EXPECT_EQ(DumpedSprite(jumped, "Cloud Evil").rfind("enemies/cloud_evil_monster", 0), 0u);
+  EXPECT_EQ(DumpedSprite(jumped, "Starman Troll").rfind("enemies/starman_troll_star", 0), 0u);
 }
 
 TEST(EnemiesRunTest, TheEnemiesSceneLoadsWithEveryEnemyAndRunsWithoutErrors) {

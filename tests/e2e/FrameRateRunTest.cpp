@@ -139,9 +139,10 @@ INSTANTIATE_TEST_SUITE_P(Fps, JumpFrameRateTest, ::testing::Values(30, 40, 50, 6
 
 // ---------------------------------------------------------------- flag pole
 
-// The fixture: ground top at y = 2; a pole (tagged "Goal/Pole") rising from
-// its foot, a block tagged "Goal/Bottom" whose top is at y = 3. The player
-// runs left from the right, jumps onto the pole and slides down it.
+// The fixture: ground top at y = 2 and a flag pole standing on it: the pole
+// (tagged "Goal/Pole") rises from its foot, a block tagged "Goal/Bottom"
+// whose top is at y = 3. The player runs right, jumps onto the pole and
+// slides down it.
 constexpr float FOOT_TOP = 3.0f;
 constexpr float FEET_BELOW_CENTRE = 0.5f;  // the player's circle collider reaches this far down
 constexpr float POLE_HOP = 0.8f;
@@ -150,7 +151,7 @@ class FlagPoleFrameRateTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(FlagPoleFrameRateTest, TheSlideRunsAtFiveUnitsASecondAndEndsAtTheFoot) {
   const int fps = GetParam();
-  auto p = RunMap("flag_pole.tmx", fps, 4.0f, {{0.5f, "axis Horizontal -1"}, {1.8f, "hold Jump"}});
+  auto p = RunMap("flag_pole.tmx", fps, 4.0f, {{0.5f, "axis Horizontal 1"}, {1.5f, "hold Jump"}});
   // On the pole the player hangs still in the air: frozen input, no velocity.
   size_t grab = 0;
   for (size_t k = 10; k < p.size() && !grab; ++k)
@@ -164,14 +165,22 @@ TEST_P(FlagPoleFrameRateTest, TheSlideRunsAtFiveUnitsASecondAndEndsAtTheFoot) {
 
   EXPECT_NEAR(F(p[hop], "x") - poleX, POLE_HOP, 1e-3f) << "hops off to the side of the pole";
   const float end = F(p[hop], "y");
-  EXPECT_NEAR(end, FOOT_TOP + FEET_BELOW_CENTRE, 0.1f) << fps << " fps: the slide ends standing on the foot";
+  // Nothing stops a kinematic move, so the slide ends within one step's
+  // travel (at most two frames' moves, 1/6 of a unit at 30 fps) past the
+  // height at which the feet touch the foot.
+  EXPECT_LE(end, FOOT_TOP + FEET_BELOW_CENTRE + 0.02f) << fps << " fps: ended above the foot";
+  EXPECT_GE(end, FOOT_TOP + FEET_BELOW_CENTRE - 0.17f) << fps << " fps: slid into the foot";
   EXPECT_GE(lowest, end - 1e-4f) << "never slid past the foot";
   const float speed = (F(p[grab], "y") - end) / ((hop - grab) * STEP);
   EXPECT_NEAR(speed, 5.0f, 0.2f) << fps << " fps";
 
-  // Then the walk to the castle.
+  // Then the walk to the castle, without grabbing the pole again.
   bool walks = false;
-  for (size_t k = hop; k < std::min(p.size(), hop + 10); ++k) walks |= std::fabs(F(p[k], "vx") - 5.86f) < 1e-3f;
+  for (size_t k = hop + 1; k < std::min(p.size(), hop + 30); ++k) {
+    walks |= std::fabs(F(p[k], "vx") - 5.86f) < 1e-3f;
+    EXPECT_LT(F(p[k], "x") - F(p[k - 1], "x"), 0.2f) << "step " << k - hop << " after the hop: a second hop";
+    EXPECT_LT(F(p[k], "y"), end + 0.15f) << "step " << k - hop << " after the hop: lifted onto the pole again";
+  }
   EXPECT_TRUE(walks);
 }
 

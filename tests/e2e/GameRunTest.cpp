@@ -1,13 +1,17 @@
 // End-to-end runs of the real game binary, headless, with scripted input;
 // the checks read its trace, its scene dump and its preference store.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 
 #include "support/RunGame.h"
@@ -182,10 +186,21 @@ TEST(GameRunTest, HeadlessScreenshotIsNotBlank) {
   std::string png = run.dir + "/shot.png";
   GameRun r = run.Play({"--scene", "Sandbox", "--frames", "10", "--screenshot", png}, "");
   ASSERT_EQ(r.exitCode, 0) << r.output;
-  std::ifstream f(png, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  ASSERT_GT(bytes.size(), 1000u);
-  EXPECT_EQ(bytes.substr(1, 3), "PNG");
+  // A real picture of the level: sky, ground, the player and the controls give
+  // many colours; a blank or single-colour frame gives one or two.
+  SDL_Surface* loaded = IMG_Load(png.c_str());
+  ASSERT_NE(loaded, nullptr) << IMG_GetError();
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  ASSERT_NE(rgba, nullptr);
+  EXPECT_GE(rgba->w, 320);
+  std::set<uint32_t> colours;
+  for (int y = 0; y < rgba->h; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch);
+    colours.insert(row, row + rgba->w);
+  }
+  SDL_FreeSurface(rgba);
+  EXPECT_GE(colours.size(), 8u);
 }
 
 }  // namespace

@@ -124,3 +124,36 @@ TEST(HazardsRunTest, EruptionPlaneStaysBoundedOverTenMinutesWithThePlayerInIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LiftsRunTest, ReleasesAtItsPaceAndRemovesEachPlatformTheFrameAfterItsStop) {
+  // The player stands still 19 units from the rising shaft, outside its area:
+  // the shaft starts at once, at the normal pace (1.05 s, 0.104 units a frame).
+  const std::string dir = test::TempDir("underfoot-lifts");
+  const std::string trace = dir + "/trace.jsonl";
+  test::GameRun r = test::RunGame({"--headless", "--scene", "Lifts", "--frames", "200", "--prefs", dir + "/prefs.sqlite3",
+                                   "--trace", trace, "--watch", "PatrolVertical"},
+                                  trace);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  int firstSeen = -1, reachedStop = -1, nextSeen = -1;
+  float nextY = 0;
+  for (auto& s : r.Steps()) {
+    const json& w = s["watch"]["PatrolVertical"];
+    const int frame = s["frame"].get<int>();
+    if (!w["exists"].get<bool>()) continue;
+    const float y = w["y"].get<float>();
+    if (firstSeen < 0) firstSeen = frame;
+    if (reachedStop < 0 && y >= 12) reachedStop = frame;
+    if (reachedStop >= 0 && nextSeen < 0 && y < 12) nextSeen = frame, nextY = y;  // the oldest is now the second
+  }
+  // Released 0.525 s after the first frame (frame numbers count from 0; steps are written before that frame's update).
+  EXPECT_NEAR(firstSeen, 0.525f * 60, 2) << "the first platform";
+  ASSERT_GT(reachedStop, 0);
+  EXPECT_LE(nextSeen - reachedStop, 2) << "removed on the next frame";
+  // The second came 1.05 s after the first: its age tells when.
+  const float secondReleased = nextSeen - nextY / 0.104f;
+  EXPECT_NEAR(secondReleased - firstSeen, 1.05f * 60, 2);
+}
+
+}  // namespace

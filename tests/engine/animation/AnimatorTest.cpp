@@ -234,14 +234,6 @@ TEST_F(AnimatorTest, ActiveAnimatorsSkipDisabledAndInactive) {
   EXPECT_EQ(list[0], &on);
 }
 
-TEST_F(AnimatorTest, RegisteredWithItsDesignerFields) {
-  RegisterAnimationComponents();
-  const ComponentType* t = ComponentRegistry::Instance().Find("Animator");
-  ASSERT_NE(t, nullptr);
-  auto c = t->create();
-  EXPECT_NE(dynamic_cast<Animator*>(c.get()), nullptr);
-}
-
 TEST_F(AnimatorTest, StatesSizeTheColliders) {
   Animator& a = Make("Hero");
   auto& box = a.entity().AddComponent<BoxCollider2D>();

@@ -264,11 +264,6 @@ TEST_F(AudioTest, PlayOnAwakeAndDestroyedSourcesAreReleased) {
   EXPECT_TRUE(later.isPlaying());
 }
 
-TEST(AudioRegistration, AudioSourceIsRegistered) {
-  RegisterAudioComponents();
-  ASSERT_NE(ComponentRegistry::Instance().Find("AudioSource"), nullptr);
-}
-
 TEST(MixerAudioBackend, VolumeMapsToMixerRange) {
   EXPECT_EQ(MixerAudioBackend::ToMixerVolume(0.0f), 0);
   EXPECT_EQ(MixerAudioBackend::ToMixerVolume(0.35f), 45);

@@ -70,6 +70,16 @@ TEST_F(MapLoaderTest, ObjectsSitAtTheirCentresWithYUp) {
   }
   // The rectangle sized the template's box collider.
   EXPECT_EQ(Find("Things/First")->GetComponent<BoxCollider2D>()->size, Vec2(1, 2));
+
+  // Tiled turns a rectangle clockwise about its top-left corner: a 32 x 16 px
+  // box at (160, 32) turned by 90 degrees has its centre at (152, 48) px, and
+  // the entity turns the other way round (counter-clockwise is positive here).
+  Entity* turned = Find("Things/Turned");
+  ASSERT_NE(turned, nullptr);
+  EXPECT_NEAR(turned->transform().position().x, 9.5f, 1e-4f);
+  EXPECT_NEAR(turned->transform().position().y, 7.0f, 1e-4f);
+  EXPECT_FLOAT_EQ(turned->transform().rotation(), -90.0f);
+  EXPECT_EQ(turned->GetComponent<BoxCollider2D>()->size, Vec2(2, 1));
 }
 
 TEST_F(MapLoaderTest, LayersBecomeEntitiesWithChildrenInFileOrder) {

@@ -1,6 +1,7 @@
 // Kinematic bodies: contact reports with static and kinematic bodies when
 // asked for, and moves requested from frame hooks between two steps.
 #include "engine/core/Time.h"
+#include "engine/physics/PlatformEffector2D.h"
 #include "tests/engine/physics/PhysicsTestScene.h"
 
 namespace physics_test {
@@ -113,6 +114,28 @@ TEST_F(PhysicsTest, AKinematicSensorWithFullContactsMeetsStaticAndKinematicBodie
   EXPECT_EQ(rr.Count("TriggerEnter", "Zone"), 1);
   EXPECT_EQ(zr.Count("TriggerEnter", "Rider"), 1);
   EXPECT_EQ(zr.Count("TriggerExit", "Rider"), 1);
+}
+
+TEST_F(PhysicsTest, AOneWayPlatformLetsAFullContactBodyThroughFromBelowAndHoldsItFromAbove) {
+  Entity& platform = StaticBox("Platform", {0, 0}, {4, 0.5f});
+  platform.GetComponent<BoxCollider2D>()->usedByEffector = true;
+  platform.AddComponent<PlatformEffector2D>();  // solid from above
+  Entity& lift = FullContacts(Body("Lift", {0, -1.5f}, BodyType::Kinematic, {1, 1}));
+  Recorder& lr = Rec(lift);
+  auto& rb = *lift.GetComponent<Rigidbody2D>();
+  for (int i = 0; i < 25; ++i) {  // up through the platform to y = 1.0
+    rb.MovePosition(rb.position() + Vec2{0, 0.1f});
+    Step();
+  }
+  EXPECT_EQ(lr.events.size(), 0u) << "passing up through it reports nothing, also while the centre is above it";
+  rb.MovePosition({0, 3});
+  Step();
+  for (int i = 0; i < 23; ++i) {  // back down onto it: its top is at y = 0.25
+    rb.MovePosition(rb.position() - Vec2{0, 0.1f});
+    Step();
+  }
+  ASSERT_EQ(lr.Count("Enter", "Platform"), 1);
+  EXPECT_TRUE(lr.First("Enter")->normal == Vec2(0, 1));
 }
 
 // Moves its body by a fixed velocity from the frame hook, as a slide does.

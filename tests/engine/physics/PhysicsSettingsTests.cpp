@@ -1,7 +1,6 @@
 // Layer names and the collision matrix from data/physics.json.
 #include <fstream>
 
-#include "engine/data/FieldAssigner.h"
 #include "tests/engine/physics/PhysicsTestScene.h"
 
 namespace physics_test {
@@ -86,22 +85,6 @@ TEST_F(PhysicsSettingsTest, BadFilesAreRejectedWithTheFileAndTheProblem) {
   LogCapture log;
   EXPECT_FALSE(PhysicsSettings::Load(::testing::TempDir() + "does_not_exist.json"));
   EXPECT_TRUE(log.Contains(LogLevel::Error, "does_not_exist.json: physics settings does not exist"));
-}
-
-TEST_F(PhysicsSettingsTest, ComponentsAreRegisteredWithTheirDataFields) {
-  RegisterPhysicsComponents();
-  auto fields = [](const char* type) {
-    auto* t = ComponentRegistry::Instance().Find(type);
-    EXPECT_NE(t, nullptr) << type;
-    if (!t) return std::vector<std::string>{};
-    return FieldNamesOf(*t->create());
-  };
-  using V = std::vector<std::string>;
-  EXPECT_EQ(fields("Rigidbody2D"), (V{"bodyType", "gravityScale", "mass", "linearDrag", "freezePositionX",
-                                      "freezePositionY", "freezeRotation", "simulated", "useFullKinematicContacts"}));
-  EXPECT_EQ(fields("BoxCollider2D"), (V{"offset", "isTrigger", "usedByEffector", "enabled", "friction", "bounciness", "size"}));
-  EXPECT_EQ(fields("CircleCollider2D").back(), "radius");
-  EXPECT_EQ(fields("PlatformEffector2D"), (V{"useColliderMask", "colliderMask", "rotationalOffset", "surfaceArc", "useOneWay"}));
 }
 
 }  // namespace

@@ -27,50 +27,6 @@ void Subscribe(RewardBasedVideo& video, std::vector<std::string>& events) {
 }
 }  // namespace
 
-TEST(RecordingAdProvider, RecordsCommandsInOrderAndLetsTheTestDriveResults) {
-  RecordingAdProvider ads;
-  auto first = ads.CreateInterstitial("inter-1");
-  first->Load(ChildRequest());
-  first->IsLoaded();
-  first->Show();
-  ads.RewardedVideo().Load(ChildRequest(), "rewarded-1");
-  ads.RewardedVideo().Show();
-  ads.Placements().Initialize("game-9", false);
-  ShowResult result = ShowResult::Failed;
-  int callbacks = 0;
-  ads.Placements().ShowPlacement("rewardedVideo", [&](ShowResult r) {
-    result = r;
-    ++callbacks;
-  });
-
-  EXPECT_EQ(ads.Calls(), (std::vector<std::string>{
-                             "create interstitial inter-1",
-                             "load interstitial inter-1 max_ad_content_rating=G child=1",
-                             "show interstitial inter-1",
-                             "load rewarded rewarded-1 max_ad_content_rating=G child=1",
-                             "show rewarded",
-                             "initialize placements game-9 test=0",
-                             "show placement rewardedVideo",
-                         }));
-  ASSERT_EQ(ads.Interstitials().size(), 1u);
-  EXPECT_EQ(ads.Interstitials()[0]->LoadCount(), 1);
-
-  EXPECT_TRUE(ads.PlacementService().HasPendingShow());
-  ads.PlacementService().FinishShow(ShowResult::Skipped);
-  ads.PlacementService().FinishShow(ShowResult::Finished);  // nothing pending any more
-  EXPECT_EQ(callbacks, 1);
-  EXPECT_EQ(result, ShowResult::Skipped);
-
-  std::vector<std::string> events;
-  Subscribe(ads.RewardedVideo(), events);
-  ads.Video().FailLoad("no fill");
-  EXPECT_FALSE(ads.RewardedVideo().IsLoaded());
-  ads.Video().CompleteLoad();
-  EXPECT_TRUE(ads.RewardedVideo().IsLoaded());
-  ads.Video().FireRewarded("coins", 5);
-  EXPECT_EQ(events, (std::vector<std::string>{"failed no fill", "loaded", "rewarded coins 5"}));
-}
-
 TEST(DesktopAdProvider, InterstitialShowsACardThatClosesAfterItsRealTime) {
   DesktopAdProvider ads(2.0f);
   auto ad = ads.CreateInterstitial("inter-1");

@@ -38,21 +38,28 @@ const char* const kShipped = R"({
 })";
 }  // namespace
 
-TEST(Configuration, ShippedFileHasTheValuesTheGameNeeds) {
+// Every setting the game reads is in the shipped file with the type it is read
+// as, and the file loads without a warning. The values themselves are the
+// designers' to change.
+TEST(Configuration, ShippedFileHasEverySettingTheGameReads) {
   Configuration config;
   LogCapture log;
   ASSERT_TRUE(config.Load(UNDERFOOT_DATA_DIR, ""));
-  EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0);
-  EXPECT_EQ(config.GetString("app.identifier"), "com.underfoot.game");
-  EXPECT_EQ(config.GetString("store.androidWebHost"), "play.google.com");
-  EXPECT_EQ(config.GetString("store.iosHost"), "apps.apple.com");
-  EXPECT_TRUE(config.GetBool("ads.enabled", false));
-  EXPECT_FALSE(config.GetString("ads.interstitialId").empty());
-  EXPECT_FALSE(config.GetString("ads.rewardedId").empty());
-  EXPECT_FALSE(config.GetString("ads.secondServiceGameId").empty());
-  EXPECT_EQ(config.GetNumber("ads.desktopCardSeconds"), 2.0);
-  EXPECT_EQ(config.GetString("input.onScreenControls"), "auto");
-  EXPECT_FALSE(config.Has("platform"));
+  for (const char* key : {"app.identifier", "store.androidWebHost", "store.iosHost", "store.iosAppId",
+                          "ads.interstitialId", "ads.rewardedId", "ads.secondServiceGameId", "probe.host",
+                          "input.onScreenControls"}) {
+    EXPECT_TRUE(config.Has(key)) << key;
+    config.GetString(key);
+  }
+  for (const char* key : {"ads.desktopCardSeconds", "ads.desktopVideoSeconds", "probe.connectTimeoutSeconds",
+                          "probe.timeoutSeconds"}) {
+    EXPECT_TRUE(config.Has(key)) << key;
+    config.GetNumber(key);
+  }
+  EXPECT_TRUE(config.Has("ads.enabled"));
+  config.GetBool("ads.enabled", false);
+  EXPECT_FALSE(config.Has("platform")) << "the platform comes from the system unless a user overrides it";
+  EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0) << "a setting has the wrong type";
 }
 
 TEST(Configuration, UserOverrideReplacesEntriesAndKeepsTheRest) {

@@ -1,5 +1,4 @@
 #include "engine/services/CurlHttpClient.h"
-#include "engine/services/RecordingHttpClient.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -188,16 +187,16 @@ TEST(CurlHttpClient, DestroyingTheClientAbortsARequestInFlight) {
   EXPECT_EQ(op->Error(), "request cancelled");
 }
 
-TEST(RecordingHttpClient, RequestsStayPendingUntilTheTestFinishesThem) {
-  RecordingHttpClient http;
-  auto op = http.Get("https://api.example/api/v1/product/search?q=hi");
-  ASSERT_EQ(http.Requests().size(), 1u);
-  EXPECT_EQ(http.Requests()[0]->Url(), "https://api.example/api/v1/product/search?q=hi");
-  EXPECT_FALSE(op->IsDone());
-  EXPECT_EQ(op->Status(), 0);
-  op->Fail("Could not resolve host: api.example");
-  op->Complete(200, "late");  // the first outcome stands
-  EXPECT_TRUE(op->IsDone());
-  EXPECT_EQ(op->Error(), "Could not resolve host: api.example");
-  EXPECT_EQ(op->Text(), "");
+// What a waiting sequence reads of a request: nothing until it is done, and
+// only the first outcome (a late answer after a cancel or a time-out is dropped).
+TEST(HttpOperation, ResultsShowOnceDoneAndTheFirstOutcomeStands) {
+  HttpOperation op("https://api.example/api/v1/product/search?q=hi");
+  EXPECT_FALSE(op.IsDone());
+  EXPECT_EQ(op.Status(), 0);
+  op.Fail("Could not resolve host: api.example");
+  op.Complete(200, "late");
+  EXPECT_TRUE(op.IsDone());
+  EXPECT_EQ(op.Error(), "Could not resolve host: api.example");
+  EXPECT_EQ(op.Text(), "");
+  EXPECT_EQ(op.Status(), 0);
 }

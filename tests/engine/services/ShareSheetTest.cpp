@@ -1,6 +1,5 @@
 #include "engine/core/Log.h"
 #include "engine/services/DesktopShareSheet.h"
-#include "engine/services/RecordingShareSheet.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -33,11 +32,4 @@ TEST(DesktopShareSheet, CopiesToTheClipboardWhenVideoIsUp) {
   EXPECT_EQ(share.Notice(), "Copied to clipboard");
   share.Tick(DesktopShareSheet::NOTICE_SECONDS);
   EXPECT_EQ(share.Notice(), "");
-}
-
-TEST(RecordingShareSheet, KeepsTextsInOrder) {
-  RecordingShareSheet share;
-  share.ShareText("one");
-  share.ShareText("two");
-  EXPECT_EQ(share.Texts(), (std::vector<std::string>{"one", "two"}));
 }

@@ -3,11 +3,15 @@
 // default, the entity is copied, and the copy's fields must read the same.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "engine/app/SceneDump.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Scene.h"
+#include "engine/data/FieldAssigner.h"
 #include "engine/render/TilemapRenderer.h"
 #include "engine/ui/Button.h"
 #include "support/Harness.h"
@@ -103,6 +107,44 @@ TEST_F(ComponentCopyTest, RunTimeStateStaysBehindAndLoadedContentGoesAlong) {
   auto* copiedTiles = copy.GetComponent<engine::TilemapRenderer>();
   EXPECT_EQ(copiedTiles->width(), 2);
   EXPECT_EQ(copiedTiles->TileAt(0, 0), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Every component a shipped template names is registered, and every field it
+// sets is one of that component's designer fields. (Maps are checked the same
+// way by the loader, which the end-to-end data check runs.)
+TEST(ShippedTemplates, NameOnlyRegisteredComponentsAndTheirFields) {
+  test::Harness h;
+  auto& registry = engine::ComponentRegistry::Instance();
+  int components = 0;
+  for (const auto& file : std::filesystem::directory_iterator(std::string(UNDERFOOT_DATA_DIR) + "/templates")) {
+    if (file.path().extension() != ".json") continue;
+    SCOPED_TRACE(file.path().filename().string());
+    std::ifstream in(file.path());
+    const nlohmann::json root = nlohmann::json::parse(in);
+    std::vector<const nlohmann::json*> nodes{&root};
+    while (!nodes.empty()) {
+      const nlohmann::json& node = *nodes.back();
+      nodes.pop_back();
+      for (const auto& c : node.value("components", nlohmann::json::array())) {
+        const std::string type = c.value("type", "");
+        const engine::ComponentType* t = registry.Find(type);
+        ASSERT_NE(t, nullptr) << "component type '" << type << "'";
+        ++components;
+        auto fresh = t->create();
+        const std::vector<std::string> known = engine::FieldNamesOf(*fresh);
+        const nlohmann::json fields = c.value("fields", nlohmann::json::object());
+        for (const auto& [field, value] : fields.items())
+          EXPECT_NE(std::find(known.begin(), known.end(), field), known.end()) << type << "." << field;
+      }
+      if (node.contains("children"))
+        for (const auto& child : node["children"]) nodes.push_back(&child);
+    }
+  }
+  EXPECT_GT(components, 20);
 }
 
 }  // namespace

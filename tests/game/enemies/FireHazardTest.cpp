@@ -9,12 +9,15 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Collision.h"
+#include "engine/physics/LayerMask.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "game/enemies/Fire.h"
 #include "game/enemies/Fireball.h"
 #include "game/enemies/Firebar.h"
 #include "game/enemies/LavaBubble.h"
+#include "game/player/PlayerMovement.h"
 #include "support/Harness.h"
+#include "tests/game/player/PlayerWorld.h"
 
 namespace {
 
@@ -116,6 +119,14 @@ TEST(FirebarTest, TwoChangesInOneFrameLeaveTheLastCount) {
   EXPECT_EQ(bar.transform().childCount(), 2);
 }
 
+TEST(FirebarTest, ItsBallsKillThePlayerTheyReach) {
+  test::PlayerWorld w(true);
+  const engine::Vec3 at = w.movement().transform().position();
+  w.harness().Spawn("Firebar", {at.x + 2, at.y, 0});  // six balls reach 2.5 units from the pivot
+  for (int i = 0; i < 200 && !w.PlayerDied(); ++i) w.Step();
+  EXPECT_TRUE(w.PlayerDied());
+}
+
 class BurnOutTest : public ::testing::TestWithParam<std::pair<const char*, float>> {};
 
 TEST_P(BurnOutTest, GoesAfterItsDelayFromTheFirstPlatformContactOnly) {
@@ -155,6 +166,7 @@ TEST(FireProjectileTest, AFireballDroppedOnTheGroundBurnsOut) {
   test::Harness h;
   auto& ground = h.scene().CreateEntity("Ground");
   ground.SetTag("Platform");
+  ground.SetLayer(engine::LayerMask::NameToLayer("Ground"));
   ground.transform().SetPosition({0, -1, 0});
   ground.AddComponent<engine::Rigidbody2D>().SetBodyType(engine::BodyType::Static);
   ground.AddComponent<engine::BoxCollider2D>().size = {20, 2};

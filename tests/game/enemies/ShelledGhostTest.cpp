@@ -105,6 +105,20 @@ TEST(ShelledGhostTest, AStompKicksAStillHelmetTheWayThePlayerFacesAndAnotherStop
   EXPECT_NEAR(s.body->velocity().x, 0, 1e-4);
 }
 
+TEST(ShelledGhostTest, AKickedHelmetRollsEvenIfItsWalkerNeverStarted) {
+  EnemyWorld w;
+  Shell s = MakeShell(w, 0);
+  s.walker->canMoveAutomatic = false;  // placed to stand still
+  w.PlacePlayer(-2, 0.6f);
+  w.Steps(3);
+  s.ghost->StompedByPlayer();
+  w.Steps(3);
+  EXPECT_NEAR(s.body->velocity().x, 0, 1e-4);
+  s.ghost->StompedByPlayer();
+  w.Steps(2);
+  EXPECT_FLOAT_EQ(s.body->velocity().x, 10.0f);
+}
+
 TEST(ShelledGhostTest, AHelmetStoppedRightAfterItsKickStaysHarmless) {
   EnemyWorld w;
   Shell s = MakeShell(w, 0);
@@ -182,6 +196,28 @@ TEST(ShelledGhostTest, ARollingHelmetKnocksWalkersAndStillHelmetsOffTheLevelWith
   EXPECT_FALSE(stillRef) << "the still helmet fell to the kill plane";
   EXPECT_EQ(w.PlayedBy(*s.entity, "kick"), 2);
   EXPECT_TRUE(s.ghost->GetIsRolling());
+}
+
+TEST(ShelledGhostTest, TwoRollingHelmetsThatMeetPlayOneKickEachAndKeepPushing) {
+  EnemyWorld w;
+  Shell a = MakeShell(w, -3), b = MakeShell(w, 3);
+  a.entity->SetName("A");  // sounds are told apart by their source's entity name
+  b.entity->SetName("B");
+  a.walker->canMove = b.walker->canMove = true;
+  w.Steps(3);
+  a.ghost->StompedByPlayer();
+  b.ghost->StompedByPlayer();
+  w.Steps(3);
+  a.ghost->StompedByPlayer();  // the player faces right: rolls right
+  w.PlayerEntity().transform().SetLocalScale({-1, 1, 1});
+  b.ghost->StompedByPlayer();  // rolls left
+  w.harness().RunSeconds(1.0f);
+  EXPECT_EQ(w.PlayedBy(*a.entity, "kick"), 1);
+  EXPECT_EQ(w.PlayedBy(*b.entity, "kick"), 1);
+  EXPECT_TRUE(a.ghost->GetIsRolling() && b.ghost->GetIsRolling());
+  EXPECT_FLOAT_EQ(a.walker->directionX, 1.0f);
+  EXPECT_FLOAT_EQ(b.walker->directionX, -1.0f);
+  EXPECT_EQ(w.LayerName(*a.entity), "3rd Part Enemy");
 }
 
 TEST(ShelledGhostTest, TwoRollingHelmetsReverseTheirRollDirectionButKeepRolling) {

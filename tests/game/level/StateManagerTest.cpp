@@ -153,8 +153,11 @@ TEST_F(StateManagerTest, WorldReachedOnlyGrows) {
     if (c.stored) Prefs::SetInt("WorldReached", *c.stored);
     s.mainScene = c.mainScene;
     s.WorldReachedSave();
-    if (c.expected) EXPECT_EQ(Prefs::GetInt("WorldReached", -99), *c.expected) << c.mainScene;
-    else EXPECT_FALSE(Prefs::HasKey("WorldReached")) << c.mainScene;
+    if (c.expected) {
+      EXPECT_EQ(Prefs::GetInt("WorldReached", -99), *c.expected) << c.mainScene;
+    } else {
+      EXPECT_FALSE(Prefs::HasKey("WorldReached")) << c.mainScene;
+    }
   }
 }
 
@@ -183,7 +186,9 @@ TEST_F(StateManagerTest, StoredScenesOfAnotherWorldFallBackToTheFirstScene) {
     const std::string load = c.expectedLoad ? c.expectedLoad : "World 01";
     EXPECT_EQ(s.loadScene, load);
     EXPECT_EQ(Prefs::GetString("World01loadScene"), load) << "the sound value is written back";
-    if (!c.expectedLoad) EXPECT_EQ(Prefs::GetString("World01spawnScene"), "World 01");
+    if (!c.expectedLoad) {
+      EXPECT_EQ(Prefs::GetString("World01spawnScene"), "World 01");
+    }
     EXPECT_EQ(log.Contains(engine::LogLevel::Warning, "not scenes of that world"), c.expectedLoad == nullptr);
   }
 }

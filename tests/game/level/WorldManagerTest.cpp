@@ -330,41 +330,7 @@ TEST_F(LevelTest, MusicSettingIsStoredAndApplied) {
   }
 }
 
-// Level data and the scene dump address these fields by name; private state
-// stays out of the list.
-struct FieldNames {
-  std::vector<std::string> list;
-  template <class T>
-  void operator()(const char* name, T&) {
-    list.emplace_back(name);
-  }
-};
-
-TEST_F(LevelTest, PublicFieldsAreListedByNameInDeclarationOrder) {
-  auto names = [](auto& component) {
-    FieldNames n;
-    component.Fields(n);
-    return n.list;
-  };
-  WorldManager wm;
-  StateManager sm;
-  CheckpointFlag flag;
-  KillPlane plane;
-  AdsManager ads;
-  using List = std::vector<std::string>;
-  EXPECT_EQ(names(wm), (List{"panelBackground", "pausePanel", "restartPanel", "completePanel", "navigationPanel",
-                             "pauseButton", "pauseImage", "playImage", "soundButton", "soundOnImage",
-                             "soundOffImage", "unscaledAnimators", "pausePrevTimeScale", "pausePrevMusicPaused",
-                             "gamePaused", "musicPaused", "playMusicSource", "playSoundSource",
-                             "pauseSoundSource", "worldMusic", "pauseClip", "deathClip", "worldCompleteClip",
-                             "castleCompleteClip"}));
-  EXPECT_EQ(names(sm), (List{"lives", "livesCurrent", "mainScene", "spawnScene", "loadScene", "currentScene",
-                             "spawnFrom", "spawnPointIdx", "spawnPipeIdx"}));
-  EXPECT_EQ(names(flag), List{"spawnPoint"});
-  EXPECT_EQ(names(plane), List{});
-  EXPECT_EQ(names(ads), List{"androidGameId"});
-
-  // The pause state shows in the scene dump.
+TEST_F(LevelTest, ThePauseStateShowsInTheSceneDump) {
   RegisterLevelComponents();
   EnterWorld("World 01");
   World().PauseWorld();

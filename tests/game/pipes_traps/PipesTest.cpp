@@ -32,6 +32,7 @@ TEST(PipesTest, TheCrouchButtonShowsExactlyWhereCrouchingEntersThePipe) {
   engine::Entity* pipe = g.harness().Spawn("WarpPipe", {PIPE_X, 0, 0});
   pipe->FindChild("Platform")->GetComponent<WarpPipe>()->nextScene = "Sandbox";
   g.Steps(1);
+  EXPECT_EQ(CrouchScale(g), 0.0f) << "the player's controls start without it";
 
   g.PlacePlayer(PIPE_X + 0.7f, PLATFORM_TOP + 0.6f);  // on the platform, off the catch line
   EXPECT_EQ(CrouchScale(g), 0.0f);

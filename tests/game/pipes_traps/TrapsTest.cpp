@@ -169,5 +169,24 @@ TEST(TrapsTest, APlatformTriggeredBrickTrapWaitsForAPlatformFirst) {
   EXPECT_FALSE(detector.activeSelf());
 }
 
+TEST(TrapsTest, AMovingPlatformPassingTheDetectorArmsTheBrickTrap) {
+  GoalWorld g;
+  engine::Entity* trap = g.harness().Spawn("BrickFallingTrap", {14, 0, 0});
+  auto& bricks = *trap->GetComponent<BrickFallingTrap>();
+  bricks.platformTrigger = true;
+  // A lift as the game moves them: kinematic, reporting contacts with static bodies.
+  engine::Entity& lift = g.scene().CreateEntity("Lift");
+  lift.SetTag("Platform");
+  lift.transform().SetPosition({11, -3, 0});
+  auto& body = lift.AddComponent<engine::Rigidbody2D>();
+  body.SetBodyType(BodyType::Kinematic);
+  body.useFullKinematicContacts = true;
+  lift.AddComponent<engine::BoxCollider2D>().size = {1.5f, 0.25f};
+  body.SetVelocity({0, 4});
+  for (int i = 0; i < 100 && bricks.platformTrigger; ++i) g.Steps(1);
+  EXPECT_FALSE(bricks.platformTrigger) << "the kinematic lift was seen by the static detector";
+  EXPECT_TRUE(trap->FindChild("Detector")->activeSelf());
+}
+
 }  // namespace
 }  // namespace game::testing

@@ -148,6 +148,12 @@ TEST_F(ScriptedMotionTest, FlagPoleClimbLiftsOnceAndSlidesJumpOffWithoutClimbDoe
   EXPECT_TRUE(pm.GetIsAutomaticWalk());
   w.Steps(3);
   EXPECT_NEAR(pm.GetVelocity().x, 5.86f, EPS);
+  // Still touching the pole on the way to the castle: no second climb.
+  const engine::Vec2 walking = pm.GetPosition();
+  pm.ClimbFlagPole();
+  EXPECT_FALSE(pm.GetIsClimbingFlagPole());
+  EXPECT_EQ(pm.GetPosition(), walking);
+  EXPECT_TRUE(pm.GetIsAutomaticWalk());
 }
 
 TEST_F(ScriptedMotionTest, DeathMovesThePlayerOffTheLevelLayerAndJumpsStraightUp) {

@@ -55,11 +55,18 @@ TEST(EruptionPlaneTest, ThrowsAWavePerPointWhileThePlayerIsInsideWithFreshSpeeds
   EXPECT_TRUE(proto->GetComponent<game::EruptionMovement>()->initialSpeed == (engine::Vec2{0, 0}))
       << "the shared template is never changed";
 
-  // All three are still in the air when the second wave comes a second later.
-  w.Steps(49);
-  EXPECT_EQ(CountFireballs(w.scene()), 3);
-  w.Steps(1);
-  EXPECT_EQ(CountFireballs(w.scene()), 6);
+  // The next wave comes a second later (the first may have landed by then).
+  int previous = CountFireballs(w.scene()), nextWave = 0;
+  for (int step = 1; step <= 60 && !nextWave; ++step) {
+    w.Step();
+    const int now = CountFireballs(w.scene());
+    if (now > previous) {
+      nextWave = step;
+      EXPECT_EQ(now - previous, 3);
+    }
+    previous = now;
+  }
+  EXPECT_EQ(nextWave, 50);
 
   // Out of the area (both of the player's colliders): the plane falls quiet.
   w.movement().transform().SetPosition({30, 0.6f, 0});
@@ -91,6 +98,10 @@ TEST(EruptionPlaneTest, StaysBoundedOverTenMinutesWithThePlayerStandingInIt) {
   test::PlayerWorld w;
   game::EruptionPlane& plane = PlaneAroundPlayer(w);
   plane.wait = 0.1f;  // the green ball's pace: the hardest case
+  // Everything flies off to the right, so the player standing in it survives.
+  plane.minInitialSpeedX = 3;
+  plane.maxInitialSpeedX = 5;
+  for (auto* point : plane.transform().children()) point->SetLocalPosition({2, 1.5f, 0});
   size_t most = 0, atFiveMinutes = 0;
   for (int second = 1; second <= 600; ++second) {
     w.Steps(50);
