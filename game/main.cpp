@@ -71,6 +71,7 @@ int main(int argc, char** argv) {
   CLI11_PARSE(cli, argc, argv);
 
   opt.defaultScene = game::MAIN_MENU_SCENE;
+  opt.windowIcon = "icons/underfoot.png";
   opt.registerGame = [] { game::RegisterGameComponents(); };
   opt.enterScene = [](engine::Runtime& rt, const std::string& name) { return game::EnterScene(rt, name); };
   opt.traceExtras = [](engine::Runtime& rt, nlohmann::json& step) { game::TracePlayer(rt, step); };

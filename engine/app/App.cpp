@@ -1,6 +1,7 @@
 #include "engine/app/App.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -401,6 +402,15 @@ int RunApp(const AppOptions& opt) {
       Log::Errorf("cannot open the window: {}", error);
       SDL_Quit();
       return 2;
+    }
+    if (!opt.windowIcon.empty()) {
+      const std::string iconPath = Assets::Path(opt.windowIcon);
+      if (SDL_Surface* icon = IMG_Load(iconPath.c_str())) {
+        SDL_SetWindowIcon(renderer->window(), icon);
+        SDL_FreeSurface(icon);
+      } else {
+        Log::Warningf("cannot read the window icon {}: {}", iconPath, IMG_GetError());
+      }
     }
     InputSystem::Get().OpenDevices();
     renderer->SetKeepLastFrame(!opt.screenshotPath.empty());

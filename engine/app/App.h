@@ -32,6 +32,8 @@ struct AppOptions {
   bool prefsDump = false;
 
   std::string defaultScene;
+  /// The window's icon, a PNG in the data folder ("" for none).
+  std::string windowIcon;
   std::function<void()> registerGame;
   /// Enters the start scene (the game's own start-up rules); false when it cannot.
   std::function<bool(Runtime&, const std::string&)> enterScene;
