@@ -2,11 +2,8 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/core/Entity.h"
-#include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/physics/LayerMask.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "engine/render/SpriteRenderer.h"
 
 namespace game {
 
@@ -20,12 +17,7 @@ void FlyingMirro::StompedByPlayer() {
   const bool sameLanding = lastStompStep >= 0 && engine::Time::stepCount - lastStompStep <= 1;
   lastStompStep = engine::Time::stepCount;
   if (sameLanding) return;
-  const int fallingLayer = engine::LayerMask::NameToLayer("Falling to Kill Plane");
-  if (fallingLayer >= 0)
-    entity().SetLayer(fallingLayer);
-  else
-    engine::Log::Warning("FlyingMirro: physics layer 'Falling to Kill Plane' is not defined");
-  if (auto* sprite = GetComponent<engine::SpriteRenderer>()) sprite->sortingLayerName = "Foreground Effect";
+  FallOutOfPlay();
   isBeingStomped = true;
   if (m_Animator) m_Animator->SetTrigger("falling");
   if (m_Body) {
