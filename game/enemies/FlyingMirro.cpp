@@ -2,8 +2,8 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/core/Entity.h"
-#include "engine/core/Time.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "game/enemies/ContactHelpers.h"
 
 namespace game {
 
@@ -14,9 +14,7 @@ void FlyingMirro::Awake() {
 
 void FlyingMirro::StompedByPlayer() {
   // Reports of one landing (both player colliders, and the step after) count once.
-  const bool sameLanding = lastStompStep >= 0 && engine::Time::stepCount - lastStompStep <= 1;
-  lastStompStep = engine::Time::stepCount;
-  if (sameLanding) return;
+  if (contact::SameLanding(lastStompStep)) return;
   FallOutOfPlay();
   isBeingStomped = true;
   if (m_Animator) m_Animator->SetTrigger("falling");

@@ -44,12 +44,9 @@ void ParachuteGhost::Update() {
 }
 
 void ParachuteGhost::StompedByPlayer() {
-  // One landing reports the stomp in consecutive steps (the contact outlives
-  // the bounce by a step) and from both of the player's colliders: it changes
-  // the state once, or a kick would be undone by the same landing.
-  const bool sameLanding = lastStompStep >= 0 && engine::Time::stepCount - lastStompStep <= 1;
-  lastStompStep = engine::Time::stepCount;
-  if (sameLanding) return;
+  // One landing changes the state once, or a kick would be undone by the
+  // same landing's later reports.
+  if (contact::SameLanding(lastStompStep)) return;
   isBeingStomped = true;
   ++stateVersion;
   if (!isShrinking) {
