@@ -51,11 +51,7 @@ void ParachuteGhost::StompedByPlayer() {
   ++stateVersion;
   if (!isShrinking) {
     // Shrink where it stands.
-    if (m_Animator) m_Animator->SetBool("isShrinking", true);
-    if (m_ObjectMovement) {
-      m_ObjectMovement->SetDirectionX(rollDirectionX);
-      m_ObjectMovement->SetCurrentSpeed(0, 0);
-    }
+    LieStill();
     isShrinking = true;
     StartCoroutine(ShrinkingCo(stateVersion));
   } else if (!isRolling) {
@@ -72,15 +68,19 @@ void ParachuteGhost::StompedByPlayer() {
   } else {
     // Stopped.
     waitTillShrink = SHRINK_TIME;
-    if (m_Animator) m_Animator->SetBool("isShrinking", true);
-    if (m_ObjectMovement) {
-      m_ObjectMovement->SetDirectionX(rollDirectionX);
-      m_ObjectMovement->SetCurrentSpeed(0, 0);
-    }
+    LieStill();
     isRolling = false;
     StartCoroutine(ShrinkingCo(stateVersion));
   }
   isBeingStomped = false;
+}
+
+void ParachuteGhost::LieStill() {
+  if (m_Animator) m_Animator->SetBool("isShrinking", true);
+  if (m_ObjectMovement) {
+    m_ObjectMovement->SetDirectionX(rollDirectionX);
+    m_ObjectMovement->SetCurrentSpeed(0, 0);
+  }
 }
 
 void ParachuteGhost::Roll() {
