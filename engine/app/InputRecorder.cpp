@@ -78,6 +78,10 @@ void InputRecorder::Click(long long frame, const std::string& path) {
   if (out_.is_open()) Line(fmt::format("{} click {}", frame, path));
 }
 
+void InputRecorder::Event(long long frame, const std::string& kind) {
+  if (out_.is_open()) Line(fmt::format("{} event {}", frame, kind));
+}
+
 void InputRecorder::Close(long long frames) {
   if (!out_.is_open()) return;
   Line(fmt::format("# end of the recording after {} frames", frames));

@@ -5,7 +5,8 @@
 // keyboard and the pad, and the on-screen buttons, with the frame before and
 // writes the changes under that frame's number; a press and release that fell
 // between two frames is written as a hold and a release in the same frame.
-// Clicks on user-interface buttons are written as `click <path>`. Lines are
+// Clicks on user-interface buttons are written as `click <path>`, the
+// window's look-aways as `event <kind>`. Lines are
 // flushed as they are written, so a session that ends abruptly keeps them.
 #include <fstream>
 #include <map>
@@ -25,6 +26,8 @@ class InputRecorder {
   void Sample(long long frame, const InputBindings& bindings);
   /// Records a click on the user-interface button at `path`, taken before `frame` runs.
   void Click(long long frame, const std::string& path);
+  /// Records a look-away of the window (focus lost, minimised, background) by its script name.
+  void Event(long long frame, const std::string& kind);
   /// Writes the closing comment (how many frames ran) and closes the file.
   void Close(long long frames);
 

@@ -5,15 +5,19 @@
 // runs one frame of the runtime, calls `perFrame` and shows the picture.
 #include <functional>
 
+#include "engine/app/LookAway.h"
+
 namespace engine {
 
 class Runtime;
 class Renderer;
 
-/// Returns the process exit code (0). With `fixedFrameTime` > 0 every frame
-/// lasts exactly that long in the game, and the driver waits out what is left
-/// of it in real time, so the game runs at its normal pace and every frame is
-/// run (a recording then replays headless frame for frame).
-int RunWindow(Runtime& runtime, Renderer& renderer, std::function<void()> perFrame = {}, double fixedFrameTime = 0);
+/// Returns the process exit code (0). `lookAway` hears every focus loss,
+/// minimising and move to the background. With `fixedFrameTime` > 0 every
+/// frame lasts exactly that long in the game, and the driver waits out what is
+/// left of it in real time, so the game runs at its normal pace and every
+/// frame is run (a recording then replays headless frame for frame).
+int RunWindow(Runtime& runtime, Renderer& renderer, std::function<void()> perFrame = {},
+              std::function<void(LookAway)> lookAway = {}, double fixedFrameTime = 0);
 
 }  // namespace engine

@@ -36,6 +36,11 @@ bool EnterScene(engine::Runtime& rt, const std::string& sceneName) {
   return rt.scenes().LoadNow(sceneName);
 }
 
+void PauseOnLookAway(engine::Runtime& rt) {
+  WorldManager* wm = rt.scene().FindObjectOfType<WorldManager>();
+  if (wm && wm->PauseForLookAway()) engine::Log::Info("level paused: the player looked away");
+}
+
 void TracePlayer(engine::Runtime& rt, nlohmann::json& step) {
   // The level's state: a death in progress, and a goal that has taken over
   // the end of the scene (what a recorded run must reach).

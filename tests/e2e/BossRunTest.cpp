@@ -60,7 +60,9 @@ TEST(BossRunTest, TheBossMirrorsThePlayerJumpsWithItAndStopsDeadWhenThePlayerLea
       bossJump = f;
       bossJumpVy = bvy;
     }
-    if (f > 203 && f < 215) EXPECT_GT(bvx, 0) << "left on the keys runs the boss right; frame " << f;
+    if (f > 203 && f < 215) {
+      EXPECT_GT(bvx, 0) << "left on the keys runs the boss right; frame " << f;
+    }
     if (f > 215 && stopped < 0 && bvx == 0) {
       stopped = f;
       stoppedAtX = boss["x"].get<float>();
