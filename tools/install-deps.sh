@@ -15,6 +15,10 @@ PACKAGES=(
 if [[ "${1:-}" == "--ci" ]]; then
   PACKAGES+=(clang libclang-rt-14-dev)
 fi
+# A virtual display for tools/cpu_share.py.
+if [[ "${1:-}" == "--measure" ]]; then
+  PACKAGES+=(xvfb)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do
