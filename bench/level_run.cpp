@@ -50,7 +50,7 @@ struct Level {
   std::unique_ptr<GameData> data;
   long long frame = 0;
   long long lastSubmit = -100;
-  float furthestX = 0;
+  int loads = 0;  // scene loads, the first one included
 
   bool Load(const std::string& scene) {
     Prefs::SetStore(prefs.get());
@@ -65,6 +65,7 @@ struct Level {
       Script();
       InputSystem::Get().BeginFrame(rt->suspended());
     };
+    rt->scenes().onLoaded.push_back([this](const std::string&) { ++loads; });
     rt->onFrameEnd = [this] {
       Services::Tick(Time::unscaledDeltaTime);
       ++frame;
@@ -90,6 +91,7 @@ struct Level {
 
 void RunLevel(benchmark::State& state, const std::string& scene) {
   float furthest = 0;
+  int reloads = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto level = std::make_unique<Level>();
@@ -106,10 +108,13 @@ void RunLevel(benchmark::State& state, const std::string& scene) {
           furthest = std::max(furthest, p->transform().position().x);
     }
     state.PauseTiming();
+    reloads = level->loads - 1;
     level.reset();
     state.ResumeTiming();
   }
+  // How far the run got, and how many times it started again (deaths, panels).
   state.counters["furthest_x"] = furthest;
+  state.counters["reloads"] = reloads;
 }
 
 class LevelReporter : public benchmark::ConsoleReporter {
