@@ -41,8 +41,8 @@ using namespace engine;
 constexpr int kFrames = 3600;
 constexpr float kFrame = 1.0f / 60.0f;
 
-// The scenes to run, richest first; those not in the manifest are skipped.
-const std::vector<std::string> kScenes = {"World 04", "Enemies", "Blocks", "Goals", "Lifts", "World 01"};
+// The scenes to run (the castle with the boss first); those not in the manifest are skipped.
+const std::vector<std::string> kScenes = {"Boss", "Enemies", "Blocks", "Goals", "Lifts", "World 01"};
 
 struct Level {
   std::unique_ptr<PreferenceStore> prefs = PreferenceStore::OpenInMemory();

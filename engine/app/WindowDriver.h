@@ -9,12 +9,16 @@
 // still answered within a frame.
 #include <functional>
 
+#include "engine/app/LookAway.h"
+
 namespace engine {
 
 class Runtime;
 class Renderer;
 
-/// Returns the process exit code (0).
-int RunWindow(Runtime& runtime, Renderer& renderer, std::function<void()> perFrame = {});
+/// Returns the process exit code (0). `lookAway` hears every focus loss,
+/// minimising and move to the background.
+int RunWindow(Runtime& runtime, Renderer& renderer, std::function<void()> perFrame = {},
+              std::function<void(LookAway)> lookAway = {});
 
 }  // namespace engine

@@ -99,7 +99,9 @@ PixelFont PixelFont::Load() {
   if (!j.is_object()) return fail(json + ": not a JSON object");
   auto num = [&](const char* k, int def) {
     auto it = j.find(k);
-    return (it != j.end() && it->is_number()) ? it->get<int>() : def;
+    if (it == j.end() || !it->is_number()) return def;
+    double v = it->get<double>();
+    return v >= -65536 && v <= 65536 ? static_cast<int>(v) : def;  // no out-of-range conversion
   };
   PixelFont f;
   f.builtIn = false;

@@ -1,6 +1,7 @@
 #include "game/app/GameModule.h"
 
 #include "game/blocks/BlocksModule.h"
+#include "game/boss/BossModule.h"
 #include "game/enemies/EnemiesModule.h"
 #include "game/enemies/HazardModule.h"
 #include "game/level/LevelModule.h"
@@ -20,6 +21,7 @@ void RegisterGameComponents() {
   RegisterSpawnerComponents();
   RegisterBlocksComponents();
   RegisterPipesTrapsComponents();
+  RegisterBossComponents();
 }
 
 }  // namespace game

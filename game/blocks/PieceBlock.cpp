@@ -24,8 +24,8 @@ void PieceBlock::BreakIntoPieces(engine::Entity& block, const engine::Prefab& pi
   if (piece.empty()) {
     engine::Log::Warningf("'{}' breaks without pieces: its brickPiece template is not set", block.path());
   } else {
-    // The pieces are not turned: a half-turn about the horizontal axis does
-    // not show in a flat 2D picture.
+    // The pieces fly unturned: a tilt about the horizontal axis would not
+    // show in a flat 2D picture.
     for (Vec2 velocity : PIECE_VELOCITIES) {
       engine::Entity* copy = scene.Instantiate(piece, block.transform().position());
       if (!copy) break;  // the template is missing: already reported by the scene

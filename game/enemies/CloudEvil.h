@@ -1,28 +1,17 @@
 #pragma once
 // CloudEvil: a harmless-looking cloud that shows its monster face (animation
-// boolean "isMonster") from the first time the player touches it. What the
-// touch does to the player is up to the entity's tag.
-#include "engine/core/Ref.h"
-#include "game/enemies/Enemy.h"
-
-namespace engine {
-class Animator;
-}
+// boolean "isMonster") from the first time the player touches it (in
+// DisguisedEnemy). What the touch does to the player is up to the entity's tag.
+#include "game/enemies/DisguisedEnemy.h"
 
 namespace game {
 
-class CloudEvil : public Enemy {
+class CloudEvil : public DisguisedEnemy {
  public:
   template <class V>
   void Fields(V& v) {
-    Enemy::Fields(v);
+    DisguisedEnemy::Fields(v);
   }
-
-  void Awake() override;
-  void OnCollisionEnter(const engine::Collision& collision) override;
-
- private:
-  engine::Ref<engine::Animator> m_Animator;
 };
 
 }  // namespace game

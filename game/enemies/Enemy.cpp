@@ -16,14 +16,18 @@ constexpr engine::Vec2 FLIP_HOP{0, 3};
 
 
 void Enemy::FlipAndDie() {
+  FallOutOfPlay();
+  if (auto* animator = GetComponent<engine::Animator>()) animator->SetTrigger("flipping");
+  if (auto* body = GetComponent<engine::Rigidbody2D>()) body->SetVelocity(body->velocity() + FLIP_HOP);
+}
+
+void Enemy::FallOutOfPlay() {
   const int fallingLayer = engine::LayerMask::NameToLayer("Falling to Kill Plane");
   if (fallingLayer >= 0)
     entity().SetLayer(fallingLayer);
   else
-    engine::Log::Warning("Enemy: physics layer 'Falling to Kill Plane' is not defined");
+    engine::Log::Warningf("Enemy '{}': physics layer 'Falling to Kill Plane' is not defined", entity().path());
   if (auto* sprite = GetComponent<engine::SpriteRenderer>()) sprite->sortingLayerName = "Foreground Effect";
-  if (auto* animator = GetComponent<engine::Animator>()) animator->SetTrigger("flipping");
-  if (auto* body = GetComponent<engine::Rigidbody2D>()) body->SetVelocity(body->velocity() + FLIP_HOP);
 }
 
 void Enemy::StopInteraction() {

@@ -32,6 +32,9 @@ class Enemy : public engine::Behaviour {
   /// drawn in front, the "flipping" animation and a small hop; the kill plane
   /// removes the enemy.
   virtual void FlipAndDie();
+  /// Off the level's layer (only the kill plane still meets it) and drawn in
+  /// front: how an enemy knocked or stomped out of play falls away.
+  void FallOutOfPlay();
 
  public:
   virtual void TouchedByRollingHelmet() {}

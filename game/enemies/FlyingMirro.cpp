@@ -2,11 +2,8 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/core/Entity.h"
-#include "engine/core/Log.h"
-#include "engine/core/Time.h"
-#include "engine/physics/LayerMask.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "engine/render/SpriteRenderer.h"
+#include "game/enemies/ContactHelpers.h"
 
 namespace game {
 
@@ -17,15 +14,8 @@ void FlyingMirro::Awake() {
 
 void FlyingMirro::StompedByPlayer() {
   // Reports of one landing (both player colliders, and the step after) count once.
-  const bool sameLanding = lastStompStep >= 0 && engine::Time::stepCount - lastStompStep <= 1;
-  lastStompStep = engine::Time::stepCount;
-  if (sameLanding) return;
-  const int fallingLayer = engine::LayerMask::NameToLayer("Falling to Kill Plane");
-  if (fallingLayer >= 0)
-    entity().SetLayer(fallingLayer);
-  else
-    engine::Log::Warning("FlyingMirro: physics layer 'Falling to Kill Plane' is not defined");
-  if (auto* sprite = GetComponent<engine::SpriteRenderer>()) sprite->sortingLayerName = "Foreground Effect";
+  if (contact::SameLanding(lastStompStep)) return;
+  FallOutOfPlay();
   isBeingStomped = true;
   if (m_Animator) m_Animator->SetTrigger("falling");
   if (m_Body) {

@@ -2,39 +2,17 @@
 // Ghost: the plain stompable enemy. Stomped, it freezes, lets everything
 // pass through, shows its squashed frame and is removed after stompedDuration;
 // a rolling helmet knocks it off the level; eating a super mushroom makes it
-// grow and break bricks.
-#include "engine/core/Ref.h"
-#include "game/enemies/Enemy.h"
-
-namespace engine {
-class Animator;
-}
+// grow and break bricks (all in StompableGhost).
+#include "game/enemies/StompableGhost.h"
 
 namespace game {
 
-class Ghost : public Enemy {
+class Ghost : public StompableGhost {
  public:
   template <class V>
   void Fields(V& v) {
-    Enemy::Fields(v);
+    StompableGhost::Fields(v);
   }
-
-  void Awake() override;
-  void OnCollisionEnter(const engine::Collision& collision) override;
-
-  /// Ate a super mushroom: grown, it breaks bricks.
-  void GrowUp();
-  void TouchedByRollingHelmet() override;
-  void StompedByPlayer() override;
-
-  bool GetIsSquashed() const { return isSquashed; }
-
- private:
-  engine::Ref<engine::Animator> m_Animator;
-  /// Seconds of game time between a stomp and the removal of the entity.
-  float stompedDuration = 0.5f;
-  /// A stomp has been taken; the player's second collider must not squash it again.
-  bool isSquashed = false;
 };
 
 }  // namespace game

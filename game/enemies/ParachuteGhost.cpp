@@ -44,21 +44,14 @@ void ParachuteGhost::Update() {
 }
 
 void ParachuteGhost::StompedByPlayer() {
-  // One landing reports the stomp in consecutive steps (the contact outlives
-  // the bounce by a step) and from both of the player's colliders: it changes
-  // the state once, or a kick would be undone by the same landing.
-  const bool sameLanding = lastStompStep >= 0 && engine::Time::stepCount - lastStompStep <= 1;
-  lastStompStep = engine::Time::stepCount;
-  if (sameLanding) return;
+  // One landing changes the state once, or a kick would be undone by the
+  // same landing's later reports.
+  if (contact::SameLanding(lastStompStep)) return;
   isBeingStomped = true;
   ++stateVersion;
   if (!isShrinking) {
     // Shrink where it stands.
-    if (m_Animator) m_Animator->SetBool("isShrinking", true);
-    if (m_ObjectMovement) {
-      m_ObjectMovement->SetDirectionX(rollDirectionX);
-      m_ObjectMovement->SetCurrentSpeed(0, 0);
-    }
+    LieStill();
     isShrinking = true;
     StartCoroutine(ShrinkingCo(stateVersion));
   } else if (!isRolling) {
@@ -75,19 +68,26 @@ void ParachuteGhost::StompedByPlayer() {
   } else {
     // Stopped.
     waitTillShrink = SHRINK_TIME;
-    if (m_Animator) m_Animator->SetBool("isShrinking", true);
-    if (m_ObjectMovement) {
-      m_ObjectMovement->SetDirectionX(rollDirectionX);
-      m_ObjectMovement->SetCurrentSpeed(0, 0);
-    }
+    LieStill();
     isRolling = false;
     StartCoroutine(ShrinkingCo(stateVersion));
   }
   isBeingStomped = false;
 }
 
+void ParachuteGhost::LieStill() {
+  if (m_Animator) m_Animator->SetBool("isShrinking", true);
+  if (m_ObjectMovement) {
+    m_ObjectMovement->SetDirectionX(rollDirectionX);
+    m_ObjectMovement->SetCurrentSpeed(0, 0);
+  }
+}
+
 void ParachuteGhost::Roll() {
   if (m_ObjectMovement) {
+    // A kicked helmet rolls even if its walker never started (a ghost placed
+    // to stand still): rolling in place, it would kill from the side unseen.
+    m_ObjectMovement->canMove = true;
     m_ObjectMovement->SetDirectionX(rollDirectionX);
     m_ObjectMovement->SetCurrentSpeed(rollSpeedX, 0);
   }

@@ -66,6 +66,8 @@ class ParachuteGhost : public Enemy {
   void ContactCheck(const engine::Collision& collision);
   /// Kicked: rolls in rollDirectionX at rollSpeedX.
   void Roll();
+  /// A shell lying where it is: shrunk look, walker still, facing rollDirectionX.
+  void LieStill();
   engine::Co ShrinkingCo(unsigned version);
   engine::Co RollingCo(unsigned version);
   void SetTagAndLayer(const char* tag, const char* layer);

@@ -5,6 +5,7 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/Collision.h"
 #include "game/level/FlagPole.h"
+#include "game/level/LevelExit.h"
 #include "game/level/WorldManager.h"
 
 namespace game {
@@ -29,7 +30,7 @@ void Castle::OnCollisionEnter(const engine::Collision& collision) {
   if (!flagPole || !flagPole->moveFlag || !t_WorldManager) return;
   // A second contact (the player's other collider, or coming back) ends nothing
   // more: the completion is recorded once.
-  if (!t_WorldManager->BeginHandOver(nextScene, completedWorld ? 1 : 2, *this)) return;
+  if (!t_WorldManager->BeginHandOver(nextScene, LevelExitOption(completedWorld), *this)) return;
   reached = true;
   moveFlag = true;
   t_WorldManager->PlayerCompleteWorld();
@@ -47,13 +48,7 @@ void Castle::FixedUpdate() {
   }
   moveFlag = false;
   const float delay = t_WorldManager->worldCompleteClip.length();
-  if (completedWorld) {
-    t_WorldManager->SetNextScene(nextScene, 1);
-    t_WorldManager->CompleteWorldAlert(delay);
-  } else {
-    t_WorldManager->SetNextScene(nextScene, 2);
-    t_WorldManager->LoadNextScene(delay);
-  }
+  LeaveLevel(*t_WorldManager, nextScene, completedWorld, delay);
 }
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
+#include "game/level/LevelExit.h"
 #include "game/level/WorldManager.h"
 #include "game/player/PlayerMovement.h"
 
@@ -39,7 +40,7 @@ void Tovik::OnCollisionEnter(const engine::Collision& collision) {
   if (touched || !collision.entity || collision.entity->tag().find("Player") == std::string::npos) return;
   PlayerMovement* movement = collision.entity->GetComponent<PlayerMovement>();
   if (!movement || !t_WorldManager) return;
-  if (!t_WorldManager->BeginHandOver(nextScene, completedWorld ? 1 : 2, *this)) return;
+  if (!t_WorldManager->BeginHandOver(nextScene, LevelExitOption(completedWorld), *this)) return;
   touched = true;
   movement->FreezeInput();
   t_WorldManager->PlayerCompleteCastle();
@@ -54,13 +55,7 @@ engine::Co Tovik::DisplayMessageCo() {
   Show(line3Message, true);
   const float delay = t_WorldManager ? t_WorldManager->castleCompleteClip.length() : 0.0f;
   if (!t_WorldManager) co_return;
-  if (completedWorld) {
-    t_WorldManager->SetNextScene(nextScene, 1);
-    t_WorldManager->CompleteWorldAlert(delay);
-  } else {
-    t_WorldManager->SetNextScene(nextScene, 2);
-    t_WorldManager->LoadNextScene(delay);
-  }
+  LeaveLevel(*t_WorldManager, nextScene, completedWorld, delay);
 }
 
 }  // namespace game

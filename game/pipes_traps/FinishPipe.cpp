@@ -1,6 +1,7 @@
 #include "game/pipes_traps/FinishPipe.h"
 
 #include "engine/core/Scene.h"
+#include "game/level/LevelExit.h"
 #include "game/level/WorldManager.h"
 
 namespace game {
@@ -13,13 +14,9 @@ void FinishPipe::Start() {
 void FinishPipe::FixedUpdate() {
   if (!isPlayer || !isMoving || SinkStep()) return;
   isMoving = false;
-  const int opt = completedWorld ? 1 : 2;
-  if (!t_WorldManager || !t_WorldManager->BeginHandOver(nextScene, opt, *this)) return;
+  if (!t_WorldManager || !t_WorldManager->BeginHandOver(nextScene, LevelExitOption(completedWorld), *this)) return;
   t_WorldManager->PlayerCompleteWorld();
-  t_WorldManager->SetNextScene(nextScene, opt);
-  const float delay = t_WorldManager->worldCompleteClip.length();
-  if (completedWorld) t_WorldManager->CompleteWorldAlert(delay);
-  else t_WorldManager->LoadNextScene(delay);
+  LeaveLevel(*t_WorldManager, nextScene, completedWorld, t_WorldManager->worldCompleteClip.length());
 }
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
+#include "game/level/LevelExit.h"
 #include "game/level/WorldManager.h"
 #include "game/player/PlayerMovement.h"
 
@@ -23,13 +24,9 @@ void FinishSidePipe::OnTriggerEnter(engine::Collider& other) {
 
 void FinishSidePipe::OnCollisionEnter(const engine::Collision& collision) {
   if (!reachedPortal || !collision.entity || collision.entity->tag().find("Player") == std::string::npos) return;
-  const int opt = completedWorld ? 1 : 2;
   // Every contact would hand over again: once per scene load is enough.
-  if (!t_WorldManager || !t_WorldManager->BeginHandOver(nextScene, opt, *this)) return;
-  t_WorldManager->SetNextScene(nextScene, opt);
-  const float delay = t_WorldManager->worldCompleteClip.length();
-  if (completedWorld) t_WorldManager->CompleteWorldAlert(delay);
-  else t_WorldManager->LoadNextScene(delay);
+  if (!t_WorldManager || !t_WorldManager->BeginHandOver(nextScene, LevelExitOption(completedWorld), *this)) return;
+  LeaveLevel(*t_WorldManager, nextScene, completedWorld, t_WorldManager->worldCompleteClip.length());
 }
 
 }  // namespace game

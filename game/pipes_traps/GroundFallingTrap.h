@@ -1,25 +1,19 @@
 #pragma once
 // GroundFallingTrap: a piece of ground that stays put until the player stands on it, then
-// falls under gravity. A touch from the side, or an enemy on it, does nothing;
-// the first persisting contact of a player standing on it does.
-#include "engine/physics/Rigidbody2D.h"
-#include "engine/core/Behaviour.h"
-#include "engine/core/Ref.h"
-
+// falls under gravity (in FallsWhenStoodOn). A touch from the side, or an enemy
+// on it, does nothing.
+#include "game/pipes_traps/FallsWhenStoodOn.h"
 
 namespace game {
 
-class GroundFallingTrap : public engine::Behaviour {
+class GroundFallingTrap : public FallsWhenStoodOn {
  public:
+  GroundFallingTrap() : FallsWhenStoodOn("GroundFallingTrap") {}
+
   template <class V>
-  void Fields(V&) {}
-
-  void Awake() override;
-  void Start() override;
-  void OnCollisionStay(const engine::Collision& collision) override;
-
- private:
-  engine::Ref<engine::Rigidbody2D> m_Rigidbody;
+  void Fields(V& v) {
+    FallsWhenStoodOn::Fields(v);
+  }
 };
 
 }  // namespace game

@@ -147,7 +147,8 @@ TEST(BlocksRunTest, AHiddenBlockLetsThePlayerThroughFromAboveAndBesideAndStopsAJ
   auto found = r.Series("Found");
   EXPECT_EQ(found.back()["layer"], "Ground");
   EXPECT_GE(FirstStep(r.Series("Prize"), Active), 0);
-  for (auto& c : r.Entity("Found")["components"]) {
+  const json foundEntity = r.Entity("Found");
+  for (auto& c : foundEntity["components"]) {
     if (c["type"] == "SpriteRenderer") {
       EXPECT_TRUE(c["enabled"].get<bool>()) << "drawn once found";
     }

@@ -78,6 +78,8 @@ TEST(ScriptedInputTest, NamesMustBeInputsOfTheirSource) {
     std::string error;
     ASSERT_TRUE(s.Parse(c.text, "in.txt", error)) << error;
     EXPECT_EQ(s.CheckNames(bindings, error), c.message == nullptr) << c.text;
-    if (c.message) EXPECT_NE(error.find(c.message), std::string::npos) << c.text << " -> " << error;
+    if (c.message) {
+      EXPECT_NE(error.find(c.message), std::string::npos) << c.text << " -> " << error;
+    }
   }
 }

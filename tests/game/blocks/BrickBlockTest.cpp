@@ -57,13 +57,15 @@ TEST_P(BrickBlockContactTest, TagSideAndBreakFlagsDecide) {
   w.Step();
   Entity& other = w.Tagged("Other", c.tag);
   w.Begin(brick, other, c.normal);
-  w.Step();
-  w.End(brick, other);
-
-  EXPECT_EQ(brick.pendingDestroy() || !w.Named("Brick"), c.outcome == Brick::Break);
+  const bool broken = brick.pendingDestroy();
+  EXPECT_EQ(broken, c.outcome == Brick::Break);
   EXPECT_EQ(Pieces(w).size(), c.outcome == Brick::Break ? 4u : 0u);
   EXPECT_EQ(w.Played(brick, "bump"), c.outcome == Brick::Bump ? 1 : 0);
-  if (c.outcome != Brick::Break) {
+  w.Step();
+  if (broken) {
+    EXPECT_FALSE(w.Named("Brick")) << "gone at the end of the frame";
+  } else {
+    w.End(brick, other);
     const Vec2 peak = w.Peak(brick);
     EXPECT_NEAR(peak.x, c.bounce.x, 1e-4f);
     EXPECT_NEAR(peak.y, c.bounce.y, 1e-4f);
@@ -103,7 +105,7 @@ TEST(BrickBlockTest, AJumpBreaksABreakableBrickIntoFourPiecesThatGoWhenTheirSoun
   }
   w.Release("Jump");
   ASSERT_EQ(pieces.size(), 4u);
-  EXPECT_TRUE(brick.pendingDestroy());
+  EXPECT_FALSE(w.Named("Brick"));
   const Vec2 expected[] = {{3, 12}, {-3, 12}, {3, 8}, {-3, 8}};
   for (size_t i = 0; i < 4; ++i) {
     auto* body = pieces[i]->GetComponent<engine::Rigidbody2D>();
@@ -112,7 +114,7 @@ TEST(BrickBlockTest, AJumpBreaksABreakableBrickIntoFourPiecesThatGoWhenTheirSoun
   }
   w.Step();
   EXPECT_EQ(w.harness().audio().PlayedClips("PieceBlock").size(), 4u) << "the breaking sound, once per piece";
-  EXPECT_EQ(w.Played(brick, "bump"), 0) << "no bump when it breaks";
+  EXPECT_TRUE(w.harness().audio().PlayedClips("Brick").empty()) << "no bump when it breaks";
   EXPECT_GT(pieces[0]->transform().position().x, 0.0f) << "the pieces fly";
   w.harness().RunSeconds(0.4f);  // the break sound lasts 0.35 s
   EXPECT_TRUE(Pieces(w).empty());
@@ -137,7 +139,8 @@ TEST(BrickBlockTest, AFallingBrickKillsThePlayerItLandsOnAndBreaksOnTheGround) {
   EXPECT_EQ(onGround.GetComponent<engine::Rigidbody2D>()->bodyType(), engine::BodyType::Dynamic);
   for (int i = 0; i < 120 && !w.PlayerDied(); ++i) w.Step();
   EXPECT_TRUE(w.PlayerDied()) << "a falling brick on the head kills";
-  EXPECT_GE(w.Played(onPlayer, "bump"), 1) << "it counts as the player hitting it from below";
+  EXPECT_GE(w.harness().audio().PlayedClips("Over Player").size(), 1u)
+      << "it counts as the player hitting it from below";
   w.Steps(60);
   EXPECT_FALSE(w.Named("Over Ground")) << "broken on the ground";
 }

@@ -105,6 +105,20 @@ TEST(ShelledGhostTest, AStompKicksAStillHelmetTheWayThePlayerFacesAndAnotherStop
   EXPECT_NEAR(s.body->velocity().x, 0, 1e-4);
 }
 
+TEST(ShelledGhostTest, AKickedHelmetRollsEvenIfItsWalkerNeverStarted) {
+  EnemyWorld w;
+  Shell s = MakeShell(w, 0);
+  s.walker->canMoveAutomatic = false;  // placed to stand still
+  w.PlacePlayer(-2, 0.6f);
+  w.Steps(3);
+  s.ghost->StompedByPlayer();
+  w.Steps(3);
+  EXPECT_NEAR(s.body->velocity().x, 0, 1e-4);
+  s.ghost->StompedByPlayer();
+  w.Steps(2);
+  EXPECT_FLOAT_EQ(s.body->velocity().x, 10.0f);
+}
+
 TEST(ShelledGhostTest, AHelmetStoppedRightAfterItsKickStaysHarmless) {
   EnemyWorld w;
   Shell s = MakeShell(w, 0);

@@ -153,8 +153,11 @@ TEST_F(StateManagerTest, WorldReachedOnlyGrows) {
     if (c.stored) Prefs::SetInt("WorldReached", *c.stored);
     s.mainScene = c.mainScene;
     s.WorldReachedSave();
-    if (c.expected) EXPECT_EQ(Prefs::GetInt("WorldReached", -99), *c.expected) << c.mainScene;
-    else EXPECT_FALSE(Prefs::HasKey("WorldReached")) << c.mainScene;
+    if (c.expected) {
+      EXPECT_EQ(Prefs::GetInt("WorldReached", -99), *c.expected) << c.mainScene;
+    } else {
+      EXPECT_FALSE(Prefs::HasKey("WorldReached")) << c.mainScene;
+    }
   }
 }
 

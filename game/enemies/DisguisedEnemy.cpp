@@ -1,4 +1,4 @@
-#include "game/enemies/CloudEvil.h"
+#include "game/enemies/DisguisedEnemy.h"
 
 #include "engine/animation/Animator.h"
 #include "engine/core/Entity.h"
@@ -7,9 +7,9 @@
 
 namespace game {
 
-void CloudEvil::Awake() { m_Animator = GetComponent<engine::Animator>(); }
+void DisguisedEnemy::Awake() { m_Animator = GetComponent<engine::Animator>(); }
 
-void CloudEvil::OnCollisionEnter(const engine::Collision& collision) {
+void DisguisedEnemy::OnCollisionEnter(const engine::Collision& collision) {
   if (collision.entity && contact::TagContains(collision.entity->tag(), "Player") && m_Animator)
     m_Animator->SetBool("isMonster", true);
 }

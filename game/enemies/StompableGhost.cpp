@@ -1,4 +1,4 @@
-#include "game/enemies/RocketGhost.h"
+#include "game/enemies/StompableGhost.h"
 
 #include "engine/animation/Animator.h"
 #include "engine/core/Entity.h"
@@ -8,9 +8,9 @@
 
 namespace game {
 
-void RocketGhost::Awake() { m_Animator = GetComponent<engine::Animator>(); }
+void StompableGhost::Awake() { m_Animator = GetComponent<engine::Animator>(); }
 
-void RocketGhost::OnCollisionEnter(const engine::Collision& collision) {
+void StompableGhost::OnCollisionEnter(const engine::Collision& collision) {
   engine::Entity* other = collision.entity;
   if (!other || !contact::TagContains(other->tag(), "Super Mushroom")) return;
   // A mushroom already eaten stays listed until the frame ends.
@@ -19,14 +19,14 @@ void RocketGhost::OnCollisionEnter(const engine::Collision& collision) {
   scene().Destroy(other);
 }
 
-void RocketGhost::GrowUp() {
+void StompableGhost::GrowUp() {
   isGrowing = true;
   if (m_Animator) m_Animator->SetTrigger("growing");
 }
 
-void RocketGhost::TouchedByRollingHelmet() { FlipAndDie(); }
+void StompableGhost::TouchedByRollingHelmet() { FlipAndDie(); }
 
-void RocketGhost::StompedByPlayer() {
+void StompableGhost::StompedByPlayer() {
   if (isSquashed) return;
   isSquashed = true;
   isBeingStomped = true;

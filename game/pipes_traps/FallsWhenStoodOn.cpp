@@ -1,4 +1,4 @@
-#include "game/pipes_traps/PlatformFallingTrap.h"
+#include "game/pipes_traps/FallsWhenStoodOn.h"
 
 #include "engine/core/Entity.h"
 #include "engine/core/Log.h"
@@ -7,16 +7,16 @@
 
 namespace game {
 
-void PlatformFallingTrap::Awake() {
+void FallsWhenStoodOn::Awake() {
   m_Rigidbody = GetComponent<engine::Rigidbody2D>();
-  if (!m_Rigidbody) engine::Log::Warningf("PlatformFallingTrap '{}': needs a Rigidbody2D to fall", entity().path());
+  if (!m_Rigidbody) engine::Log::Warningf("{} '{}': needs a Rigidbody2D to fall", className, entity().path());
 }
 
-void PlatformFallingTrap::Start() {
+void FallsWhenStoodOn::Start() {
   if (m_Rigidbody) m_Rigidbody->SetBodyType(engine::BodyType::Static);
 }
 
-void PlatformFallingTrap::OnCollisionStay(const engine::Collision& collision) {
+void FallsWhenStoodOn::OnCollisionStay(const engine::Collision& collision) {
   if (!m_Rigidbody || collision.contacts.empty() || !collision.entity) return;
   if (collision.contacts.front().normal != engine::Vec2{0, -1}) return;  // only a body standing on it
   if (collision.entity->tag().find("Player") == std::string::npos) return;
