@@ -17,6 +17,10 @@ if [[ "${1:-}" == "--ci" ]]; then
   # Building and checking the Debian package: dpkg-shlibdeps, file.
   PACKAGES+=(dpkg-dev file)
 fi
+# A virtual display for tools/cpu_share.py.
+if [[ "${1:-}" == "--measure" ]]; then
+  PACKAGES+=(xvfb)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -86,6 +86,16 @@ bool CardTakesEvent(const SDL_Event& e, SDL_Keycode& swallowedKey, const Rendere
 int RunWindow(Runtime& runtime, Renderer& renderer, std::function<void()> perFrame,
               std::function<void(LookAway)> lookAway, double fixedFrameTime) {
   const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+  // A still screen is not drawn again: the loop then waits for the next event
+  // or the next frame's time instead of for the display.
+  double frameSeconds = 1.0 / 60.0;
+  SDL_DisplayMode mode;
+  if (renderer.window() && SDL_GetWindowDisplayMode(renderer.window(), &mode) == 0 && mode.refresh_rate > 0)
+    frameSeconds = 1.0 / mode.refresh_rate;
+  const Uint64 frameTicks = static_cast<Uint64>(frameSeconds * ticksPerSecond);
+  // The render system belongs to the scene, which outlives every scene load.
+  RenderSystem* rs = runtime.scene().GetSystem<RenderSystem>();
+  if (rs) rs->SetSkipUnchanged(true);
   Uint64 last = SDL_GetPerformanceCounter();
   bool running = true;
   SDL_Keycode swallowedKey = SDLK_UNKNOWN;  // the key-up that belongs to a key that closed the card
@@ -113,6 +123,8 @@ int RunWindow(Runtime& runtime, Renderer& renderer, std::function<void()> perFra
         running = false;
         continue;
       }
+      // Exposed, resized, restored: what was on screen may be gone.
+      if (e.type == SDL_WINDOWEVENT && rs) rs->Redraw();
       if (auto kind = LookAwayFrom(e); kind && lookAway) lookAway(*kind);
       if (e.type == SDL_WINDOWEVENT &&
           (e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
@@ -120,6 +132,7 @@ int RunWindow(Runtime& runtime, Renderer& renderer, std::function<void()> perFra
         windowChanged = true;
       if (renderer.HandleEvent(e)) {
         windowChanged = true;  // the full-screen keys
+        if (rs) rs->Redraw();
         continue;
       }
       if (CardTakesEvent(e, swallowedKey, renderer)) continue;
@@ -141,8 +154,18 @@ int RunWindow(Runtime& runtime, Renderer& renderer, std::function<void()> perFra
 
     runtime.Frame(dt);
     if (perFrame) perFrame();
-    renderer.Present();
+    if (!rs || rs->drewFrame()) {
+      renderer.Present();
+      continue;
+    }
+    // Nothing changed on screen: rest until an event comes or the next frame is due.
+    const Uint64 elapsed = SDL_GetPerformanceCounter() - now;
+    if (elapsed < frameTicks) {
+      const int ms = static_cast<int>((frameTicks - elapsed) * 1000 / static_cast<Uint64>(ticksPerSecond));
+      if (ms > 0) SDL_WaitEventTimeout(nullptr, ms);
+    }
   }
+  if (rs) rs->SetSkipUnchanged(false);
   return 0;
 }
 

@@ -94,6 +94,8 @@ class Entity final : public Object {
 
   bool dontDestroyOnLoad() const { return dontDestroyOnLoad_; }
   bool pendingDestroy() const { return pendingDestroy_; }
+  /// Grows with creation: entities compare by it in scene order.
+  unsigned long long sceneOrder() const { return sceneOrder_; }
 
  private:
   friend class Scene;
@@ -105,6 +107,7 @@ class Entity final : public Object {
   }
 
   Scene* scene_;
+  unsigned long long sceneOrder_ = 0;
   std::string name_;
   std::string tag_ = "Untagged";
   int layer_ = 0;

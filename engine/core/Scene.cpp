@@ -46,6 +46,7 @@ Scene::~Scene() {
 Entity& Scene::CreateEntity(std::string name, Transform* parent) {
   entities_.push_back(std::make_unique<Entity>(*this, std::move(name)));
   Entity& e = *entities_.back();
+  e.sceneOrder_ = nextSceneOrder_++;
   if (parent) {
     e.transform_.parent_ = parent;
     parent->children_.push_back(&e.transform_);
@@ -57,6 +58,7 @@ Entity& Scene::CreateEntity(std::string name, Transform* parent) {
 }
 
 void Scene::OnAttached(Component& c) {
+  for (auto& l : tracked_) l->Attached(c);
   for (auto& s : systems_) s->OnComponentAttached(c);
   c.OnAttach();
   auto* b = dynamic_cast<Behaviour*>(&c);
@@ -230,6 +232,7 @@ void Scene::CallOnDestroy(Component& c) {
 Behaviour* Scene::Detach(Component& c) {
   c.OnDetach();
   for (auto& s : systems_) s->OnComponentDetached(c);
+  for (auto& l : tracked_) l->Detached(c);
   auto* b = dynamic_cast<Behaviour*>(&c);
   if (b) StopCoroutines(*b);
   return b;

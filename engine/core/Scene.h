@@ -12,7 +12,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <algorithm>
 #include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -111,6 +113,22 @@ class Scene {
     }
     return out;
   }
+  /// Every component of type T (or derived from it), in scene order, those of
+  /// inactive entities and disabled ones included (callers filter), up to the
+  /// end of the frame that destroys it. The list is kept as components come and
+  /// go, so systems that visit one kind each frame scan nothing; the first call
+  /// for a type builds its list.
+  template <class T> const std::vector<T*>& ComponentsOfType() const {
+    for (auto& l : tracked_)
+      if (l->type == typeid(T)) return static_cast<const TrackedList<T>&>(*l).items;
+    auto list = std::make_unique<TrackedList<T>>();
+    for (auto& e : entities_)
+      for (auto& c : e->components())
+        if (auto* p = dynamic_cast<T*>(c.get())) list->items.push_back(p);
+    const std::vector<T*>& items = list->items;
+    tracked_.push_back(std::move(list));
+    return items;
+  }
   Entity* FindWithTag(std::string_view tag) const;
   std::vector<Entity*> FindGameObjectsWithTag(std::string_view tag) const;
   /// By name, or by path "Parent/Child/Grandchild" starting at a root entity
@@ -192,6 +210,34 @@ class Scene {
     Co::Handle handle;
     bool stopRequested = false;  // stopped while it was running: destroyed once it suspends
   };
+  // A list of ComponentsOfType, sorted by the entity's scene order (components
+  // of one entity in the order they were attached).
+  struct TrackedListBase {
+    explicit TrackedListBase(std::type_index t) : type(t) {}
+    virtual ~TrackedListBase() = default;
+    virtual void Attached(Component& c) = 0;
+    virtual void Detached(Component& c) = 0;
+    std::type_index type;
+  };
+  template <class T> struct TrackedList final : TrackedListBase {
+    TrackedList() : TrackedListBase(typeid(T)) {}
+    std::vector<T*> items;
+    static bool Before(unsigned long long order, const T* x) { return order < x->entity().sceneOrder(); }
+    void Attached(Component& c) override {
+      auto* p = dynamic_cast<T*>(&c);
+      if (!p) return;
+      const unsigned long long order = c.entity().sceneOrder();
+      if (items.empty() || !Before(order, items.back())) items.push_back(p);  // the usual case: the newest entity
+      else items.insert(std::upper_bound(items.begin(), items.end(), order, Before), p);
+    }
+    void Detached(Component& c) override {
+      auto* p = dynamic_cast<T*>(&c);
+      if (!p) return;
+      // Most often the newest goes first (projectiles, effects): search from the back.
+      auto it = std::find(items.rbegin(), items.rend(), p);
+      if (it != items.rend()) items.erase(std::next(it).base());
+    }
+  };
   void StopTask(Task& t);
   void DestroyTask(Task& t);
   void OnAttached(Component& c);
@@ -213,6 +259,8 @@ class Scene {
   std::vector<Behaviour*> behaviours_;
   std::vector<Behaviour*> hookSnapshot_;  // buffer reused by RunFrameHook
   std::vector<std::unique_ptr<SceneSystem>> systems_;
+  mutable std::vector<std::unique_ptr<TrackedListBase>> tracked_;
+  unsigned long long nextSceneOrder_ = 1;
   std::vector<Task> tasks_;
   unsigned long long nextTaskId_ = 1;
   unsigned long long runningTask_ = 0;

@@ -230,7 +230,13 @@ void InputSystem::BeginFrame(bool suspended) {
       s.up = (prev && !held) || (!prev && pressedSince && !held);
     }
   }
-  axes_.clear();
+  // Axes: updated in place (no allocation once every name has its entry); a
+  // name neither bound nor injected any more is dropped.
+  for (auto it = axes_.begin(); it != axes_.end();) {
+    auto inj = injected_.find(it->first);
+    if (bindings_.axes.count(it->first) || (inj != injected_.end() && inj->second.hasAxis)) ++it;
+    else it = axes_.erase(it);
+  }
   for (auto& [n, a] : bindings_.axes) axes_[n] = suspended ? 0.0f : ComputeAxis(n);
   for (auto& [n, inj] : injected_)
     if (inj.hasAxis) axes_[n] = suspended ? 0.0f : ComputeAxis(n);
@@ -321,17 +327,29 @@ bool InputSystem::ButtonUp(std::string_view name) const {
   return false;
 }
 
+namespace {
+// The name a source answers to, without a new string per read (reads happen
+// every frame): the pad's suffixed name is built in a buffer kept between calls.
+std::string_view ReadName(InputSource source, std::string_view name) {
+  if (source != InputSource::Pad || EndsWith(name, InputSystem::PAD_SUFFIX)) return name;
+  static std::string buffer;
+  buffer.assign(name);
+  buffer.append(InputSystem::PAD_SUFFIX);
+  return buffer;
+}
+}  // namespace
+
 float InputSystem::GetAxisRaw(InputSource source, std::string_view name) const {
-  return source == InputSource::Touch ? VirtualInput::GetAxis(name) : AxisRaw(SourceName(source, name));
+  return source == InputSource::Touch ? VirtualInput::GetAxis(name) : AxisRaw(ReadName(source, name));
 }
 bool InputSystem::GetButton(InputSource source, std::string_view name) const {
-  return source == InputSource::Touch ? VirtualInput::GetButton(name) : Button(SourceName(source, name));
+  return source == InputSource::Touch ? VirtualInput::GetButton(name) : Button(ReadName(source, name));
 }
 bool InputSystem::GetButtonDown(InputSource source, std::string_view name) const {
-  return source == InputSource::Touch ? VirtualInput::GetButtonDown(name) : ButtonDown(SourceName(source, name));
+  return source == InputSource::Touch ? VirtualInput::GetButtonDown(name) : ButtonDown(ReadName(source, name));
 }
 bool InputSystem::GetButtonUp(InputSource source, std::string_view name) const {
-  return source == InputSource::Touch ? VirtualInput::GetButtonUp(name) : ButtonUp(SourceName(source, name));
+  return source == InputSource::Touch ? VirtualInput::GetButtonUp(name) : ButtonUp(ReadName(source, name));
 }
 
 }  // namespace engine

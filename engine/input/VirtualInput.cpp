@@ -101,7 +101,8 @@ void VirtualInput::BeginFrame(bool suspended) {
     c.pressedSince = false;
   }
   s.suspended = suspended;
-  const float steer = (s.buttons[IndexOf("Right")].held ? 1.0f : 0.0f) - (s.buttons[IndexOf("Left")].held ? 1.0f : 0.0f);
+  static const int left = IndexOf("Left"), right = IndexOf("Right");
+  const float steer = (s.buttons[right].held ? 1.0f : 0.0f) - (s.buttons[left].held ? 1.0f : 0.0f);
   s.axis = suspended ? 0.0f : std::clamp(s.axisRaw + steer, -1.0f, 1.0f);
 }
 
@@ -111,9 +112,18 @@ void VirtualInput::NoteTouch() { S().touchSeen = true; }
 bool VirtualInput::TouchSeen() { return S().touchSeen; }
 
 bool VirtualInput::Visible() {
-  const std::string mode = Configuration::Get().GetString("input.onScreenControls", "auto");
-  if (mode == "on") return true;
-  if (mode == "off") return false;
+  // Asked every frame: the setting is looked up again only when the configuration changed.
+  enum class Mode { Auto, On, Off };
+  static unsigned seenRevision = ~0u;
+  static Mode mode = Mode::Auto;
+  const Configuration& config = Configuration::Get();
+  if (config.revision() != seenRevision) {
+    seenRevision = config.revision();
+    const std::string text = config.GetString("input.onScreenControls", "auto");
+    mode = text == "on" ? Mode::On : text == "off" ? Mode::Off : Mode::Auto;
+  }
+  if (mode == Mode::On) return true;
+  if (mode == Mode::Off) return false;
   return S().touchSeen;
 }
 

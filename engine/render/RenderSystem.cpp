@@ -22,7 +22,7 @@ namespace {
 struct Item {
   int layer;
   int order;
-  size_t sceneIndex;
+  unsigned long long sceneIndex;
   SpriteRenderer* sprite;
   TilemapRenderer* tiles;
 };
@@ -36,26 +36,25 @@ struct View {
   float sy(float y) const { return std::round(picture.y + (world.max.y - y) * k); }
 };
 
-std::vector<ViewRect> CameraViews(const Scene& scene) {
-  std::vector<ViewRect> out;
-  for (Camera* c : scene.FindObjectsOfType<Camera>())
-    if (c->enabled && !c->entity().pendingDestroy()) out.push_back(c->viewRect());
-  return out;
+bool Draws(const Component& c) {
+  return c.enabled && !c.entity().pendingDestroy() && c.entity().activeInHierarchy();
+}
+
+// Cameras that show something now, in scene order.
+void LiveCameras(const Scene& scene, std::vector<Camera*>& out) {
+  out.clear();
+  for (Camera* c : scene.ComponentsOfType<Camera>())
+    if (Draws(*c)) out.push_back(c);
 }
 
 void GatherItems(const Scene& scene, std::vector<Item>& items) {
-  const auto& entities = scene.entities();
-  for (size_t i = 0; i < entities.size(); ++i) {
-    Entity& e = *entities[i];
-    if (e.pendingDestroy() || !e.activeInHierarchy()) continue;
-    for (auto& c : e.components()) {
-      if (!c->enabled) continue;
-      if (auto* s = dynamic_cast<SpriteRenderer*>(c.get()))
-        items.push_back({SortingLayers::Index(s->sortingLayerName), s->sortingOrder, i, s, nullptr});
-      else if (auto* t = dynamic_cast<TilemapRenderer*>(c.get()))
-        items.push_back({SortingLayers::Index(t->sortingLayerName), t->sortingOrder, i, nullptr, t});
-    }
-  }
+  for (SpriteRenderer* s : scene.ComponentsOfType<SpriteRenderer>())
+    if (Draws(*s)) items.push_back({SortingLayers::Index(s->sortingLayerName), s->sortingOrder, 0, s, nullptr});
+  for (TilemapRenderer* t : scene.ComponentsOfType<TilemapRenderer>())
+    if (Draws(*t)) items.push_back({SortingLayers::Index(t->sortingLayerName), t->sortingOrder, 0, nullptr, t});
+  for (Item& it : items) it.sceneIndex = (it.sprite ? it.sprite->entity() : it.tiles->entity()).sceneOrder();
+  // Equal layer and order: scene order (the sort is stable, so one entity's
+  // renderers keep the order of their lists).
   std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
     if (a.layer != b.layer) return a.layer < b.layer;
     if (a.order != b.order) return a.order < b.order;
@@ -163,53 +162,69 @@ void DrawTiles(Renderer& r, const View& v, const TilemapRenderer& m) {
 
 void RenderSystem::Render() {
   UpdateVisibility();
-  if (renderer_ && drawEnabled_) Draw();
+  drewFrame_ = false;
+  if (!renderer_ || !drawEnabled_) return;
+  if (skipUnchanged_) {
+    renderer_->BeginDigest();
+    Draw();
+    const unsigned long long digest = renderer_->EndDigest();
+    if (!redraw_ && digest == shownDigest_) return;  // the picture on screen is still right
+    shownDigest_ = digest;
+    redraw_ = false;
+  }
+  Draw();
+  drewFrame_ = true;
 }
 
 void RenderSystem::UpdateVisibility() {
-  std::vector<ViewRect> views = CameraViews(scene_);
-  ++visibilityFrame_;
-  std::vector<Entity*> left;
-  for (auto& ep : scene_.entities()) {
-    Entity& e = *ep;
-    if (e.pendingDestroy() || !e.activeInHierarchy()) continue;
-    bool hasSprite = false, visible = false;
-    for (auto& c : e.components()) {
-      auto* s = dynamic_cast<SpriteRenderer*>(c.get());
-      if (!s || !s->enabled) continue;
+  LiveCameras(scene_, cameras_);
+  views_.clear();
+  for (Camera* c : cameras_) views_.push_back(c->viewRect());
+  left_.clear();
+  // One entity's sprites sit side by side in the list. An entity was seen when
+  // one of its sprites was; what stopped drawing (disabled, deactivated,
+  // destroyed) is forgotten silently.
+  const auto& sprites = scene_.ComponentsOfType<SpriteRenderer>();
+  for (size_t i = 0; i < sprites.size();) {
+    Entity& e = sprites[i]->entity();
+    const bool live = !e.pendingDestroy() && e.activeInHierarchy();
+    bool wasSeen = false, hasSprite = false, visible = false;
+    for (; i < sprites.size() && &sprites[i]->entity() == &e; ++i) {
+      SpriteRenderer* s = sprites[i];
+      wasSeen |= s->visible_;
+      if (!live || !s->enabled) {
+        s->visible_ = false;
+        continue;
+      }
       hasSprite = true;
       Vec2 bmin, bmax;
       s->WorldBounds(bmin, bmax);
-      s->visible_ = std::any_of(views.begin(), views.end(), [&](const ViewRect& v) { return v.Overlaps(bmin, bmax); });
+      s->visible_ = std::any_of(views_.begin(), views_.end(), [&](const ViewRect& v) { return v.Overlaps(bmin, bmax); });
       visible |= s->visible_;
     }
-    if (!hasSprite) continue;
-    if (visible) {
-      Seen& seen = seen_[&e];
-      if (seen.entity.get() != &e) seen.entity = &e;  // new, or a destroyed entity's reused address
-      seen.frame = visibilityFrame_;
-      continue;
-    }
-    auto it = seen_.find(&e);
-    if (it != seen_.end() && it->second.entity.get() == &e) left.push_back(&e);
+    if (hasSprite && wasSeen && !visible) left_.emplace_back(&e);
   }
-  // Only what is seen now is kept: entities that left the view, and those that
-  // stopped drawing (disabled, deactivated, destroyed), which are forgotten silently.
-  std::erase_if(seen_, [this](const auto& entry) { return entry.second.frame != visibilityFrame_; });
-  for (Entity* e : left) {
-    EntityRef alive(e);
+  for (EntityRef& alive : left_) {
+    if (!alive) continue;
     std::vector<Behaviour*> targets;
-    for (auto& c : e->components())
+    for (auto& c : alive->components())
       if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->enabled) targets.push_back(b);
     for (Behaviour* b : targets) {
       if (!alive || !b->IsAlive()) break;
       scene_.Invoke(*b, "OnBecameInvisible", [b] { b->OnBecameInvisible(); });
     }
   }
+  left_.clear();
+}
+
+void RenderSystem::BeforeSceneClear() {
+  // Entities that survive the load start unseen in the new scene.
+  for (SpriteRenderer* s : scene_.ComponentsOfType<SpriteRenderer>()) s->visible_ = false;
 }
 
 void RenderSystem::Draw() {
   Renderer& r = *renderer_;
+  const bool digest = r.digesting();
   SDL_Rect vp = r.Viewport();
   SDL_Point out = r.outputSize();
   // A camera whose picture fills the whole output paints every pixel itself.
@@ -222,10 +237,9 @@ void RenderSystem::Draw() {
   r.BeginFrame(!fills);
   std::vector<Item> items;
   GatherItems(scene_, items);
-  bool anyCamera = false;
-  for (Camera* cam : scene_.FindObjectsOfType<Camera>()) {
-    if (!cam->enabled || cam->entity().pendingDestroy()) continue;
-    anyCamera = true;
+  LiveCameras(scene_, cameras_);
+  const bool anyCamera = !cameras_.empty();
+  for (Camera* cam : cameras_) {
     View v;
     v.world = cam->viewRect();
     float viewH = v.world.max.y - v.world.min.y, viewW = v.world.max.x - v.world.min.x;
@@ -239,7 +253,8 @@ void RenderSystem::Draw() {
     // renderer touches far fewer pixels.
     int artW = std::max(1, static_cast<int>(std::ceil(viewW * RenderSettings::PIXELS_PER_UNIT - 1e-3f)));
     int artH = std::max(1, static_cast<int>(std::ceil(viewH * RenderSettings::PIXELS_PER_UNIT - 1e-3f)));
-    SDL_Texture* target = (artW <= 4096 && artH <= 4096) ? r.WorldTarget(artW, artH) : nullptr;
+    // A digest only needs the same calls for the same picture: it draws without the target.
+    SDL_Texture* target = (!digest && artW <= 4096 && artH <= 4096) ? r.WorldTarget(artW, artH) : nullptr;
     if (target && SDL_SetRenderTarget(r.sdl(), target) == 0) {
       v.k = RenderSettings::PIXELS_PER_UNIT;
       v.picture = {0, 0, static_cast<float>(artW), static_cast<float>(artH)};
@@ -250,7 +265,7 @@ void RenderSystem::Draw() {
       v.k = RenderSettings::PIXELS_PER_UNIT * scale;
       v.picture = picture;
       SDL_Rect clip{static_cast<int>(picture.x), static_cast<int>(picture.y), static_cast<int>(pw), static_cast<int>(ph)};
-      SDL_RenderSetClipRect(r.sdl(), &clip);
+      if (!digest) SDL_RenderSetClipRect(r.sdl(), &clip);
     }
     Color bg = cam->backgroundColor;
     bg.a = 1;
@@ -259,7 +274,7 @@ void RenderSystem::Draw() {
       if (it.sprite) DrawSprite(r, v, *it.sprite);
       else DrawTiles(r, v, *it.tiles);
     }
-    SDL_RenderSetClipRect(r.sdl(), nullptr);
+    if (!digest) SDL_RenderSetClipRect(r.sdl(), nullptr);
     if (target) {
       SDL_SetRenderTarget(r.sdl(), nullptr);
       // The last column and row may be partly outside the view: show the exact share.
@@ -269,15 +284,16 @@ void RenderSystem::Draw() {
     }
   }
   if (!anyCamera) r.FillRect({float(vp.x), float(vp.y), float(vp.w), float(vp.h)}, {0.08f, 0.08f, 0.1f, 1});
-  SDL_RenderSetClipRect(r.sdl(), &vp);
+  if (!digest) SDL_RenderSetClipRect(r.sdl(), &vp);
   UiSystem* ui = scene_.GetSystem<UiSystem>();
   if (ui) ui->UpdateLayout();
   else {
-    for (Canvas* c : scene_.FindObjectsOfType<Canvas>()) c->SetScreenRect({vp.x, vp.y, vp.w, vp.h});
+    for (Canvas* c : scene_.ComponentsOfType<Canvas>())
+      if (c->entity().activeInHierarchy()) c->SetScreenRect({vp.x, vp.y, vp.w, vp.h});
   }
   UiRenderer::Draw(scene_, r, ui);
   DrawOverlay();
-  SDL_RenderSetClipRect(r.sdl(), nullptr);
+  if (!digest) SDL_RenderSetClipRect(r.sdl(), nullptr);
 }
 
 void RenderSystem::DrawOverlay() {

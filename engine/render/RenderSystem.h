@@ -9,9 +9,11 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
 
 namespace engine {
 
@@ -41,7 +43,7 @@ class RenderSystem : public SceneSystem {
   RenderSystem(Scene& scene, Renderer* renderer) : scene_(scene), renderer_(renderer) {}
   int Order() const override { return 100; }
   void Render() override;
-  void BeforeSceneClear() override { seen_.clear(); }
+  void BeforeSceneClear() override;
 
   void SetRenderer(Renderer* r) { renderer_ = r; }
   Renderer* renderer() const { return renderer_; }
@@ -50,6 +52,15 @@ class RenderSystem : public SceneSystem {
   void SetDrawEnabled(bool on) { drawEnabled_ = on; }
   bool drawEnabled() const { return drawEnabled_; }
   void SetOverlay(std::function<OverlayState()> overlay) { overlay_ = std::move(overlay); }
+  /// With this on, a frame whose picture would be the same as the one drawn
+  /// last is not drawn again (its digest is compared; see Renderer::BeginDigest).
+  /// The window driver uses it so a still screen costs next to nothing.
+  void SetSkipUnchanged(bool on) { skipUnchanged_ = on; }
+  /// The next frame is drawn even if it looks the same (the window was
+  /// exposed, resized or restored: what was on screen may be gone).
+  void Redraw() { redraw_ = true; }
+  /// Whether the last Render() drew a new picture (to present).
+  bool drewFrame() const { return drewFrame_; }
 
   /// Sends OnBecameInvisible where due (part of Render()).
   void UpdateVisibility();
@@ -62,15 +73,15 @@ class RenderSystem : public SceneSystem {
   Scene& scene_;
   Renderer* renderer_;
   bool drawEnabled_ = true;
+  bool skipUnchanged_ = false;
+  bool redraw_ = true;
+  bool drewFrame_ = false;
+  unsigned long long shownDigest_ = 0;
   std::function<OverlayState()> overlay_;
-  // Entities with a sprite that some camera saw in the last update, kept from
-  // frame to frame so a steady view allocates nothing.
-  struct Seen {
-    EntityRef entity;
-    unsigned frame = 0;  // the last update that saw it
-  };
-  std::unordered_map<const Entity*, Seen> seen_;
-  unsigned visibilityFrame_ = 0;
+  // Buffers reused from frame to frame, so a steady scene allocates nothing.
+  std::vector<Camera*> cameras_;
+  std::vector<ViewRect> views_;
+  std::vector<EntityRef> left_;
 };
 
 /// Adds the render system (and the UI system, when missing) to a scene.

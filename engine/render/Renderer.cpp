@@ -110,7 +110,29 @@ float Renderer::ArtScale(const SDL_Rect& viewport, float viewHeightUnits) {
   return exact;
 }
 
+void Renderer::BeginDigest() {
+  digesting_ = true;
+  digest_ = 14695981039346656037ull;  // FNV-1a
+  SDL_Point out = outputSize();
+  Mix(out.x);
+  Mix(out.y);
+}
+
+unsigned long long Renderer::EndDigest() {
+  digesting_ = false;
+  return digest_;
+}
+
+void Renderer::Mix(const void* data, size_t size) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < size; ++i) digest_ = (digest_ ^ p[i]) * 1099511628211ull;
+}
+
 void Renderer::BeginFrame(bool clear) {
+  if (digesting_) {
+    Mix(clear);
+    return;
+  }
   DropStaleTextures();
   SDL_RenderSetViewport(renderer_, nullptr);
   SDL_RenderSetClipRect(renderer_, nullptr);
@@ -220,6 +242,11 @@ SDL_Texture* Renderer::Placeholder() {
 }
 
 void Renderer::FillRect(const SDL_FRect& r, Color c) {
+  if (digesting_) {
+    const float v[8] = {r.x, r.y, r.w, r.h, c.r, c.g, c.b, c.a};
+    Mix(v);
+    return;
+  }
   SDL_SetRenderDrawColor(renderer_, Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a));
   SDL_RenderFillRectF(renderer_, &r);
 }
@@ -234,6 +261,20 @@ void Renderer::OutlineRect(const SDL_FRect& r, Color c, float t) {
 void Renderer::DrawTexture(SDL_Texture* tex, const SDL_Rect& src, const SDL_FRect& dst, Color tint, double angle,
                            const SDL_FPoint* center, SDL_RendererFlip flip) {
   if (!tex) return;
+  if (digesting_) {
+    Mix(tex);
+    const int sr[4] = {src.x, src.y, src.w, src.h};
+    const float v[8] = {dst.x, dst.y, dst.w, dst.h, tint.r, tint.g, tint.b, tint.a};
+    Mix(sr);
+    Mix(v);
+    Mix(angle);
+    Mix(static_cast<int>(flip));
+    if (center) {
+      const float cv[2] = {center->x, center->y};
+      Mix(cv);
+    }
+    return;
+  }
   SDL_SetTextureColorMod(tex, Channel(tint.r), Channel(tint.g), Channel(tint.b));
   SDL_SetTextureAlphaMod(tex, Channel(tint.a));
   if (angle == 0 && flip == SDL_FLIP_NONE) SDL_RenderCopyF(renderer_, tex, &src, &dst);

@@ -60,6 +60,14 @@ class Renderer {
   void BeginFrame(bool clear = true);
   /// Shows the frame (no-op offscreen). Keeps a copy first when asked to.
   void Present();
+
+  /// Between these two calls the drawing calls touch no pixel: each one folds
+  /// what it would draw (texture, rectangles, colour, angle, flip) into a
+  /// digest. Two frames with the same digest look the same, so a driver can
+  /// leave a still picture on screen instead of drawing it again.
+  void BeginDigest();
+  unsigned long long EndDigest();
+  bool digesting() const { return digesting_; }
   long long framesPresented() const { return framesPresented_; }
 
   /// Window mode: copy every frame before it is shown, so SavePng can write
@@ -108,6 +116,10 @@ class Renderer {
   bool keepLastFrame_ = false;
   bool ownsVideo_ = false;
   long long framesPresented_ = 0;
+  bool digesting_ = false;
+  unsigned long long digest_ = 0;
+  void Mix(const void* data, size_t size);
+  template <class T> void Mix(const T& v) { Mix(&v, sizeof v); }
   unsigned imageGeneration_ = 0;
   SDL_Texture* placeholder_ = nullptr;
   SDL_Texture* worldTarget_ = nullptr;

@@ -15,19 +15,25 @@ Vec2 SpriteRenderer::size() const {
 void SpriteRenderer::WorldBounds(Vec2& min, Vec2& max) const {
   const Transform& t = transform();
   Vec3 p = t.position(), s = t.lossyScale();
-  Vec2 sz = size();
+  // Asked for every sprite every frame: the frame is looked up once.
+  const SpriteFrame* f = sprite.get();
+  Vec2 sz = (drawSize.x > 0 && drawSize.y > 0) ? drawSize : f ? f->worldSize() : Vec2{1, 1};
   float w = sz.x * std::fabs(s.x), h = sz.y * std::fabs(s.y);
-  Vec2 pivot{0.5f, 0.5f};
-  if (const SpriteFrame* f = sprite.get()) pivot = f->pivot;
+  Vec2 pivot = f ? f->pivot : Vec2{0.5f, 0.5f};
   bool mirrorX = (s.x < 0) != flipX, mirrorY = (s.y < 0) != flipY;
   float px = mirrorX ? 1 - pivot.x : pivot.x, py = mirrorY ? 1 - pivot.y : pivot.y;
+  float rot = t.rotation();
+  if (rot == 0) {  // most sprites: the box itself
+    min = {p.x - px * w, p.y - py * h};
+    max = {p.x + (1 - px) * w, p.y + (1 - py) * h};
+    return;
+  }
   // Corners relative to the pivot, turned by the world rotation.
   Vec2 corners[4] = {{-px * w, -py * h}, {(1 - px) * w, -py * h}, {-px * w, (1 - py) * h}, {(1 - px) * w, (1 - py) * h}};
-  float rot = t.rotation();
   min = {1e30f, 1e30f};
   max = {-1e30f, -1e30f};
   for (Vec2 c : corners) {
-    Vec2 r = rot != 0 ? math::Rotate(c, rot) : c;
+    Vec2 r = math::Rotate(c, rot);
     min.x = std::min(min.x, p.x + r.x);
     min.y = std::min(min.y, p.y + r.y);
     max.x = std::max(max.x, p.x + r.x);

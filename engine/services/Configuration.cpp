@@ -88,6 +88,7 @@ std::string Configuration::DefaultUserDir() {
 }
 
 bool Configuration::Load(const std::string& dataDir, const std::string& userDir) {
+  ++revision_;
   values_ = nlohmann::json::object();
   bool ok = true;
   std::string shipped = (std::filesystem::path(dataDir) / "config.json").string();
@@ -156,6 +157,7 @@ double Configuration::GetNumber(const std::string& key, double def) const {
 }
 
 void Configuration::Set(const std::string& key, nlohmann::json value) {
+  ++revision_;
   nlohmann::json* at = &values_;
   for (auto& part : SplitPath(key)) {
     if (!at->is_object()) *at = nlohmann::json::object();

@@ -63,13 +63,20 @@ class Configuration {
   /// Sets one value by dotted path (tests, command-line overrides).
   void Set(const std::string& key, nlohmann::json value);
   /// Removes every value.
-  void Clear() { values_ = nlohmann::json::object(); }
+  void Clear() {
+    values_ = nlohmann::json::object();
+    ++revision_;
+  }
   const nlohmann::json& Values() const { return values_; }
+  /// Grows with every change (Load, Set, Clear): readers that keep a value
+  /// read every frame look it up again only when this moved.
+  unsigned revision() const { return revision_; }
 
  private:
   const nlohmann::json* Find(const std::string& key) const;
 
   nlohmann::json values_ = nlohmann::json::object();
+  unsigned revision_ = 0;
 };
 
 }  // namespace engine

@@ -87,13 +87,14 @@ SDL_Rect UiSystem::ScreenArea() const {
 
 void UiSystem::UpdateLayout() {
   SDL_Rect a = ScreenArea();
-  for (Canvas* c : scene_.FindObjectsOfType<Canvas>()) c->SetScreenRect({a.x, a.y, a.w, a.h});
+  for (Canvas* c : scene_.ComponentsOfType<Canvas>())
+    if (c->entity().activeInHierarchy()) c->SetScreenRect({a.x, a.y, a.w, a.h});
 }
 
 std::vector<Canvas*> UiSystem::RootCanvases(const Scene& scene) {
   std::vector<Canvas*> out;
-  for (Canvas* c : scene.FindObjectsOfType<Canvas>())
-    if (c->enabled && !c->entity().pendingDestroy() && RectTransform::CanvasOf(c->entity()) == c) out.push_back(c);
+  for (Canvas* c : scene.ComponentsOfType<Canvas>())
+    if (c->enabled && !c->entity().pendingDestroy() && c->entity().activeInHierarchy() && RectTransform::CanvasOf(c->entity()) == c) out.push_back(c);
   std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   return out;
 }

@@ -21,11 +21,15 @@ class VirtualButton : public Component {
 /// while the on-screen controls are visible, hides them otherwise.
 class OnScreenControls : public Behaviour {
  public:
-  void Start() override { Apply(); }
-  void Update() override { Apply(); }
+  void Start() override { Apply(true); }
+  void Update() override { Apply(false); }
 
  private:
-  void Apply();
+  /// Shows or hides the buttons the first time and when the visibility
+  /// changed (or with `force`): not a walk over the children every frame.
+  void Apply(bool force);
+  bool applied_ = false;
+  bool shown_ = false;
 };
 
 }  // namespace engine
