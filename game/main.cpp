@@ -54,7 +54,8 @@ int main(int argc, char** argv) {
                  "Start in a scene of the manifest (a world scene is entered as the menu's play button would)");
   cli.add_option("--scene-file", opt.sceneFile, "Start in a map file outside the manifest");
   cli.add_option("--data", opt.dataDir,
-                 "The data folder (default: data/ beside the executable, else the source tree's data/)");
+                 "The data folder (default: data/ beside the executable, else an installed copy's "
+                 "../share/underfoot/data, else the source tree's data/)");
   cli.add_option("--prefs", opt.prefsPath, "The preference store to use");
   cli.add_option("--input", opt.inputScript, "Scripted input file");
   cli.add_option("--trace", opt.tracePath, "Write a JSON Lines trace");
@@ -70,9 +71,11 @@ int main(int argc, char** argv) {
   CLI11_PARSE(cli, argc, argv);
 
   opt.defaultScene = game::MAIN_MENU_SCENE;
+  opt.windowIcon = "icons/underfoot.png";
   opt.registerGame = [] { game::RegisterGameComponents(); };
   opt.enterScene = [](engine::Runtime& rt, const std::string& name) { return game::EnterScene(rt, name); };
   opt.traceExtras = [](engine::Runtime& rt, nlohmann::json& step) { game::TracePlayer(rt, step); };
+  opt.onLookAway = [](engine::Runtime& rt, engine::LookAway) { game::PauseOnLookAway(rt); };
   opt.checkScene = game::CheckLevel;
   return engine::RunApp(opt);
 }

@@ -14,6 +14,8 @@ PACKAGES=(
 # Extra tools for CI: clang + libFuzzer for the fuzz targets.
 if [[ "${1:-}" == "--ci" ]]; then
   PACKAGES+=(clang libclang-rt-14-dev)
+  # Building and checking the Debian package: dpkg-shlibdeps, file.
+  PACKAGES+=(dpkg-dev file)
 fi
 
 missing=()

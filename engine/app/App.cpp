@@ -1,10 +1,12 @@
 #include "engine/app/App.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include <filesystem>
 #include <fstream>
@@ -16,6 +18,7 @@
 #include "engine/app/ScriptedInput.h"
 #include "engine/app/Systems.h"
 #include "engine/app/Trace.h"
+#include "engine/app/WindowSettings.h"
 #include "engine/app/WindowDriver.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/MixerAudioBackend.h"
@@ -26,6 +29,7 @@
 #include "engine/core/Time.h"
 #include "engine/data/CheckData.h"
 #include "engine/data/GameData.h"
+#include "engine/input/InputCapture.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/prefs/PreferenceStore.h"
@@ -43,12 +47,38 @@ namespace engine {
 namespace {
 
 // Applies the script's commands of one frame to the input sources and the UI.
-void ApplyScript(const ScriptedInput& script, long long frame, Scene& scene) {
+void ApplyScript(const ScriptedInput& script, long long frame, Scene& scene,
+                 const std::function<void(LookAway)>& lookAway) {
   for (const InputCommand* c : script.CommandsAt(frame)) {
     InputSource src = c->source == InputCommand::Source::Pad     ? InputSource::Pad
                       : c->source == InputCommand::Source::Touch ? InputSource::Touch
                                                                  : InputSource::Keyboard;
     switch (c->verb) {
+      case InputCommand::Verb::KeyDown:
+      case InputCommand::Verb::KeyUp:
+      case InputCommand::Verb::PadDown:
+      case InputCommand::Verb::PadUp: {
+        // As the window driver passes a device's event: a waiting capture
+        // sees it first, then the input sources.
+        SDL_Event e;
+        std::memset(&e, 0, sizeof e);
+        if (c->verb == InputCommand::Verb::KeyDown || c->verb == InputCommand::Verb::KeyUp) {
+          e.type = c->verb == InputCommand::Verb::KeyDown ? SDL_KEYDOWN : SDL_KEYUP;
+          e.key.keysym.sym = static_cast<SDL_Keycode>(c->code);
+        } else {
+          e.type = c->verb == InputCommand::Verb::PadDown ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+          e.cbutton.button = static_cast<Uint8>(c->code);
+        }
+        InputCapture::Offer(e);
+        InputSystem::Get().HandleSdlEvent(e);
+        break;
+      }
+      case InputCommand::Verb::Event: {
+        // The same path as the window's own event: built as SDL sends it.
+        SDL_Event e = LookAwayEvent(c->event);
+        if (auto kind = LookAwayFrom(e); kind && lookAway) lookAway(*kind);
+        break;
+      }
       case InputCommand::Verb::Axis: InputSystem::Get().SetAxis(src, c->name, c->value); break;
       case InputCommand::Verb::Hold: InputSystem::Get().SetButton(src, c->name, true); break;
       case InputCommand::Verb::Release: InputSystem::Get().SetButton(src, c->name, false); break;
@@ -186,8 +216,12 @@ int RunFrames(const AppOptions& opt, const std::string& dataDir, const ScriptedI
   }
 
   long long frame = 0;
+  std::function<void(LookAway)> lookAway = [&rt, &opt](LookAway kind) {
+    Log::Infof("the player looked away ({})", LookAwayName(kind));
+    if (opt.onLookAway) opt.onLookAway(rt, kind);
+  };
   rt.onPollInput = [&] {
-    ApplyScript(script, frame, rt.scene());
+    ApplyScript(script, frame, rt.scene(), lookAway);
     InputSystem::Get().BeginFrame(rt.suspended());
   };
   rt.onFrameEnd = [&] {
@@ -215,9 +249,12 @@ int RunFrames(const AppOptions& opt, const std::string& dataDir, const ScriptedI
     }
   } else {
     long long limit = opt.frames;
-    exitCode = RunWindow(rt, *renderer, [&rt, limit] {
-      if ((limit > 0 && Time::frameCount >= limit) || StopSignal()) rt.Quit();
-    });
+    exitCode = RunWindow(
+        rt, *renderer,
+        [&rt, limit] {
+          if ((limit > 0 && Time::frameCount >= limit) || StopSignal()) rt.Quit();
+        },
+        lookAway);
   }
 
   if (!opt.dumpScenePath.empty()) {
@@ -251,6 +288,17 @@ std::string FindDataDir(const std::string& given, std::string& how) {
     if (fs::is_directory(beside, ec)) {
       how = "beside the executable";
       return AbsolutePath(beside.string());
+    }
+  }
+  // An installed copy: the data folder at its place relative to the program
+  // (bin/ and share/underfoot/data under one prefix), wherever that is.
+  if (char* base = SDL_GetBasePath()) {
+    fs::path installed = fs::path(base) / UNDERFOOT_INSTALLED_DATA;
+    SDL_free(base);
+    std::error_code ec;
+    if (fs::is_directory(installed, ec)) {
+      how = "installed with the program";
+      return AbsolutePath(installed.string());
     }
   }
   how = "of the source tree";
@@ -327,7 +375,22 @@ int RunApp(const AppOptions& opt) {
   std::unique_ptr<Renderer> renderer;
   std::string error;
   if (!headless) {
+    // The window opens as the player left it (WindowSettings), on a display
+    // that is there now.
     Renderer::WindowOptions wo;
+    const WindowSettings kept = WindowSettings::Load();
+    bool moved = false;
+    const SDL_Rect place = kept.PlaceOn(WindowSettings::Displays(), &moved);
+    if (moved)
+      Log::Infof("the window's remembered place ({}, {}) is on no display now: it opens centred on the main display",
+                 kept.place->x, kept.place->y);
+    wo.fullscreen = kept.fullscreen;
+    wo.width = place.w;
+    wo.height = place.h;
+    if (kept.place || moved) {
+      wo.x = place.x;
+      wo.y = place.y;
+    }
     std::unique_ptr<MixerAudioBackend> mixer;
     std::string soundError;
     {
@@ -339,6 +402,15 @@ int RunApp(const AppOptions& opt) {
       Log::Errorf("cannot open the window: {}", error);
       SDL_Quit();
       return 2;
+    }
+    if (!opt.windowIcon.empty()) {
+      const std::string iconPath = Assets::Path(opt.windowIcon);
+      if (SDL_Surface* icon = IMG_Load(iconPath.c_str())) {
+        SDL_SetWindowIcon(renderer->window(), icon);
+        SDL_FreeSurface(icon);
+      } else {
+        Log::Warningf("cannot read the window icon {}: {}", iconPath, IMG_GetError());
+      }
     }
     InputSystem::Get().OpenDevices();
     renderer->SetKeepLastFrame(!opt.screenshotPath.empty());

@@ -4,6 +4,7 @@
 // through the callbacks of AppOptions; the runtime knows nothing else of it.
 #include <nlohmann/json.hpp>
 
+#include "engine/app/LookAway.h"
 #include "engine/data/CheckData.h"
 
 #include <functional>
@@ -31,16 +32,22 @@ struct AppOptions {
   bool prefsDump = false;
 
   std::string defaultScene;
+  /// The window's icon, a PNG in the data folder ("" for none).
+  std::string windowIcon;
   std::function<void()> registerGame;
   /// Enters the start scene (the game's own start-up rules); false when it cannot.
   std::function<bool(Runtime&, const std::string&)> enterScene;
   std::function<void(Runtime&, nlohmann::json&)> traceExtras;
+  /// The player looked away (focus lost, minimised, sent to the background),
+  /// from the window's events or an input script's "event" line.
+  std::function<void(Runtime&, LookAway)> onLookAway;
   /// The game's rules for a level, run by --check-data on every scene it checks.
   CheckOptions::SceneRule checkScene;
 };
 
 /// The data folder a run uses: `given` (--data) when set; else a `data/`
-/// folder beside the executable; else the `data/` folder of the source tree
+/// folder beside the executable; else the data folder of an installed copy
+/// (share/underfoot/data beside the executable's bin/); else the `data/` folder of the source tree
 /// the program was built from. Always an absolute path. `how` tells which rule
 /// chose it, for messages.
 std::string FindDataDir(const std::string& given, std::string& how);

@@ -66,15 +66,41 @@ bool ScriptedInput::Parse(const std::string& text, const std::string& fileName, 
     InputCommand c;
     c.line = lineNo;
     if (!ParseFrame(words[0], c.frame)) return fail(fmt::format("'{}' is not a frame number", words[0]));
-    if (words.size() < 3) return fail("expected '<frame> <axis|hold|release|click> <name> [value]'");
+    if (words.size() < 3) return fail("expected '<frame> <axis|hold|release|click|event> <name> [value]'");
     const std::string& verb = words[1];
     if (verb == "axis") c.verb = InputCommand::Verb::Axis;
     else if (verb == "hold") c.verb = InputCommand::Verb::Hold;
     else if (verb == "release") c.verb = InputCommand::Verb::Release;
     else if (verb == "click") c.verb = InputCommand::Verb::Click;
-    else return fail(fmt::format("unknown command '{}' (use axis, hold, release or click)", verb));
+    else if (verb == "event") c.verb = InputCommand::Verb::Event;
+    else if (verb == "keydown") c.verb = InputCommand::Verb::KeyDown;
+    else if (verb == "keyup") c.verb = InputCommand::Verb::KeyUp;
+    else if (verb == "paddown") c.verb = InputCommand::Verb::PadDown;
+    else if (verb == "padup") c.verb = InputCommand::Verb::PadUp;
+    else
+      return fail(fmt::format(
+          "unknown command '{}' (use axis, hold, release, click, event, keydown, keyup, paddown or padup)", verb));
 
-    if (c.verb == InputCommand::Verb::Click) {
+    const bool rawKey = c.verb == InputCommand::Verb::KeyDown || c.verb == InputCommand::Verb::KeyUp;
+    const bool rawPad = c.verb == InputCommand::Verb::PadDown || c.verb == InputCommand::Verb::PadUp;
+    if (rawKey || rawPad) {
+      // Key names may contain blanks ("Left Shift"): the rest of the line.
+      std::string rest = line.substr(line.find(verb) + verb.size());
+      rest.erase(0, rest.find_first_not_of(" \t"));
+      rest.erase(rest.find_last_not_of(" \t\r") + 1);
+      c.name = rest;
+      c.code = rawKey ? static_cast<int>(InputBindings::KeyFromName(rest))
+                      : static_cast<int>(InputBindings::PadButtonFromName(rest));
+      if (rawKey && c.code == SDLK_UNKNOWN) return fail(fmt::format("unknown key name '{}'", rest));
+      if (rawPad && c.code == SDL_CONTROLLER_BUTTON_INVALID)
+        return fail(fmt::format("unknown pad button '{}' (e.g. a, b, x, y, start, dpdown)", rest));
+    } else if (c.verb == InputCommand::Verb::Event) {
+      auto kind = LookAwayFromName(words[2]);
+      if (!kind || words.size() != 3)
+        return fail(fmt::format("unknown event '{}' (use focus-lost, minimised or background)", words[2]));
+      c.event = *kind;
+      c.name = words[2];
+    } else if (c.verb == InputCommand::Verb::Click) {
       // Entity paths may contain blanks ("World 01/Play Button"): the rest of the line.
       auto pos = line.find(verb);
       std::string rest = line.substr(pos + verb.size());
@@ -114,7 +140,9 @@ bool ScriptedInput::Parse(const std::string& text, const std::string& fileName, 
 
 bool ScriptedInput::CheckNames(const InputBindings& bindings, std::string& error) const {
   for (const InputCommand& c : commands_) {
-    if (c.verb == InputCommand::Verb::Click) continue;
+    if (c.verb != InputCommand::Verb::Axis && c.verb != InputCommand::Verb::Hold &&
+        c.verb != InputCommand::Verb::Release)
+      continue;
     const bool axis = c.verb == InputCommand::Verb::Axis;
     const char* kind = axis ? "axis" : "button";
     std::vector<std::string> names;

@@ -6,8 +6,17 @@
 //   <frame> hold    <Name>           button held
 //   <frame> release <Name>           button let go: released in this frame
 //   <frame> click   <Entity/Path>    press and release an on-screen button
+//   <frame> event   <kind>           the platform event of looking away:
+//                                    focus-lost, minimised or background
+//   <frame> keydown <Key Name>       a raw key press (SDL key name, e.g. "W",
+//   <frame> keyup   <Key Name>       "Left Shift"), as a keyboard sends it:
+//                                    read through the key map, not by action
+//   <frame> paddown <button>         a raw pad button (SDL name: a, b, x, y,
+//   <frame> padup   <button>         start, dpleft, ...)
 // A name may carry a source prefix "pad:" or "touch:" (default: keyboard).
 #include <optional>
+
+#include "engine/app/LookAway.h"
 #include <string>
 #include <vector>
 
@@ -16,13 +25,15 @@ namespace engine {
 class InputBindings;
 
 struct InputCommand {
-  enum class Verb { Axis, Hold, Release, Click };
+  enum class Verb { Axis, Hold, Release, Click, Event, KeyDown, KeyUp, PadDown, PadUp };
   enum class Source { Keyboard, Pad, Touch };
   long long frame = 0;
   Verb verb = Verb::Hold;
   Source source = Source::Keyboard;
-  std::string name;  // input name, or entity path for clicks
+  std::string name;  // input name, entity path for clicks, event kind for events
   float value = 0;
+  LookAway event = LookAway::FocusLost;
+  int code = 0;  // SDL key code or pad button of the raw verbs
   int line = 0;
 };
 

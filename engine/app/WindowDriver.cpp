@@ -4,12 +4,14 @@
 
 #include <algorithm>
 
+#include "engine/app/WindowSettings.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Suspension.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/UiSystem.h"
 
+#include "engine/input/InputCapture.h"
 #include "engine/input/InputSystem.h"
 #include "engine/services/DesktopAdProvider.h"
 #include "engine/services/Services.h"
@@ -81,12 +83,17 @@ bool CardTakesEvent(const SDL_Event& e, SDL_Keycode& swallowedKey, const Rendere
 
 }  // namespace
 
-int RunWindow(Runtime& runtime, Renderer& renderer, std::function<void()> perFrame) {
+int RunWindow(Runtime& runtime, Renderer& renderer, std::function<void()> perFrame,
+              std::function<void(LookAway)> lookAway) {
   const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
   Uint64 last = SDL_GetPerformanceCounter();
   bool running = true;
   SDL_Keycode swallowedKey = SDLK_UNKNOWN;  // the key-up that belongs to a key that closed the card
+  // Full screen, size and place are stored when they change (at most once a
+  // frame, however many events a drag sends), so the next start opens so.
+  WindowSettings windowSettings = WindowSettings::Load();
   while (running && !runtime.quitRequested()) {
+    bool windowChanged = false;
     Uint64 now = SDL_GetPerformanceCounter();
     float dt = static_cast<float>((now - last) / ticksPerSecond);
     last = now;
@@ -97,14 +104,29 @@ int RunWindow(Runtime& runtime, Renderer& renderer, std::function<void()> perFra
         running = false;
         continue;
       }
-      if (renderer.HandleEvent(e)) continue;
+      if (auto kind = LookAwayFrom(e); kind && lookAway) lookAway(*kind);
+      if (e.type == SDL_WINDOWEVENT &&
+          (e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+           e.window.event == SDL_WINDOWEVENT_MAXIMIZED || e.window.event == SDL_WINDOWEVENT_RESTORED))
+        windowChanged = true;
+      if (renderer.HandleEvent(e)) {
+        windowChanged = true;  // the full-screen keys
+        continue;
+      }
       if (CardTakesEvent(e, swallowedKey, renderer)) continue;
+      // A screen waiting for "press a key" takes the press from the user interface.
+      const bool captured = InputCapture::Offer(e);
       // The sources follow every key and pad under a card, so the game reads
       // them as they are when it closes; the user interface gets nothing.
       InputSystem::Get().HandleSdlEvent(e);
-      if (Suspension::Active()) continue;
+      if (Suspension::Active() || captured) continue;
       // The UI system lives in the scene, which a load may replace between frames.
       if (auto* ui = runtime.scene().GetSystem<UiSystem>()) ui->HandleEvent(e);
+    }
+    if (windowChanged) {
+      WindowSettings now = WindowSettings::FromWindow(renderer.window(), windowSettings);
+      if (!(now == windowSettings)) now.Save();
+      windowSettings = now;
     }
     if (!running) break;
 

@@ -5,12 +5,16 @@
 // runs one frame of the runtime, calls `perFrame` and shows the picture.
 #include <functional>
 
+#include "engine/app/LookAway.h"
+
 namespace engine {
 
 class Runtime;
 class Renderer;
 
-/// Returns the process exit code (0).
-int RunWindow(Runtime& runtime, Renderer& renderer, std::function<void()> perFrame = {});
+/// Returns the process exit code (0). `lookAway` hears every focus loss,
+/// minimising and move to the background.
+int RunWindow(Runtime& runtime, Renderer& renderer, std::function<void()> perFrame = {},
+              std::function<void(LookAway)> lookAway = {});
 
 }  // namespace engine

@@ -28,7 +28,7 @@ std::unique_ptr<Renderer> Renderer::CreateWindowed(const WindowOptions& o, std::
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  r->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(1, o.width),
+  r->window_ = SDL_CreateWindow(o.title.c_str(), o.x, o.y, std::max(1, o.width),
                                 std::max(1, o.height), flags);
   if (!r->window_) {
     error = std::string("cannot open the window: ") + SDL_GetError();

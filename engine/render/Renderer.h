@@ -27,6 +27,7 @@ class Renderer {
     int height = 720;
     bool vsync = true;
     bool fullscreen = false;
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;  // top-left on the desktop
   };
 
   /// Opens a window (initialises SDL video if needed); nullptr with `error` set on failure.

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "game/level/StateManager.h"
+#include "game/level/WorldManager.h"
 #include "game/menu/AdsManager.h"
 #include "game/player/PlayerMovement.h"
 
@@ -33,6 +34,11 @@ bool EnterScene(engine::Runtime& rt, const std::string& sceneName) {
     state->mainScene = state->spawnScene = state->loadScene = sceneName;
   }
   return rt.scenes().LoadNow(sceneName);
+}
+
+void PauseOnLookAway(engine::Runtime& rt) {
+  WorldManager* wm = rt.scene().FindObjectOfType<WorldManager>();
+  if (wm && wm->PauseForLookAway()) engine::Log::Info("level paused: the player looked away");
 }
 
 void TracePlayer(engine::Runtime& rt, nlohmann::json& step) {

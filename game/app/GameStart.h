@@ -24,6 +24,10 @@ bool IsWorldScene(const std::string& sceneName);
 /// False (with the reason in the log) when the scene cannot be loaded.
 bool EnterScene(engine::Runtime& runtime, const std::string& sceneName);
 
+/// The player looked away: a running level pauses (see
+/// WorldManager::PauseForLookAway); the menu and other scenes are left alone.
+void PauseOnLookAway(engine::Runtime& runtime);
+
 /// Adds the player's section to a trace step, when the scene has a player.
 void TracePlayer(engine::Runtime& runtime, nlohmann::json& step);
 

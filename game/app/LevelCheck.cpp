@@ -1,5 +1,6 @@
 #include "game/app/LevelCheck.h"
 
+#include "engine/app/WindowSettings.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Scene.h"
 #include "game/app/GameStart.h"
@@ -18,6 +19,16 @@ const engine::Entity* FindByName(const engine::Scene& scene, const std::string& 
 
 void CheckLevel(const std::string& sceneName, const std::string& file, const engine::Scene& contents,
                 std::vector<std::string>& problems) {
+  // The progress records are keyed by the scene name without blanks; the
+  // app's own settings use keys under a prefix of their own that no scene may
+  // take.
+  std::string keyName;
+  for (char c : sceneName)
+    if (c != ' ') keyName.push_back(c);
+  if (keyName.starts_with(engine::WindowSettings::KEY_PREFIX))
+    problems.push_back(file + ": scene '" + sceneName + "': a scene name (without its blanks) must not start with '" +
+                       std::string(engine::WindowSettings::KEY_PREFIX) +
+                       "': preference keys starting so hold the app's own settings (rename the scene)");
   if (!IsWorldScene(sceneName)) return;
   const std::string where = file + ": world scene '" + sceneName + "'";
 

@@ -222,7 +222,10 @@ bool WorldManager::BeginHandOver(const std::string& nextScene, int opt, const en
   return true;
 }
 
-void WorldManager::LoadNextScene(float delay) { StartCoroutine(LoadSceneDelayCo(State().loadScene, delay)); }
+void WorldManager::LoadNextScene(float delay) {
+  isLoading = true;
+  StartCoroutine(LoadSceneDelayCo(State().loadScene, delay));
+}
 
 engine::Co WorldManager::LoadSceneDelayCo(std::string sceneName, float delay) {
   // Real time that passes while paused does not count.
@@ -295,6 +298,14 @@ void WorldManager::PauseWorld() {
   if (isRespawning) return;
   if (gamePaused) StartCoroutine(UnpauseGameCo());
   else StartCoroutine(PauseGameCo());
+}
+
+bool WorldManager::PauseForLookAway() {
+  if (gamePaused || isRespawning || hasHandedOver || isLoading) return false;
+  for (const engine::EntityRef* panel : {&panelBackground, &pausePanel, &restartPanel, &completePanel})
+    if (IsShowing(*panel)) return false;
+  PauseWorld();
+  return gamePaused;
 }
 
 void WorldManager::ReplayWorld() {

@@ -129,6 +129,12 @@ class WorldManager : public engine::Behaviour {
   void ReplayWorld();
   /// The music button: switches "musicVolume" between 0.35 and 0.
   void PauseMusic();
+  /// The player looked away (the window lost focus, was minimised, the app
+  /// went to the background): pauses a running level as the pause key would.
+  /// Never resumes, and does nothing while a death, a goal's hand-over, a
+  /// scene load or any panel is under way, so those flows go on unchanged.
+  /// True when it paused.
+  bool PauseForLookAway();
 
   /// A goal takes over the end of the level, once per scene load. Refused
   /// (false, nothing done) while the player is dying, once a goal has already
@@ -167,6 +173,7 @@ class WorldManager : public engine::Behaviour {
   engine::Ref<PlayerMovement> m_PlayerMovement;
   bool isRespawning = false;
   bool hasHandedOver = false;  // a goal has taken over the end of this scene
+  bool isLoading = false;      // a delayed scene load is counting
 };
 
 }  // namespace game

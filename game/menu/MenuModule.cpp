@@ -3,6 +3,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/ui/UiActions.h"
 #include "game/menu/AdsManager.h"
+#include "game/menu/ControlsMenu.h"
 #include "game/menu/MainMenu.h"
 #include "game/menu/NavigationManager.h"
 #include "game/menu/TestApi.h"
@@ -15,6 +16,7 @@ void RegisterMenuComponents() {
   registry.Register<NavigationManager>("NavigationManager");
   registry.Register<AdsManager>("AdsManager");
   registry.Register<TestApi>("TestApi");
+  registry.Register<ControlsMenu>("ControlsMenu");
 
   using engine::UiActions;
   UiActions::Bind<MainMenu>("MainMenu.LoadWorld", &MainMenu::LoadWorld);
@@ -24,6 +26,10 @@ void RegisterMenuComponents() {
   UiActions::Bind<NavigationManager>("NavigationManager.ShareGame", &NavigationManager::ShareGame);
   UiActions::Bind<NavigationManager>("NavigationManager.OpenMarketUrl", &NavigationManager::OpenMarketUrl);
   UiActions::Bind<NavigationManager>("NavigationManager.QuitGame", &NavigationManager::QuitGame);
+  UiActions::Bind<ControlsMenu>("ControlsMenu.OpenControls", &ControlsMenu::OpenControls);
+  UiActions::Bind<ControlsMenu>("ControlsMenu.CloseControls", &ControlsMenu::CloseControls);
+  UiActions::Bind<ControlsMenu>("ControlsMenu.ChangeKey", &ControlsMenu::ChangeKey);
+  UiActions::Bind<ControlsMenu>("ControlsMenu.ChangePad", &ControlsMenu::ChangePad);
 }
 
 }  // namespace game

@@ -38,6 +38,9 @@ Source format (one directive per line; '#' at the start of a line is a comment)
   scale2 <name> <source>  an earlier frame at twice the size (nearest neighbour)
   recolor <name> <source> <ab> [<cd> ...] [props <key>=<value>...]
                           an earlier frame with palette char a replaced by b, ...
+  export <frame> <scale>  also write the frame alone, <scale> times its size
+                          (nearest neighbour), as data/icons/<frame>.png (the
+                          app's icon for desktops and launchers)
   gap [<n>]               (grid) leave n empty cells (default 1)
   row                     (grid) continue at the start of the next cell row
 
@@ -62,6 +65,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 SRC_DIR = os.path.join(ROOT, "tools", "art", "src")
 SPRITE_DIR = os.path.join(ROOT, "data", "sprites")
 TILESET_DIR = os.path.join(ROOT, "data", "tilesets")
+ICON_DIR = os.path.join(ROOT, "data", "icons")
 
 CELL = 16
 PACK_GAP = 2
@@ -169,6 +173,7 @@ class Sheet:
         self.frames = []          # in placement order
         self.by_name = {}
         self.items = []           # grid placement: Frame, or None for an empty cell, or "row"
+        self.exports = []         # (frame, scale) written alone as icons
 
 
 def take_grid(lines, i):
@@ -341,6 +346,10 @@ def parse_sheet(path, lines):
                 table[pair[0]] = pair[1]
             rows = ["".join(table.get(ch, ch) for ch in r) for r in src.rows]
             add_frame(sheet, Frame(words[1], rows, where, src.pivot, props))
+        elif cmd == "export":
+            if len(words) != 3 or not words[2].isdigit() or not 1 <= int(words[2]) <= 64:
+                fail(where, "expected 'export <frame> <scale>' with a scale from 1 to 64")
+            sheet.exports.append((source_frame(sheet, where, words[1]), int(words[2])))
         elif cmd == "gap":
             if sheet.layout != "grid":
                 fail(where, "gap is for grid layouts")
@@ -413,6 +422,16 @@ def render(sheet, width, height):
     return pixels
 
 
+def render_scaled(sheet, frame, scale):
+    pixels = []
+    for row in frame.rows:
+        line = []
+        for ch in row:
+            line += [sheet.palette[ch]] * scale
+        pixels += [line] * scale
+    return pixels
+
+
 def fmt_num(v):
     return repr(round(v, 4)).rstrip("0").rstrip(".") if v % 1 else str(int(v)) + ".0"
 
@@ -466,6 +485,9 @@ def build_sheet(path, lines, write):
         write_if_changed(os.path.join(SPRITE_DIR, sheet.name + ".json"), sheet_json(sheet))
         if sheet.layout == "grid":
             write_if_changed(os.path.join(TILESET_DIR, sheet.name + ".tsx"), tileset_tsx(sheet, width, height))
+        for frame, scale in sheet.exports:
+            write_png(os.path.join(ICON_DIR, frame.name + ".png"), frame.w * scale, frame.h * scale,
+                      render_scaled(sheet, frame, scale))
     return f"{sheet.name}: {len(sheet.frames)} frames, {width}x{height}" + (" (tileset)" if sheet.layout == "grid" else "")
 
 

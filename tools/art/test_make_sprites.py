@@ -45,15 +45,16 @@ class Workspace(unittest.TestCase):
     def setUp(self):
         self.tmp = tempfile.TemporaryDirectory()
         root = self.tmp.name
-        self.saved = (ms.ROOT, ms.SRC_DIR, ms.SPRITE_DIR, ms.TILESET_DIR)
+        self.saved = (ms.ROOT, ms.SRC_DIR, ms.SPRITE_DIR, ms.TILESET_DIR, ms.ICON_DIR)
         ms.ROOT = root
         ms.SRC_DIR = os.path.join(root, "src")
         ms.SPRITE_DIR = os.path.join(root, "sprites")
         ms.TILESET_DIR = os.path.join(root, "tilesets")
+        ms.ICON_DIR = os.path.join(root, "icons")
         os.makedirs(ms.SRC_DIR)
 
     def tearDown(self):
-        ms.ROOT, ms.SRC_DIR, ms.SPRITE_DIR, ms.TILESET_DIR = self.saved
+        ms.ROOT, ms.SRC_DIR, ms.SPRITE_DIR, ms.TILESET_DIR, ms.ICON_DIR = self.saved
         self.tmp.cleanup()
 
     def source(self, name, text):
@@ -158,6 +159,20 @@ class SourceErrors(Workspace):
                 self.assertIn(where, str(caught.exception))
                 self.assertIn(what, str(caught.exception))
 
+    def test_export_writes_the_frame_alone_scaled(self):
+        self.source("logo", "palette\nA #ff0000\nB #0000ff\nframe other\nA\nframe mark\nAB\n.A\nexport mark 3\n")
+        self.assertEqual(ms.main([]), 0)
+        w, h, px = read_png(os.path.join(ms.ICON_DIR, "mark.png"))
+        self.assertEqual((w, h), (6, 6))
+        red, blue, clear = (255, 0, 0, 255), (0, 0, 255, 255), (0, 0, 0, 0)
+        self.assertEqual(px[0], [red] * 3 + [blue] * 3)
+        self.assertEqual(px[5], [clear] * 3 + [red] * 3)
+        for bad, message in (("export nothing 2", "nothing"), ("export mark 0", "scale"), ("export mark", "scale")):
+            self.source("logo", "palette\nA #ff0000\nframe mark\nA\n" + bad + "\n")
+            with self.subTest(bad), self.assertRaises(ms.SourceError) as e:
+                ms.build(os.path.join(ms.SRC_DIR, "logo.txt"), False)
+            self.assertIn(message, str(e.exception))
+
     def test_main_reports_errors_and_keeps_building_the_rest(self):
         self.source("bad", "palette\nA #000000\nframe f\nAZ\n")
         self.source("good", "palette\nA #000000\nframe f\nA\n")
@@ -168,15 +183,16 @@ class SourceErrors(Workspace):
 
 class ShippedSources(unittest.TestCase):
     def test_shipped_sources_rebuild_to_the_committed_files(self):
-        real_sprites, real_tilesets = ms.SPRITE_DIR, ms.TILESET_DIR
+        real_sprites, real_tilesets, real_icons = ms.SPRITE_DIR, ms.TILESET_DIR, ms.ICON_DIR
         with tempfile.TemporaryDirectory() as tmp:
             ms.SPRITE_DIR = os.path.join(tmp, "sprites")
             ms.TILESET_DIR = os.path.join(tmp, "tilesets")
+            ms.ICON_DIR = os.path.join(tmp, "icons")
             try:
                 self.assertEqual(ms.main([]), 0)
             finally:
-                ms.SPRITE_DIR, ms.TILESET_DIR = real_sprites, real_tilesets
-            for sub, real in (("sprites", real_sprites), ("tilesets", real_tilesets)):
+                ms.SPRITE_DIR, ms.TILESET_DIR, ms.ICON_DIR = real_sprites, real_tilesets, real_icons
+            for sub, real in (("sprites", real_sprites), ("tilesets", real_tilesets), ("icons", real_icons)):
                 for name in sorted(os.listdir(os.path.join(tmp, sub))):
                     with self.subTest(name), open(os.path.join(tmp, sub, name), "rb") as a, \
                             open(os.path.join(real, name), "rb") as b:

@@ -1,0 +1,103 @@
+#include "engine/app/WindowSettings.h"
+
+#include <algorithm>
+
+#include "engine/prefs/Prefs.h"
+
+namespace engine {
+namespace {
+
+bool UsableSize(int v) { return v >= WindowSettings::MIN_SIZE && v <= WindowSettings::MAX_SIZE; }
+
+// Pixels of `a` that lie on `b`, each way.
+SDL_Point Overlap(const SDL_Rect& a, const SDL_Rect& b) {
+  const int w = std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x);
+  const int h = std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y);
+  return {std::max(0, w), std::max(0, h)};
+}
+
+void SetIntIfChanged(const char* key, int value) {
+  if (!Prefs::HasKey(key) || Prefs::GetInt(key, value + 1) != value) Prefs::SetInt(key, value);
+}
+
+}  // namespace
+
+bool WindowSettings::operator==(const WindowSettings& o) const {
+  const bool samePlace = place.has_value() == o.place.has_value() &&
+                         (!place || (place->x == o.place->x && place->y == o.place->y));
+  return fullscreen == o.fullscreen && width == o.width && height == o.height && samePlace;
+}
+
+WindowSettings WindowSettings::Load() {
+  WindowSettings s;
+  s.fullscreen = Prefs::GetInt(FULLSCREEN_KEY, 0) != 0;
+  const int w = Prefs::GetInt(WIDTH_KEY, 0), h = Prefs::GetInt(HEIGHT_KEY, 0);
+  if (UsableSize(w) && UsableSize(h)) {
+    s.width = w;
+    s.height = h;
+  }
+  if (Prefs::HasKey(X_KEY) && Prefs::HasKey(Y_KEY)) {
+    // A value stored with another type reads as the default: both must agree.
+    const int x = Prefs::GetInt(X_KEY, 1), y = Prefs::GetInt(Y_KEY, 1);
+    if (x == Prefs::GetInt(X_KEY, 2) && y == Prefs::GetInt(Y_KEY, 2)) s.place = SDL_Point{x, y};
+  }
+  return s;
+}
+
+void WindowSettings::Save() const {
+  SetIntIfChanged(FULLSCREEN_KEY, fullscreen ? 1 : 0);
+  SetIntIfChanged(WIDTH_KEY, width);
+  SetIntIfChanged(HEIGHT_KEY, height);
+  if (place) {
+    SetIntIfChanged(X_KEY, place->x);
+    SetIntIfChanged(Y_KEY, place->y);
+  }
+}
+
+WindowSettings WindowSettings::FromWindow(SDL_Window* window, const WindowSettings& previous) {
+  WindowSettings s = previous;
+  if (!window) return s;
+  const Uint32 flags = SDL_GetWindowFlags(window);
+  s.fullscreen = (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+  if (s.fullscreen || (flags & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))) return s;
+  int w = 0, h = 0, x = 0, y = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  SDL_GetWindowPosition(window, &x, &y);
+  if (UsableSize(w) && UsableSize(h)) {
+    s.width = w;
+    s.height = h;
+  }
+  s.place = SDL_Point{x, y};
+  return s;
+}
+
+SDL_Rect WindowSettings::PlaceOn(const std::vector<SDL_Rect>& displays, bool* moved) const {
+  if (moved) *moved = false;
+  SDL_Rect r{place ? place->x : 0, place ? place->y : 0, width, height};
+  if (displays.empty()) return r;
+  if (place) {
+    for (const SDL_Rect& d : displays) {
+      const SDL_Point on = Overlap(r, d);
+      if (on.x >= std::min(MIN_VISIBLE, r.w) && on.y >= std::min(MIN_VISIBLE, r.h)) return r;
+    }
+    if (moved) *moved = true;
+  }
+  const SDL_Rect& main = displays.front();
+  r.w = std::min(r.w, main.w);
+  r.h = std::min(r.h, main.h);
+  r.x = main.x + (main.w - r.w) / 2;
+  r.y = main.y + (main.h - r.h) / 2;
+  return r;
+}
+
+std::vector<SDL_Rect> WindowSettings::Displays() {
+  std::vector<SDL_Rect> out;
+  const int n = SDL_GetNumVideoDisplays();
+  for (int i = 0; i < n; ++i) {
+    SDL_Rect b;
+    if (SDL_GetDisplayBounds(i, &b) == 0) out.push_back(b);
+  }
+  return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+#pragma once
+// The window as the player left it, kept in the preference store and applied
+// at the next start: full screen or not, and the size and place the window
+// has when it is not full screen (leaving full screen goes back to them).
+//
+// The keys start with KEY_PREFIX. Keys of the game's own records are scene
+// names with the blanks removed plus a suffix, so `--check-data` refuses a
+// scene name that would start with the prefix.
+#include <SDL.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+struct WindowSettings {
+  static constexpr std::string_view KEY_PREFIX = "app.";
+  static constexpr const char* FULLSCREEN_KEY = "app.fullscreen";
+  static constexpr const char* WIDTH_KEY = "app.windowWidth";
+  static constexpr const char* HEIGHT_KEY = "app.windowHeight";
+  static constexpr const char* X_KEY = "app.windowX";
+  static constexpr const char* Y_KEY = "app.windowY";
+  static constexpr int DEFAULT_WIDTH = 1280, DEFAULT_HEIGHT = 720;
+  static constexpr int MIN_SIZE = 160, MAX_SIZE = 16384;
+  /// How much of the window (each way, or all of it when smaller) must lie on
+  /// one display for a remembered place to be kept.
+  static constexpr int MIN_VISIBLE = 64;
+
+  bool fullscreen = false;
+  int width = DEFAULT_WIDTH, height = DEFAULT_HEIGHT;
+  std::optional<SDL_Point> place;  // top-left in desktop coordinates; none: centred
+
+  bool operator==(const WindowSettings&) const;
+
+  /// From the current preference store (Prefs); missing or unusable values
+  /// (a size that is not a number of pixels from MIN_SIZE to MAX_SIZE) give
+  /// the defaults.
+  static WindowSettings Load();
+  /// Writes the values that differ from what the store holds.
+  void Save() const;
+
+  /// The settings of an open window. While it is full screen (or maximised)
+  /// its size and place are not the player's choice: those of `previous` stay.
+  static WindowSettings FromWindow(SDL_Window* window, const WindowSettings& previous);
+
+  /// Where the window opens, as a rectangle on the desktop: the remembered
+  /// place when enough of the window lies on one of `displays`, else centred
+  /// on the first (main) display; the size shrinks to fit that display.
+  /// `displays` empty: the remembered rectangle or (0, 0). `moved` tells
+  /// whether a remembered place was given up.
+  SDL_Rect PlaceOn(const std::vector<SDL_Rect>& displays, bool* moved = nullptr) const;
+
+  /// The bounds of every display SDL knows (main display first).
+  static std::vector<SDL_Rect> Displays();
+};
+
+}  // namespace engine

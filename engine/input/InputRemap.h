@@ -1,0 +1,48 @@
+#pragma once
+// Changing the key or pad button of one action, as the player does on the
+// controls panel, and keeping the change in the user's input.json (the file
+// InputSystem::LoadConfiguredBindings reads over the shipped map).
+//
+// An action is a button ("Jump") or one side of an axis ("Horizontal" left or
+// right). Its keyboard keys live in the entry of its plain name, its pad
+// buttons in the entry with the suffix "X360". A change makes the new key (or
+// pad button) the only one of that slot; it is refused, with the reason, when
+// the key is unknown, kept for the app (F11 switches full screen), or already
+// serves another action.
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/input/InputBindings.h"
+
+namespace engine {
+
+class InputRemap {
+ public:
+  enum class Side { Button, Negative, Positive };
+  struct Slot {
+    std::string action;  // plain name: "Jump", "Horizontal"
+    Side side = Side::Button;
+  };
+
+  /// The keys of `slot` (empty when the map lacks it).
+  static std::vector<SDL_Keycode> Keys(const InputBindings& b, const Slot& slot);
+  static std::vector<SDL_GameControllerButton> PadButtons(const InputBindings& b, const Slot& slot);
+  /// "Space, Z, K" / "a" / "none": what the panel shows.
+  static std::string KeyNames(const std::vector<SDL_Keycode>& keys);
+  static std::string PadNames(const std::vector<SDL_GameControllerButton>& buttons);
+
+  /// Makes `key` the only key of `slot`. False, with the reason, when refused.
+  static bool SetKey(InputBindings& b, const Slot& slot, SDL_Keycode key, std::string& reason);
+  static bool SetPadButton(InputBindings& b, const Slot& slot, SDL_GameControllerButton button, std::string& reason);
+
+  /// Writes the entries of `slot`'s action (plain and pad) from `b` into the
+  /// input map file at `path`, keeping every other entry there; the file is
+  /// replaced whole (written beside it, then renamed), so a failed write
+  /// leaves the old one. A file that is not a usable input map is kept aside
+  /// as PATH.bad. False with `error` when it cannot be written.
+  static bool Save(const InputBindings& b, const Slot& slot, const std::string& path, std::string& error);
+};
+
+}  // namespace engine
