@@ -119,6 +119,7 @@ TEST_F(InputRecorderTest, ARecordedSessionReplaysToTheSameInputInEveryFrame) {
         case InputCommand::Verb::Click:
           clicked = f == 3 && c->name == "World 01/Play Button";
           break;
+        default: break;  // raw key, pad and window events are not recorded here
       }
     }
     InputSystem::Get().BeginFrame();

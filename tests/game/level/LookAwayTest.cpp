@@ -61,8 +61,9 @@ TEST_F(LookAwayTest, EachLookAwayEventPausesARunningLevelAndOthersDoNot) {
     EXPECT_EQ(wm.playMusicSource->isPaused(), c.pauses) << c.what;
     EXPECT_EQ(CallCount("show interstitial"), 0) << c.what << ": the pause key's path shows no advert";
     // The script names map back to the same events.
-    if (auto kind = engine::LookAwayFrom(c.event))
+    if (auto kind = engine::LookAwayFrom(c.event)) {
       EXPECT_EQ(engine::LookAwayFrom(engine::LookAwayEvent(*kind)), kind) << c.what;
+    }
   }
 }
 
