@@ -21,9 +21,22 @@ class BouncingBlock : public engine::Behaviour {
   bool IsBouncing() const { return moveStart || moveEnd; }
 
  protected:
+  /// How far a hit moves a block: up 0.5 from below at 5 units a second, 0.25
+  /// away from a side at 2.5.
+  static constexpr engine::Vec2 BOTTOM_BOUNCE{0, 0.5f};
+  static constexpr engine::Vec2 LEFT_BOUNCE{0.25f, 0};
+  static constexpr engine::Vec2 RIGHT_BOUNCE{-0.25f, 0};
+  static constexpr float BOTTOM_SPEED = 5;
+  static constexpr float SIDE_SPEED = 2.5f;
+
   /// Starts a bounce by `offset` at `speed` world units per second from where
   /// the block stands, unless one is under way. True when it started.
   bool StartBounce(engine::Vec2 offset, float speed);
+  /// The frame's bounce for the sides hit so far, tested in this order: a bounce
+  /// started by an earlier test makes the later ones fail.
+  void BounceForHits(bool bottom, bool left, bool right);
+  /// Puts the block's entity on a physics layer by name; warns when the layer is not defined.
+  void SetLayerNamed(const char* name);
 
   bool moveStart = false;  ///< the outward leg is under way
   bool moveEnd = false;    ///< the return leg is under way

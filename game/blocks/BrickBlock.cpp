@@ -13,18 +13,8 @@ namespace game {
 using engine::Entity;
 using engine::Vec2;
 
-namespace {
-constexpr Vec2 BOTTOM_BOUNCE{0, 0.5f};
-constexpr Vec2 LEFT_BOUNCE{0.25f, 0};
-constexpr Vec2 RIGHT_BOUNCE{-0.25f, 0};
-constexpr float BOTTOM_SPEED = 5;
-constexpr float SIDE_SPEED = 2.5f;
-}  // namespace
-
 void BrickBlock::Update() {
-  if (isBottomHitting) StartBounce(BOTTOM_BOUNCE, BOTTOM_SPEED);
-  if (isLeftHitting) StartBounce(LEFT_BOUNCE, SIDE_SPEED);
-  if (isRightHitting) StartBounce(RIGHT_BOUNCE, SIDE_SPEED);
+  BounceForHits(isBottomHitting, isLeftHitting, isRightHitting);
 }
 
 void BrickBlock::Bump(bool& hitting, bool canBreak) {

@@ -7,10 +7,6 @@
 
 namespace game {
 
-namespace {
-constexpr engine::Vec2 BOTTOM_BOUNCE{0, 0.5f};
-}
-
 void OnOffBlock::Awake() { m_Animator = GetComponent<engine::Animator>(); }
 
 void OnOffBlock::Update() {

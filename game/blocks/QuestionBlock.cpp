@@ -5,9 +5,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Entity.h"
-#include "engine/core/Log.h"
 #include "engine/physics/BoxCollider2D.h"
-#include "engine/physics/LayerMask.h"
 #include "engine/physics/PlatformEffector2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/blocks/BlockContact.h"
@@ -19,21 +17,10 @@ using engine::Vec2;
 
 namespace {
 
-// A hit from below bounces the block up; a hit on a side pushes it away.
-constexpr Vec2 BOTTOM_BOUNCE{0, 0.5f};
-constexpr Vec2 LEFT_BOUNCE{0.25f, 0};
-constexpr Vec2 RIGHT_BOUNCE{-0.25f, 0};
-constexpr float BOTTOM_SPEED = 5;
-constexpr float SIDE_SPEED = 2.5f;
 // Speed of the return leg once the block has nothing left to give.
 constexpr float FULL_SPEED = 5;
 constexpr float EMPTY_SPEED = 8;
 
-void SetLayer(Entity& e, const char* name) {
-  const int layer = engine::LayerMask::NameToLayer(name);
-  if (layer >= 0) e.SetLayer(layer);
-  else engine::Log::Warningf("QuestionBlock '{}': physics layer '{}' is not defined", e.name(), name);
-}
 
 bool Usable(const engine::EntityRef& ref) { return ref && !ref->pendingDestroy(); }
 
@@ -61,7 +48,7 @@ void QuestionBlock::Start() {
 }
 
 void QuestionBlock::Hide() {
-  SetLayer(entity(), "Player Detector");
+  SetLayerNamed("Player Detector");
   if (m_SpriteRenderer) m_SpriteRenderer->enabled = false;
   if (m_BoxCollider) m_BoxCollider->usedByEffector = true;
   if (!m_Effector) {
@@ -76,7 +63,7 @@ void QuestionBlock::Hide() {
 }
 
 void QuestionBlock::Reveal() {
-  SetLayer(entity(), "Ground");
+  SetLayerNamed("Ground");
   invisibility = false;
   if (m_SpriteRenderer) m_SpriteRenderer->enabled = true;
   if (m_Effector) m_Effector->enabled = false;
@@ -84,10 +71,7 @@ void QuestionBlock::Reveal() {
 }
 
 void QuestionBlock::Update() {
-  // In this order: a bounce started by an earlier test makes the later ones fail.
-  if (isBottomHitting) StartBounce(BOTTOM_BOUNCE, BOTTOM_SPEED);
-  if (isLeftHitting) StartBounce(LEFT_BOUNCE, SIDE_SPEED);
-  if (isRightHitting) StartBounce(RIGHT_BOUNCE, SIDE_SPEED);
+  BounceForHits(isBottomHitting, isLeftHitting, isRightHitting);
 }
 
 void QuestionBlock::OnCollisionEnter(const engine::Collision& collision) {

@@ -2,10 +2,8 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Entity.h"
-#include "engine/core/Log.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
-#include "engine/physics/LayerMask.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/blocks/BlockContact.h"
 
@@ -14,20 +12,6 @@ namespace game {
 using engine::Entity;
 using engine::Vec2;
 
-namespace {
-constexpr Vec2 BOTTOM_BOUNCE{0, 0.5f};
-constexpr Vec2 LEFT_BOUNCE{0.25f, 0};
-constexpr Vec2 RIGHT_BOUNCE{-0.25f, 0};
-constexpr float BOTTOM_SPEED = 5;
-constexpr float SIDE_SPEED = 2.5f;
-
-void SetLayer(Entity& e, const char* name) {
-  const int layer = engine::LayerMask::NameToLayer(name);
-  if (layer >= 0) e.SetLayer(layer);
-  else engine::Log::Warningf("UsedBlock '{}': physics layer '{}' is not defined", e.name(), name);
-}
-}  // namespace
-
 void UsedBlock::Awake() {
   m_SpriteRenderer = GetComponent<engine::SpriteRenderer>();
   m_BoxCollider = GetComponent<engine::BoxCollider2D>();
@@ -35,7 +19,7 @@ void UsedBlock::Awake() {
 
 void UsedBlock::Start() {
   if (!invisibility) return;
-  SetLayer(entity(), "Enemy Detector");
+  SetLayerNamed("Enemy Detector");
   if (m_SpriteRenderer) m_SpriteRenderer->enabled = false;
   if (m_BoxCollider) m_BoxCollider->enabled = false;
   auto& detector = entity().AddComponent<engine::CircleCollider2D>();
@@ -54,7 +38,7 @@ void UsedBlock::OnTriggerEnter(engine::Collider& other) {
 }
 
 void UsedBlock::Reveal() {
-  SetLayer(entity(), "Ground");
+  SetLayerNamed("Ground");
   invisibility = false;
   if (m_SpriteRenderer) m_SpriteRenderer->enabled = true;
   if (m_BoxCollider) m_BoxCollider->enabled = true;
@@ -62,9 +46,7 @@ void UsedBlock::Reveal() {
 }
 
 void UsedBlock::Update() {
-  if (isBottomHitting) StartBounce(BOTTOM_BOUNCE, BOTTOM_SPEED);
-  if (isLeftHitting) StartBounce(LEFT_BOUNCE, SIDE_SPEED);
-  if (isRightHitting) StartBounce(RIGHT_BOUNCE, SIDE_SPEED);
+  BounceForHits(isBottomHitting, isLeftHitting, isRightHitting);
 }
 
 void UsedBlock::OnCollisionEnter(const engine::Collision& collision) {
