@@ -22,17 +22,8 @@ namespace {
 
 const std::string PIT_LEVEL = std::string(UNDERFOOT_TEST_DIR) + "/e2e/fixtures/pit.tmx";
 
-struct AppSession {
-  std::string dir = test::TempDir("underfoot-app");
-  std::string prefs = dir + "/prefs.sqlite3";
-  std::string trace = dir + "/trace.jsonl";
-  std::string script = dir + "/input.txt";
-
-  GameRun Play(std::vector<std::string> args, const std::string& input) {
-    test::WriteFile(script, input);
-    args.insert(args.end(), {"--headless", "--prefs", prefs, "--trace", trace, "--input", script});
-    return RunGame(args, trace);
-  }
+struct AppSession : test::GameSession {
+  AppSession() : test::GameSession("underfoot-app") {}
 };
 
 TEST(AppRunTest, LookingAwayPausesARunningLevelUntilThePlayerResumes) {
@@ -100,7 +91,9 @@ TEST(AppRunTest, CheckDataRefusesSceneNamesThatWouldTakeTheAppsSettingKeys) {
     GameRun r = RunGame({"--check-data", "--scene-file", PitNamed(run.dir, c.name)});
     const bool refused = r.output.find("must not start with 'app.'") != std::string::npos;
     EXPECT_EQ(refused, c.refused) << c.name << "\n" << r.output;
-    if (c.refused) EXPECT_NE(r.exitCode, 0) << c.name;
+    if (c.refused) {
+      EXPECT_NE(r.exitCode, 0) << c.name;
+    }
   }
 }
 

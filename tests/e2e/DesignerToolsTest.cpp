@@ -23,17 +23,8 @@ namespace fs = std::filesystem;
 const std::string FIXTURES = std::string(UNDERFOOT_TEST_DIR) + "/e2e/fixtures";
 const std::string PIT_LEVEL = FIXTURES + "/pit.tmx";
 
-struct Session {
-  std::string dir = test::TempDir("underfoot-tools");
-  std::string prefs = dir + "/prefs.sqlite3";
-  std::string trace = dir + "/trace.jsonl";
-  std::string script = dir + "/input.txt";
-
-  GameRun Play(std::vector<std::string> args, const std::string& input) {
-    test::WriteFile(script, input);
-    args.insert(args.end(), {"--headless", "--prefs", prefs, "--trace", trace, "--input", script});
-    return RunGame(args, trace);
-  }
+struct Session : test::GameSession {
+  Session() : test::GameSession("underfoot-tools") {}
 };
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }

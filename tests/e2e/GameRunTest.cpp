@@ -24,17 +24,7 @@ namespace {
 
 const std::string PIT_LEVEL = std::string(UNDERFOOT_TEST_DIR) + "/e2e/fixtures/pit.tmx";
 
-struct GameSession {
-  std::string dir = test::TempDir("underfoot-e2e");
-  std::string prefs = dir + "/prefs.sqlite3";
-  std::string trace = dir + "/trace.jsonl";
-  std::string script = dir + "/input.txt";
-
-  GameRun Play(std::vector<std::string> args, const std::string& input) {
-    test::WriteFile(script, input);
-    args.insert(args.end(), {"--headless", "--prefs", prefs, "--trace", trace, "--input", script});
-    return RunGame(args, trace);
-  }
+struct GameSession : test::GameSession {
   json Prefs() {
     GameRun r = RunGame({"--prefs-dump", "--prefs", prefs});
     EXPECT_EQ(r.exitCode, 0) << r.output;

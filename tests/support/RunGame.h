@@ -28,6 +28,21 @@ void WriteFile(const std::string& path, const std::string& text);
 /// and, when `tracePath` is given, reads the trace it wrote.
 GameRun RunGame(const std::vector<std::string>& args, const std::string& tracePath = "");
 
+/// A headless run in a folder of its own: its preference store, trace and
+/// input script live there, so runs of one session share saved progress.
+struct GameSession {
+  explicit GameSession(const std::string& prefix = "underfoot-e2e")
+      : dir(TempDir(prefix)), prefs(dir + "/prefs.sqlite3"), trace(dir + "/trace.jsonl"), script(dir + "/input.txt") {}
+  std::string dir, prefs, trace, script;
+
+  /// Writes `input` as the script and runs headless with the session's store and trace.
+  GameRun Play(std::vector<std::string> args, const std::string& input) {
+    WriteFile(script, input);
+    args.insert(args.end(), {"--headless", "--prefs", prefs, "--trace", trace, "--input", script});
+    return RunGame(args, trace);
+  }
+};
+
 /// The same with another copy of the binary (tests of where it looks for its data).
 GameRun RunGameBinary(const std::string& binary, const std::vector<std::string>& args,
                       const std::string& tracePath = "");
