@@ -19,6 +19,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "bench/RatioReporter.h"
 
 namespace {
 
@@ -186,17 +187,6 @@ BENCHMARK(BM_RawBox2D)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_OurLayer)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_OurLayerWithMovingCamera)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-// Keeps the mean real time of each benchmark for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> ms;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (auto& r : runs)
-      if (r.run_type == Run::RT_Iteration || r.aggregate_name == "mean")
-        ms[r.benchmark_name().substr(0, r.benchmark_name().find('/'))] = r.GetAdjustedRealTime();
-  }
-};
 
 }  // namespace
 

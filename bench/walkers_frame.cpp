@@ -35,6 +35,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "game/app/GameModule.h"
 #include "game/enemies/ObjectMovement.h"
+#include "bench/RatioReporter.h"
 
 namespace {
 
@@ -179,16 +180,6 @@ BENCHMARK(BM_RawBox2D)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_OurFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_OurFullFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> ms;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (auto& r : runs)
-      if (r.run_type == Run::RT_Iteration || r.aggregate_name == "mean")
-        ms[r.benchmark_name().substr(0, r.benchmark_name().find('/'))] = r.GetAdjustedRealTime();
-  }
-};
 
 }  // namespace
 
