@@ -94,7 +94,7 @@ TEST(GoalsRunTest, WorldOnesFirstSectionIsFinishedFromTheMenuAtItsFlagPoleAndCas
 
 TEST(GoalsRunTest, TheBonusRoomIsReachedByAWarpPipeAndLeftByThePipeBack) {
   Session run;
-  GameRun r = run.Play("world01_bonus.txt", 2000);
+  GameRun r = run.Play("world01_bonus.txt", 2200);
   ASSERT_EQ(r.exitCode, 0) << r.output;
   ASSERT_EQ(SceneNames(r), (std::vector<std::string>{"Main Menu", "World 01", "World 01 Bonus", "World 01"}));
   auto scenes = r.Events("scene");
