@@ -64,6 +64,8 @@ int main(int argc, char** argv) {
       ->allow_extra_args(false);
   cli.add_option("--screenshot", opt.screenshotPath, "Save the last frame as a PNG image");
   cli.add_option("--dump-scene", opt.dumpScenePath, "At the end of the run, write the scene tree as JSON");
+  cli.add_option("--map-picture", opt.mapPicturePath,
+                 "At the end of the run, save the whole map (every tile layer and sprite, no user interface) as a PNG");
   cli.add_flag("--check-data", opt.checkData,
                "Validate every scene and template (with --scene-file: that map), print problems, exit non-zero if any");
   cli.add_flag("--prefs-dump", opt.prefsDump, "Print the preference store as JSON and exit");

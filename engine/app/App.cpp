@@ -14,6 +14,7 @@
 
 #include "engine/app/EngineModule.h"
 #include "engine/app/InputRecorder.h"
+#include "engine/app/MapPicture.h"
 #include "engine/app/SceneDump.h"
 #include "engine/app/StopSignals.h"
 #include "engine/app/ScriptedInput.h"
@@ -283,6 +284,12 @@ int RunFrames(const AppOptions& opt, const std::string& dataDir, const ScriptedI
   }
   if (!opt.screenshotPath.empty() && renderer) {
     if (!renderer->SavePng(opt.screenshotPath)) exitCode = exitCode ? exitCode : 1;
+  }
+  if (!opt.mapPicturePath.empty() && started) {
+    if (!SaveMapPicture(rt.scene(), opt.mapPicturePath, error)) {
+      Log::Error(error);
+      exitCode = exitCode ? exitCode : 1;
+    }
   }
   trace.Close();
   if (int sig = StopSignal()) {

@@ -28,6 +28,9 @@ struct AppOptions {
   std::vector<std::string> watch;  // entity paths added to every trace step
   std::string screenshotPath;
   std::string dumpScenePath;
+  /// At the end of the run, save the whole map (every tile layer and sprite
+  /// where it stands, no user interface) as one PNG.
+  std::string mapPicturePath;
   bool checkData = false;
   bool prefsDump = false;
   /// Window only: write the session's input as an input script (fixed frame
