@@ -157,7 +157,10 @@ def draw_run(picture, run):
 
 
 def summary(run):
-    parts = [f"{len(run['jumps'])} jumps", f"{len(run['deaths'])} deaths"]
+    def count(n, word):
+        return f"{n} {word}{'' if n == 1 else 's'}"
+
+    parts = [count(len(run["jumps"]), "jump"), count(len(run["deaths"]), "death")]
     if run["finishes"]:
         parts.append(f"finished at frame {run['finishes'][0][2]}")
     else:
@@ -189,28 +192,32 @@ def legend_strip(width):
     return strip
 
 
-def wrapped(img, width, label=None, gap=6):
-    """`img` cut into strips at most `width` wide, stacked, under a label line."""
-    width = max(1, min(width, img.width))
-    strips = [img.crop((x, 0, min(img.width, x + width), img.height)) for x in range(0, img.width, width)]
-    label_h = 18 if label else 0
-    out_h = label_h + sum(s.height for s in strips) + gap * (len(strips) - 1)
-    out = Image.new("RGB", (width, out_h), (24, 24, 32))
+def wrapped(img, width, gap=6):
+    """`img` cut into strips of about `width` pixels (all of one width, so a
+    map a little wider than `width` stays in one piece), stacked."""
+    count = max(1, round(img.width / max(1, width)))
+    step = -(-img.width // count)
+    strips = [img.crop((x, 0, min(img.width, x + step), img.height)) for x in range(0, img.width, step)]
+    out = Image.new("RGB", (step, sum(s.height for s in strips) + gap * (len(strips) - 1)), (24, 24, 32))
     y = 0
-    if label:
-        ImageDraw.Draw(out).text((4, 3), label, fill=(240, 240, 240), font=_font())
-        y = label_h
     for s in strips:
         out.paste(s, (0, y))
         y += s.height + gap
     return out
 
 
-def stack(images, gap=10, background=(24, 24, 32)):
-    width = max(i.width for i in images)
-    out = Image.new("RGB", (width, sum(i.height for i in images) + gap * (len(images) - 1)), background)
+def stack(parts, gap=10, background=(24, 24, 32)):
+    """(label or None, image) pairs one under the other, each label on a line above its image."""
+    width = max(i.width for _, i in parts)
+    label_h = 18
+    height = sum(i.height + (label_h if label else 0) for label, i in parts) + gap * (len(parts) - 1)
+    out = Image.new("RGB", (width, height), background)
+    d = ImageDraw.Draw(out)
     y = 0
-    for i in images:
+    for label, i in parts:
+        if label:
+            d.text((4, y + 3), label, fill=(240, 240, 240), font=_font())
+            y += label_h
         out.paste(i, (0, y))
         y += i.height + gap
     return out
@@ -301,10 +308,10 @@ def readme_pictures(binary, data, out_dir, wrap):
             path = os.path.join(out_dir, "sections", stem + ".png")
             img.save(path, optimize=True)
             print(f"wrote {os.path.relpath(path, ROOT)} ({name}: {summary(run)})")
-            worlds.setdefault(name[:8], []).append(wrapped(img, wrap, f"{name}  ({stem}.input: {summary(run)})"))
+            worlds.setdefault(name[:8], []).append((f"{name}  ({stem}.input: {summary(run)})", wrapped(img, wrap)))
         for world, parts in worlds.items():
             number = world[6:8]
-            img = stack(parts + [legend_strip(max(p.width for p in parts))])
+            img = stack(parts + [(None, legend_strip(max(p.width for _, p in parts)))])
             path = os.path.join(out_dir, "worlds", f"world{number}.png")
             img.save(path, optimize=True)
             print(f"wrote {os.path.relpath(path, ROOT)}")

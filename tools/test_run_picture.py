@@ -70,12 +70,18 @@ class DrawRunTest(unittest.TestCase):
         self.assertEqual(img.getpixel((80, 10)), (0, 0, 0))               # nothing elsewhere
         self.assertEqual(picture.getpixel((80, 48)), (0, 0, 0))           # the original is left alone
 
-    def test_a_wide_picture_is_cut_into_stacked_strips_under_its_label(self):
-        img = rp.Image.new("RGB", (250, 20), (255, 0, 0))
-        out = rp.wrapped(img, 100, "label", gap=5)
-        self.assertEqual(out.size, (100, 18 + 3 * 20 + 2 * 5))
-        self.assertEqual(out.getpixel((10, 18 + 20 + 5 + 2)), (255, 0, 0))   # the second strip
-        self.assertNotEqual(out.getpixel((60, 18 + 2 * 25 + 2)), (255, 0, 0))  # the last strip is 50 wide
+    def test_a_wide_picture_is_cut_into_strips_of_one_width(self):
+        for width, wrap, strips in [(300, 100, 3), (1216, 1200, 1), (1920, 1200, 2), (2400, 1200, 2)]:
+            img = rp.Image.new("RGB", (width, 20), (255, 0, 0))
+            out = rp.wrapped(img, wrap, gap=5)
+            step = -(-width // strips)
+            self.assertEqual(out.size, (step, strips * 20 + (strips - 1) * 5), (width, wrap))
+            # The last strip is as wide as the others or ends early, never holds a sliver.
+            self.assertEqual(out.getpixel((step - 1, 0)), (255, 0, 0))
+
+    def test_labels_span_the_whole_stack(self):
+        out = rp.stack([("a label", rp.Image.new("RGB", (40, 10))), (None, rp.Image.new("RGB", (300, 10)))], gap=2)
+        self.assertEqual(out.size, (300, 18 + 10 + 2 + 10))
 
 
 @unittest.skipIf(rp.Image is None or not os.access(BINARY, os.X_OK), "needs Pillow and the built game")

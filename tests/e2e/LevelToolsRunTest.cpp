@@ -1,10 +1,17 @@
-// End-to-end runs of --map-picture: the whole map as one image, every tile
-// and object where it stands, without the camera's crop or the user interface.
+// The level designers' checks and pictures: every map of the data folder is
+// one --check-data checks, and --map-picture draws the whole map as one image,
+// every tile and object where it stands, without the camera's crop or the
+// user interface.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -42,7 +49,26 @@ struct Picture {
   }
 };
 
-TEST(MapPictureRunTest, TheWholeMapIsDrawnWithItsObjectsAndWithoutTheUserInterface) {
+// --check-data checks the scenes of the manifest: a map file it does not name
+// would never be checked (nor be loadable).
+TEST(LevelToolsRunTest, EveryMapInTheScenesFolderIsASceneOfTheManifest) {
+  namespace fs = std::filesystem;
+  const fs::path scenes = fs::path(UNDERFOOT_DATA_DIR) / "scenes";
+  std::ifstream in(scenes / "manifest.json");
+  const nlohmann::json manifest = nlohmann::json::parse(in);
+  std::set<std::string> named;
+  for (auto& [name, file] : manifest["scenes"].items()) named.insert(file.get<std::string>());
+  int maps = 0;
+  for (const auto& entry : fs::directory_iterator(scenes)) {
+    if (entry.path().extension() != ".tmx") continue;
+    ++maps;
+    EXPECT_TRUE(named.count(entry.path().filename().string()))
+        << entry.path().filename() << " is in data/scenes but no scene of manifest.json names it";
+  }
+  EXPECT_GT(maps, 0);
+}
+
+TEST(LevelToolsRunTest, TheWholeMapIsDrawnWithItsObjectsAndWithoutTheUserInterface) {
   test::GameSession run;
   const std::string png = run.dir + "/map.png";
   test::GameRun r = run.Play({"--scene-file", PIT_LEVEL, "--frames", "1", "--map-picture", png}, "");
@@ -63,7 +89,7 @@ TEST(MapPictureRunTest, TheWholeMapIsDrawnWithItsObjectsAndWithoutTheUserInterfa
   EXPECT_GT(p.CountOther(48, 176, 64, 208, sky), 20);
 }
 
-TEST(MapPictureRunTest, AMapTooLargeToDrawIsRefusedWithItsSize) {
+TEST(LevelToolsRunTest, AMapTooLargeToDrawIsRefusedWithItsSize) {
   test::GameSession run;
   // 2,100 tiles wide: 33,600 pixels, more than the picture takes.
   std::ostringstream csv;
