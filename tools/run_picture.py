@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """A whole section as one picture, with the path of a run drawn over it.
 
 The game draws the whole map (`underfoot --map-picture`: every tile layer and
@@ -9,17 +9,18 @@ where it died and a flag where the level took over (the next scene opening, or
 the complete panel).
 
     # one section and a run of it (an input script, recorded or written by hand)
-    python3 tools/run_picture.py section --scene "World 01" --input data/runs/world01_1.input -o w1.png
-    python3 tools/run_picture.py section --scene-file my.tmx --input my.input -o my.png
+    tools/run_picture.py section --scene "World 01" --input data/runs/world01_1.input -o w1.png
+    tools/run_picture.py section --scene-file my.tmx --input my.input -o my.png
 
     # a picture and a trace you already have
-    python3 tools/run_picture.py overlay map.png trace.jsonl "World 01" -o w1.png
+    tools/run_picture.py overlay map.png trace.jsonl "World 01" -o w1.png
 
     # every picture the README shows: each world section of the manifest that
     # has a recorded run (data/runs/<map file stem>.input) gets docs/sections/
     # <stem>.png, each world docs/worlds/worldNN.png (its sections stacked), and
-    # the designers' screenshot docs/screenshots/world01.png
-    python3 tools/run_picture.py readme
+    # the designers' screenshot docs/screenshots/world01.png; the README's list
+    # of world pictures is brought up to date
+    tools/run_picture.py readme
 
 Needs Pillow (Debian: python3-pil; `bash tools/install-deps.sh --tools`) and a
 built game (build/default/underfoot, or --binary).
@@ -291,7 +292,28 @@ def manifest_sections(data):
     return sorted(out, key=key)
 
 
-def readme_pictures(binary, data, out_dir, wrap):
+README_START = "<!-- world pictures: written by tools/run_picture.py readme -->"
+README_END = "<!-- end of world pictures -->"
+
+
+def update_readme(readme, pictures):
+    """Writes one image line per world picture between the README's two marker lines."""
+    with open(readme, encoding="utf-8") as f:
+        text = f.read()
+    start, end = text.find(README_START), text.find(README_END)
+    if start < 0 or end < start:
+        raise ToolError(f"{readme} has no world pictures block ({README_START} ... {README_END})")
+    base = os.path.dirname(os.path.abspath(readme))
+    lines = [f"![{world}: each section with its recorded run]({os.path.relpath(path, base)})" for world, path in pictures]
+    block = README_START + "\n" + "".join(line + "\n" for line in lines)
+    new = text[:start] + block + text[end:]
+    if new != text:
+        with open(readme, "w", encoding="utf-8") as f:
+            f.write(new)
+        print(f"updated the world pictures in {os.path.relpath(readme, ROOT)}")
+
+
+def readme_pictures(binary, data, out_dir, wrap, readme=None):
     sections = manifest_sections(data)
     worlds = {}
     os.makedirs(os.path.join(out_dir, "sections"), exist_ok=True)
@@ -309,12 +331,16 @@ def readme_pictures(binary, data, out_dir, wrap):
             img.save(path, optimize=True)
             print(f"wrote {os.path.relpath(path, ROOT)} ({name}: {summary(run)})")
             worlds.setdefault(name[:8], []).append((f"{name}  ({stem}.input: {summary(run)})", wrapped(img, wrap)))
+        pictures = []
         for world, parts in worlds.items():
             number = world[6:8]
             img = stack(parts + [(None, legend_strip(max(p.width for _, p in parts)))])
             path = os.path.join(out_dir, "worlds", f"world{number}.png")
             img.save(path, optimize=True)
+            pictures.append((world, path))
             print(f"wrote {os.path.relpath(path, ROOT)}")
+        if readme:
+            update_readme(readme, pictures)
         # The designers' screenshot: World 01 in the game's own window picture,
         # a little after its start.
         shot = os.path.join(out_dir, "screenshots", "world01.png")
@@ -347,6 +373,8 @@ def main(argv=None):
     r.add_argument("--data", default=os.path.join(ROOT, "data"))
     r.add_argument("--out", default=os.path.join(ROOT, "docs"))
     r.add_argument("--wrap", type=int, default=1200, help="width of the strips a world picture is cut into")
+    r.add_argument("--readme", default=os.path.join(ROOT, "README.md"), help="the README whose list of world pictures to update")
+    r.add_argument("--no-readme", action="store_true", help="leave the README alone")
 
     a = ap.parse_args(argv)
     if Image is None:
@@ -372,7 +400,8 @@ def main(argv=None):
                 img.save(a.output)
             print(f"wrote {a.output} ({summary(run)})")
         else:
-            readme_pictures(a.binary, os.path.abspath(a.data), os.path.abspath(a.out), a.wrap)
+            readme_pictures(a.binary, os.path.abspath(a.data), os.path.abspath(a.out), a.wrap,
+                            None if a.no_readme else a.readme)
     except (ToolError, OSError) as e:
         print(f"run_picture: {e}", file=sys.stderr)
         return 1

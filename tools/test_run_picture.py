@@ -56,6 +56,26 @@ class ReadTraceTest(unittest.TestCase):
             rp.read_trace([scene_event("A", 0), "{not json"], "A")
 
 
+class UpdateReadmeTest(unittest.TestCase):
+    def test_the_world_pictures_block_is_rewritten_and_the_rest_kept(self):
+        with tempfile.TemporaryDirectory() as work:
+            readme = os.path.join(work, "README.md")
+            with open(readme, "w") as f:
+                f.write(f"intro\n{rp.README_START}\n![old](docs/worlds/world09.png)\n{rp.README_END}\nafter\n")
+            pictures = [("World 01", os.path.join(work, "docs/worlds/world01.png")),
+                        ("World 02", os.path.join(work, "docs/worlds/world02.png"))]
+            rp.update_readme(readme, pictures)
+            with open(readme) as f:
+                self.assertEqual(f.read(), f"intro\n{rp.README_START}\n"
+                                 "![World 01: each section with its recorded run](docs/worlds/world01.png)\n"
+                                 "![World 02: each section with its recorded run](docs/worlds/world02.png)\n"
+                                 f"{rp.README_END}\nafter\n")
+            with open(readme, "w") as f:
+                f.write("no block here\n")
+            with self.assertRaisesRegex(rp.ToolError, "no world pictures block"):
+                rp.update_readme(readme, pictures)
+
+
 @unittest.skipIf(rp.Image is None, "needs Pillow (python3-pil)")
 class DrawRunTest(unittest.TestCase):
     def test_marks_land_where_the_player_was_with_y_up_from_the_bottom(self):
