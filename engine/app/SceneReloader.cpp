@@ -37,7 +37,9 @@ void SceneReloader::Poll(FileWatch::Clock::time_point now) {
   if (runtime_.scenes().loadCount() != seenLoad_) {
     seenLoad_ = runtime_.scenes().loadCount();
     watch_.Reset(runtime_.scenes().sourceFiles(), now);
-    Log::Infof("reload: watching the {} files of scene '{}'", watch_.files().size(), runtime_.scene().name());
+    std::vector<std::string> names;
+    for (const std::string& f : watch_.files()) names.push_back(std::filesystem::path(f).filename().string());
+    Log::Infof("reload: watching the files of scene '{}': {}", runtime_.scene().name(), FileList(names));
     return;
   }
   std::vector<std::string> changed = watch_.Poll(now);
