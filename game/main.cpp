@@ -72,6 +72,8 @@ int main(int argc, char** argv) {
   cli.add_option("--record", opt.recordPath,
                  "Window only: write the session's input as an --input script (fixed 1/fps frame time, adverts off)");
   cli.add_flag("--no-adverts", opt.noAdverts, "Switch every advert off for this run");
+  cli.add_flag("--reload", opt.reload,
+               "Reload the scene whenever its map or a template it uses is saved, the player kept in place");
   cli.get_option("--scene")->excludes("--scene-file");
   CLI11_PARSE(cli, argc, argv);
 
@@ -81,6 +83,7 @@ int main(int argc, char** argv) {
   opt.enterScene = [](engine::Runtime& rt, const std::string& name) { return game::EnterScene(rt, name); };
   opt.traceExtras = [](engine::Runtime& rt, nlohmann::json& step) { game::TracePlayer(rt, step); };
   opt.onLookAway = [](engine::Runtime& rt, engine::LookAway) { game::PauseOnLookAway(rt); };
+  opt.reloadKeeper = [](engine::Runtime& rt) { return game::PlayerToKeepOnReload(rt); };
   opt.checkScene = game::CheckLevel;
   return engine::RunApp(opt);
 }
