@@ -45,14 +45,20 @@ bool SceneManager::LoadNow(const std::string& name) {
     Log::Errorf("cannot load scene '{}': {}", name, error);
     return false;
   }
+  LoadPrepared(name, *prepared);
+  return true;
+}
+
+void SceneManager::LoadPrepared(const std::string& name, PreparedScene& prepared) {
   scene_.ClearForLoad();
   scene_.SetName(name);
   {
     Scene::DeferAwake guard(scene_);
-    prepared->Build(scene_);
+    prepared.Build(scene_);
   }
+  sourceFiles_ = prepared.SourceFiles();
+  ++loadCount_;
   for (auto& f : onLoaded) f(name);
-  return true;
 }
 
 void SceneManager::ProcessPending() {
