@@ -46,6 +46,11 @@ bool SceneManager::LoadNow(const std::string& name) {
     Log::Errorf("cannot load scene '{}': {}", name, error);
     return false;
   }
+  LoadPrepared(name, *prepared);
+  return true;
+}
+
+void SceneManager::LoadPrepared(const std::string& name, PreparedScene& prepared) {
   scene_.ClearForLoad();
   scene_.SetName(name);
   // Every scene draws the same random numbers however it was reached (started
@@ -53,10 +58,11 @@ bool SceneManager::LoadNow(const std::string& name) {
   Random::Reseed();
   {
     Scene::DeferAwake guard(scene_);
-    prepared->Build(scene_);
+    prepared.Build(scene_);
   }
+  sourceFiles_ = prepared.SourceFiles();
+  ++loadCount_;
   for (auto& f : onLoaded) f(name);
-  return true;
 }
 
 void SceneManager::ProcessPending() {
