@@ -101,9 +101,7 @@ TEST(World04RunTest, EachBonusPipeLeadsIntoItsRoomAndItsExitBackToTheCheckpointB
     auto scenes = r.Events("scene");
     const json back = FirstPlayerStep(r, c.section, scenes[2]["frame"]);
     ASSERT_FALSE(back.is_null());
-    // (the checkpoint's own flag, gone at the end of the first frame, may nudge
-    // the player half a tile on)
-    EXPECT_NEAR(back["player"]["x"].get<float>(), 80.0f, 1.0f) << "back at the checkpoint before the pipe";
+    EXPECT_NEAR(back["player"]["x"].get<float>(), 80.0f, 0.05f) << "back at the checkpoint before the pipe";
     EXPECT_FALSE(Died(r));
   }
 }
