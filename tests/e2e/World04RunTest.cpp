@@ -22,45 +22,11 @@ namespace {
 
 const std::string RUNS = std::string(UNDERFOOT_DATA_DIR) + "/runs/";
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-/// The script with every command's frame moved on by `offset` frames.
-std::string Shifted(const std::string& script, long long offset) {
-  std::ostringstream out;
-  std::istringstream lines(script);
-  for (std::string line; std::getline(lines, line);) {
-    std::istringstream words(line);
-    long long frame = 0;
-    if (!(words >> frame)) continue;  // comments and blank lines
-    std::string rest;
-    std::getline(words, rest);
-    out << frame + offset << rest << "\n";
-  }
-  return out.str();
-}
-
 /// The first step the player takes in `scene` at or after `fromFrame`.
 json FirstPlayerStep(const GameRun& r, const std::string& scene, long long fromFrame = 0) {
   for (const json& s : r.Steps())
     if (s["scene"] == scene && s["frame"].get<long long>() >= fromFrame && s.contains("player")) return s;
   return json();
-}
-
-std::vector<std::string> SceneNames(const GameRun& r) {
-  std::vector<std::string> names;
-  for (const json& e : r.Events("scene")) names.push_back(e["name"]);
-  return names;
-}
-
-bool Died(const GameRun& r) {
-  for (const json& s : r.Steps())
-    if (s.contains("level") && s["level"]["dying"].get<bool>()) return true;
-  return false;
 }
 
 // From the checkpoint before each bonus pipe (5 and 3 tiles ahead): walk on,
@@ -95,14 +61,14 @@ TEST(World04RunTest, EachBonusPipeLeadsIntoItsRoomAndItsExitBackToTheCheckpointB
     test::GameSession trip("underfoot-w04");
     engine::PreferenceStore::Open(trip.prefs)->SetInt(c.keys + "SpawnPointIdx", 1);
     GameRun r = trip.Play(start, toPipe + std::to_string(offset) + " release Crouch\n" +
-                                     Shifted(ReadFile(RUNS + c.bonusRun), offset));
+                                     test::ShiftedScript(test::ReadFile(RUNS + c.bonusRun), offset));
     ASSERT_EQ(r.exitCode, 0) << r.output;
-    ASSERT_EQ(SceneNames(r), (std::vector<std::string>{c.section, c.bonus, c.section}));
+    ASSERT_EQ(r.SceneNames(), (std::vector<std::string>{c.section, c.bonus, c.section}));
     auto scenes = r.Events("scene");
     const json back = FirstPlayerStep(r, c.section, scenes[2]["frame"]);
     ASSERT_FALSE(back.is_null());
     EXPECT_NEAR(back["player"]["x"].get<float>(), 80.0f, 0.05f) << "back at the checkpoint before the pipe";
-    EXPECT_FALSE(Died(r));
+    EXPECT_FALSE(r.Died());
   }
 }
 
@@ -114,7 +80,7 @@ TEST(World04RunTest, TheCastleRunRidesTheLiftsAndDropsTheBossWithTheBridgeBefore
   test::GameSession session("underfoot-w04");
   const std::string boss = "Boss Fight/Boss", sword = "Boss Fight/Sword Bridge/Sword";
   GameRun r = session.Play({"--no-adverts", "--scene", "World 04-3", "--frames", "3000", "--watch", boss, "--watch", sword},
-                           ReadFile(RUNS + "world04_3.input"));
+                           test::ReadFile(RUNS + "world04_3.input"));
   ASSERT_EQ(r.exitCode, 0) << r.output;
   float highest = 0;
   long long bossFell = -1, bossGone = -1, swordGone = -1, complete = -1;
@@ -135,7 +101,7 @@ TEST(World04RunTest, TheCastleRunRidesTheLiftsAndDropsTheBossWithTheBridgeBefore
   EXPECT_LT(bossGone, complete);
   EXPECT_GT(swordGone, 0);
   EXPECT_LT(swordGone, complete);
-  EXPECT_FALSE(Died(r));
+  EXPECT_FALSE(r.Died());
 }
 
 }  // namespace

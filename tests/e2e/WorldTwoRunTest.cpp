@@ -21,13 +21,6 @@ namespace {
 
 const std::string DATA = UNDERFOOT_DATA_DIR;
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 /// The first scene the run opened after `from`, or "" when none.
 std::string NextScene(const GameRun& r, const std::string& from) {
   bool in = false;
@@ -36,12 +29,6 @@ std::string NextScene(const GameRun& r, const std::string& from) {
     else if (in) return e["name"];
   }
   return "";
-}
-
-bool Died(const GameRun& r) {
-  for (const json& st : r.Steps())
-    if (st.contains("level") && st["level"]["dying"].get<bool>()) return true;
-  return false;
 }
 
 /// The player's x in the first physics step of `scene` after `after` opened.
@@ -79,13 +66,13 @@ TEST(WorldTwoRunTest, EachBonusPipeLeadsIntoItsRoomAndBackToTheCheckpointBeforeI
 
     GameRun down = s.Play({"--no-adverts", "--scene", t.section, "--frames", "600"}, t.toThePipe);
     ASSERT_EQ(down.exitCode, 0) << down.output;
-    EXPECT_FALSE(Died(down));
+    EXPECT_FALSE(down.Died());
     ASSERT_EQ(NextScene(down, t.section), t.bonus);
 
     GameRun back = s.Play({"--no-adverts", "--scene", t.bonus, "--frames", "900"},
-                          ReadFile(DATA + "/runs/" + t.bonusRun));
+                          test::ReadFile(DATA + "/runs/" + t.bonusRun));
     ASSERT_EQ(back.exitCode, 0) << back.output;
-    EXPECT_FALSE(Died(back));
+    EXPECT_FALSE(back.Died());
     ASSERT_EQ(NextScene(back, t.bonus), t.section);
     EXPECT_NEAR(FirstXIn(back, t.section, t.section), t.checkpointX, 0.1) << "not back at the checkpoint";
   }
