@@ -106,9 +106,11 @@ Entity& Scene::CloneTree(const Entity& src, Transform* parent, std::vector<std::
   e.tag_ = src.tag_;
   e.layer_ = src.layer_;
   e.active_ = src.active_;
+  ++Entity::activityEpoch_;
   e.transform_.localPosition_ = src.transform_.localPosition_;
   e.transform_.localRotation_ = src.transform_.localRotation_;
   e.transform_.localScale_ = src.transform_.localScale_;
+  e.transform_.Invalidate();
   for (auto& c : src.components_) {
     if (c->pendingDestroy_) continue;
     auto* type = ComponentRegistry::Instance().Find(typeid(*c));

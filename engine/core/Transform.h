@@ -63,13 +63,30 @@ class Transform {
  private:
   friend class Entity;
   friend class Scene;
-  void Touch() { ++generation_; }
+  void Touch() {
+    ++generation_;
+    Invalidate();
+  }
+  // World values are kept once computed (sprites, bodies and behaviours read
+  // them many times a frame) until this transform or an ancestor changes.
+  // A transform holds them only while its parent does, so a change can stop
+  // at the first descendant that holds none.
+  void Invalidate() {
+    if (!cached_) return;
+    cached_ = false;
+    for (Transform* c : children_) c->Invalidate();
+  }
+  void Cache() const;
   Entity* owner_;
   Vec3 localPosition_{};
   float localRotation_ = 0;
   Vec3 localScale_{1, 1, 1};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  mutable bool cached_ = false;
+  mutable Vec3 worldPosition_{};
+  mutable float worldRotation_ = 0;
+  mutable Vec3 worldScale_{1, 1, 1};
   static inline unsigned long long generation_ = 0;
   static inline unsigned long long hierarchyGeneration_ = 0;
 };
