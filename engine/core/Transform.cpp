@@ -38,33 +38,24 @@ void Transform::Cache() const {
     worldRotation_ = localRotation_;
     worldScale_ = localScale_;
   }
+  poseStamp_ = ++poseStamps_;
   cached_ = true;
 }
 
-Vec3 Transform::position() const {
-  if (!cached_) Cache();
-  return worldPosition_;
-}
 
 void Transform::SetPosition(Vec3 p) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
   Touch();
 }
 
-float Transform::rotation() const {
-  if (!cached_) Cache();
-  return worldRotation_;
-}
+
 
 void Transform::SetRotation(float degrees) {
   localRotation_ = parent_ ? degrees - parent_->rotation() : degrees;
   Touch();
 }
 
-Vec3 Transform::lossyScale() const {
-  if (!cached_) Cache();
-  return worldScale_;
-}
+
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent == parent_) return;

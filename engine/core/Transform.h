@@ -28,12 +28,27 @@ class Transform {
   void SetLocalScale(Vec3 s) { localScale_ = s; Touch(); }
 
   // World values.
-  Vec3 position() const;
+  Vec3 position() const {
+    if (!cached_) Cache();
+    return worldPosition_;
+  }
   void SetPosition(Vec3 p);
-  float rotation() const;
+  float rotation() const {
+    if (!cached_) Cache();
+    return worldRotation_;
+  }
   void SetRotation(float degrees);
   /// Product of the scales up the hierarchy.
-  Vec3 lossyScale() const;
+  Vec3 lossyScale() const {
+    if (!cached_) Cache();
+    return worldScale_;
+  }
+  /// Changes whenever the world values may have changed (a reader that keeps
+  /// something computed from them compares it with the one it used).
+  unsigned long long poseStamp() const {
+    if (!cached_) Cache();
+    return poseStamp_;
+  }
 
   void Translate(Vec3 d) { SetPosition(position() + d); }
 
@@ -87,6 +102,8 @@ class Transform {
   mutable Vec3 worldPosition_{};
   mutable float worldRotation_ = 0;
   mutable Vec3 worldScale_{1, 1, 1};
+  mutable unsigned long long poseStamp_ = 0;
+  static inline unsigned long long poseStamps_ = 0;
   static inline unsigned long long generation_ = 0;
   static inline unsigned long long hierarchyGeneration_ = 0;
 };
