@@ -141,6 +141,9 @@ class Scene {
   // ---- Systems ----
   void AddSystem(std::unique_ptr<SceneSystem> system);
   template <class S> S* GetSystem() const {
+    // Asked often (every physics query): the exact type is found without a cast search.
+    for (auto& s : systems_)
+      if (typeid(*s) == typeid(S)) return static_cast<S*>(s.get());
     for (auto& s : systems_)
       if (auto* p = dynamic_cast<S*>(s.get())) return p;
     return nullptr;
