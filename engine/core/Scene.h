@@ -253,7 +253,7 @@ class Scene {
   /// returns it as a behaviour (nullptr if it is none).
   Behaviour* Detach(Component& c);
   void DeleteComponent(Entity& e, Component* c);
-  void RunFrameHook(const char* hook, void (Behaviour::*fn)());
+  void RunFrameHook(const char* hook, void (Behaviour::*fn)(), unsigned mask);
   Entity& CloneTree(const Entity& src, Transform* parent, std::vector<std::pair<Object*, Object*>>& remap);
   void ResumePass(bool endOfFrame);
 
