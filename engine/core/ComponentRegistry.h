@@ -80,6 +80,9 @@ class ComponentRegistry {
   std::vector<std::unique_ptr<ComponentType>> types_;
   std::unordered_map<std::string, ComponentType*> byName_;
   std::unordered_map<std::type_index, ComponentType*> byType_;
+  // Found types by the address of their type_info (hashing a type_index hashes
+  // the type's name, and copies ask several times per component).
+  mutable std::unordered_map<const std::type_info*, const ComponentType*> byTypeInfo_;
 };
 
 }  // namespace engine
