@@ -64,12 +64,16 @@ int main(int argc, char** argv) {
       ->allow_extra_args(false);
   cli.add_option("--screenshot", opt.screenshotPath, "Save the last frame as a PNG image");
   cli.add_option("--dump-scene", opt.dumpScenePath, "At the end of the run, write the scene tree as JSON");
+  cli.add_option("--map-picture", opt.mapPicturePath,
+                 "At the end of the run, save the whole map (every tile layer and sprite, no user interface) as a PNG");
   cli.add_flag("--check-data", opt.checkData,
                "Validate every scene and template (with --scene-file: that map), print problems, exit non-zero if any");
   cli.add_flag("--prefs-dump", opt.prefsDump, "Print the preference store as JSON and exit");
   cli.add_option("--record", opt.recordPath,
                  "Window only: write the session's input as an --input script (fixed 1/fps frame time, adverts off)");
   cli.add_flag("--no-adverts", opt.noAdverts, "Switch every advert off for this run");
+  cli.add_flag("--reload", opt.reload,
+               "Reload the scene whenever its map or a template it uses is saved, the player kept in place");
   cli.get_option("--scene")->excludes("--scene-file");
   CLI11_PARSE(cli, argc, argv);
 
@@ -79,6 +83,7 @@ int main(int argc, char** argv) {
   opt.enterScene = [](engine::Runtime& rt, const std::string& name) { return game::EnterScene(rt, name); };
   opt.traceExtras = [](engine::Runtime& rt, nlohmann::json& step) { game::TracePlayer(rt, step); };
   opt.onLookAway = [](engine::Runtime& rt, engine::LookAway) { game::PauseOnLookAway(rt); };
+  opt.reloadKeeper = [](engine::Runtime& rt) { return game::PlayerToKeepOnReload(rt); };
   opt.checkScene = game::CheckLevel;
   return engine::RunApp(opt);
 }

@@ -11,16 +11,27 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
   python3 openssl
 )
-# Extra tools for CI: clang + libFuzzer for the fuzz targets.
-if [[ "${1:-}" == "--ci" ]]; then
-  PACKAGES+=(clang libclang-rt-14-dev)
-  # Building and checking the Debian package: dpkg-shlibdeps, file.
-  PACKAGES+=(dpkg-dev file)
-fi
-# A virtual display for tools/cpu_share.py.
-if [[ "${1:-}" == "--measure" ]]; then
-  PACKAGES+=(xvfb)
-fi
+for flag in "$@"; do
+  case "$flag" in
+    --ci)
+      # Extra tools for CI: clang + libFuzzer for the fuzz targets.
+      PACKAGES+=(clang libclang-rt-14-dev)
+      # Building and checking the Debian package: dpkg-shlibdeps, file.
+      PACKAGES+=(dpkg-dev file)
+      # The level designers' tools and their checks: the Tiled editor (every
+      # map must survive its open and save) and Pillow (the run pictures).
+      PACKAGES+=(tiled python3-pil)
+      ;;
+    --tools)
+      # The level designers' tools: the Tiled editor, Pillow for tools/run_picture.py.
+      PACKAGES+=(tiled python3-pil)
+      ;;
+    --measure)
+      # A virtual display for tools/cpu_share.py.
+      PACKAGES+=(xvfb)
+      ;;
+  esac
+done
 
 missing=()
 for p in "${PACKAGES[@]}"; do

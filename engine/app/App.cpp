@@ -14,7 +14,9 @@
 
 #include "engine/app/EngineModule.h"
 #include "engine/app/InputRecorder.h"
+#include "engine/app/MapPicture.h"
 #include "engine/app/SceneDump.h"
+#include "engine/app/SceneReloader.h"
 #include "engine/app/StopSignals.h"
 #include "engine/app/ScriptedInput.h"
 #include "engine/app/Systems.h"
@@ -81,6 +83,7 @@ void ApplyScript(const ScriptedInput& script, long long frame, Scene& scene,
         if (auto kind = LookAwayFrom(e); kind && lookAway) lookAway(*kind);
         break;
       }
+      case InputCommand::Verb::Wait: break;  // the headless driver waits before the frame
       case InputCommand::Verb::Axis: InputSystem::Get().SetAxis(src, c->name, c->value); break;
       case InputCommand::Verb::Hold: InputSystem::Get().SetButton(src, c->name, true); break;
       case InputCommand::Verb::Release: InputSystem::Get().SetButton(src, c->name, false); break;
@@ -250,7 +253,27 @@ int RunFrames(const AppOptions& opt, const std::string& dataDir, const ScriptedI
     ++frame;
   };
 
+  std::unique_ptr<SceneReloader> reloader;
+  if (opt.reload) reloader = std::make_unique<SceneReloader>(rt, *data, opt.reloadKeeper);
+  // "<frame> wait reload": the frames stop until a watched file changed and
+  // was handled, so a test can edit a map at a frame of its choosing.
+  auto waitForReload = [&] {
+    const InputCommand* wait = reloader ? script.WaitAt(frame) : nullptr;
+    if (!wait) return;
+    const int before = reloader->outcomes();
+    Log::Infof("input script line {}: frame {} waits for a change of the watched files", wait->line, frame);
+    trace.Flush();
+    const auto deadline = FileWatch::Clock::now() + std::chrono::seconds(120);
+    while (reloader->outcomes() == before && !StopSignal() && FileWatch::Clock::now() < deadline) {
+      SDL_Delay(5);
+      reloader->Poll();
+    }
+    if (reloader->outcomes() == before && !StopSignal())
+      Log::Errorf("input script line {}: no watched file changed within 120 seconds; the run goes on", wait->line);
+  };
+
   bool started = opt.enterScene ? opt.enterScene(rt, startScene) : rt.scenes().LoadNow(startScene);
+  if (reloader && started) reloader->Poll();  // watch the start scene's files from now on
   if (!started) {
     Log::Errorf("cannot start: scene '{}' could not be loaded", startScene);
     exitCode = 2;
@@ -259,6 +282,10 @@ int RunFrames(const AppOptions& opt, const std::string& dataDir, const ScriptedI
     const float dt = static_cast<float>(1.0 / opt.fps);
     for (long long i = 0; i < frames && !rt.quitRequested() && !StopSignal(); ++i) {
       if (rs && renderer && i == frames - 1) rs->SetDrawEnabled(true);
+      if (reloader) {
+        waitForReload();
+        reloader->Poll();
+      }
       rt.Frame(dt);
       // Outside requests finish "between two frames", so the frame a result
       // arrives in does not depend on how fast the network is.
@@ -268,8 +295,9 @@ int RunFrames(const AppOptions& opt, const std::string& dataDir, const ScriptedI
     long long limit = opt.frames;
     exitCode = RunWindow(
         rt, *renderer,
-        [&rt, limit] {
+        [&rt, &reloader, limit] {
           if ((limit > 0 && Time::frameCount >= limit) || StopSignal()) rt.Quit();
+          if (reloader) reloader->Poll();
         },
         lookAway, opt.recordPath.empty() ? 0.0 : 1.0 / opt.fps);
   }
@@ -283,6 +311,12 @@ int RunFrames(const AppOptions& opt, const std::string& dataDir, const ScriptedI
   }
   if (!opt.screenshotPath.empty() && renderer) {
     if (!renderer->SavePng(opt.screenshotPath)) exitCode = exitCode ? exitCode : 1;
+  }
+  if (!opt.mapPicturePath.empty() && started) {
+    if (!SaveMapPicture(rt.scene(), opt.mapPicturePath, error)) {
+      Log::Error(error);
+      exitCode = exitCode ? exitCode : 1;
+    }
   }
   trace.Close();
   if (int sig = StopSignal()) {
@@ -379,6 +413,10 @@ int RunApp(const AppOptions& opt) {
     std::string error;
     if (!script.LoadFile(opt.inputScript, error) || !script.CheckNames(InputSystem::Get().bindings(), error)) {
       Log::Error(error);
+      return 2;
+    }
+    if (const InputCommand* wait = script.FirstWait(); wait && !(opt.reload && headless)) {
+      Log::Errorf("{}:{}: 'wait reload' works in a headless run with --reload only", opt.inputScript, wait->line);
       return 2;
     }
   }

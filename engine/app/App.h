@@ -13,6 +13,7 @@
 
 namespace engine {
 
+class Entity;
 class Runtime;
 
 struct AppOptions {
@@ -28,6 +29,9 @@ struct AppOptions {
   std::vector<std::string> watch;  // entity paths added to every trace step
   std::string screenshotPath;
   std::string dumpScenePath;
+  /// At the end of the run, save the whole map (every tile layer and sprite
+  /// where it stands, no user interface) as one PNG.
+  std::string mapPicturePath;
   bool checkData = false;
   bool prefsDump = false;
   /// Window only: write the session's input as an input script (fixed frame
@@ -35,6 +39,9 @@ struct AppOptions {
   std::string recordPath;
   /// Switch every advert off for this run (as "ads.enabled" = false).
   bool noAdverts = false;
+  /// Reload the running scene whenever a file it was read from is saved
+  /// (SceneReloader); headless too, for tests ("<frame> wait reload").
+  bool reload = false;
 
   std::string defaultScene;
   /// The window's icon, a PNG in the data folder ("" for none).
@@ -46,6 +53,8 @@ struct AppOptions {
   /// The player looked away (focus lost, minimised, sent to the background),
   /// from the window's events or an input script's "event" line.
   std::function<void(Runtime&, LookAway)> onLookAway;
+  /// The entity whose place a reload keeps (the player), or nullptr.
+  std::function<Entity*(Runtime&)> reloadKeeper;
   /// The game's rules for a level, run by --check-data on every scene it checks.
   CheckOptions::SceneRule checkScene;
 };

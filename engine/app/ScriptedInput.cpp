@@ -77,9 +77,11 @@ bool ScriptedInput::Parse(const std::string& text, const std::string& fileName, 
     else if (verb == "keyup") c.verb = InputCommand::Verb::KeyUp;
     else if (verb == "paddown") c.verb = InputCommand::Verb::PadDown;
     else if (verb == "padup") c.verb = InputCommand::Verb::PadUp;
+    else if (verb == "wait") c.verb = InputCommand::Verb::Wait;
     else
       return fail(fmt::format(
-          "unknown command '{}' (use axis, hold, release, click, event, keydown, keyup, paddown or padup)", verb));
+          "unknown command '{}' (use axis, hold, release, click, event, keydown, keyup, paddown, padup or wait)",
+          verb));
 
     const bool rawKey = c.verb == InputCommand::Verb::KeyDown || c.verb == InputCommand::Verb::KeyUp;
     const bool rawPad = c.verb == InputCommand::Verb::PadDown || c.verb == InputCommand::Verb::PadUp;
@@ -94,6 +96,9 @@ bool ScriptedInput::Parse(const std::string& text, const std::string& fileName, 
       if (rawKey && c.code == SDLK_UNKNOWN) return fail(fmt::format("unknown key name '{}'", rest));
       if (rawPad && c.code == SDL_CONTROLLER_BUTTON_INVALID)
         return fail(fmt::format("unknown pad button '{}' (e.g. a, b, x, y, start, dpdown)", rest));
+    } else if (c.verb == InputCommand::Verb::Wait) {
+      if (words[2] != "reload" || words.size() != 3) return fail("'wait' takes only 'reload' ('<frame> wait reload')");
+      c.name = words[2];
     } else if (c.verb == InputCommand::Verb::Event) {
       auto kind = LookAwayFromName(words[2]);
       if (!kind || words.size() != 3)
@@ -184,6 +189,18 @@ bool ScriptedInput::LoadFile(const std::string& path, std::string& error) {
     return false;
   }
   return Parse(text, path, error);
+}
+
+const InputCommand* ScriptedInput::WaitAt(long long frame) const {
+  for (const InputCommand* c : CommandsAt(frame))
+    if (c->verb == InputCommand::Verb::Wait) return c;
+  return nullptr;
+}
+
+const InputCommand* ScriptedInput::FirstWait() const {
+  for (const InputCommand& c : commands_)
+    if (c.verb == InputCommand::Verb::Wait) return &c;
+  return nullptr;
 }
 
 std::vector<const InputCommand*> ScriptedInput::CommandsAt(long long frame) const {

@@ -13,6 +13,10 @@
 //                                    read through the key map, not by action
 //   <frame> paddown <button>         a raw pad button (SDL name: a, b, x, y,
 //   <frame> padup   <button>         start, dpleft, ...)
+//   <frame> wait    reload           headless with --reload: the frames stop
+//                                    before this one until a watched file
+//                                    changes and the scene is reloaded (or
+//                                    its new version is rejected)
 // A name may carry a source prefix "pad:" or "touch:" (default: keyboard).
 #include <optional>
 
@@ -25,12 +29,12 @@ namespace engine {
 class InputBindings;
 
 struct InputCommand {
-  enum class Verb { Axis, Hold, Release, Click, Event, KeyDown, KeyUp, PadDown, PadUp };
+  enum class Verb { Axis, Hold, Release, Click, Event, KeyDown, KeyUp, PadDown, PadUp, Wait };
   enum class Source { Keyboard, Pad, Touch };
   long long frame = 0;
   Verb verb = Verb::Hold;
   Source source = Source::Keyboard;
-  std::string name;  // input name, entity path for clicks, event kind for events
+  std::string name;  // input name, entity path for clicks, event kind for events, "reload" for waits
   float value = 0;
   LookAway event = LookAway::FocusLost;
   int code = 0;  // SDL key code or pad button of the raw verbs
@@ -45,6 +49,11 @@ class ScriptedInput {
   /// False, with "FILE:LINE: what", when a command names an axis or button
   /// that the input map (or the on-screen controls, for "touch:") lacks.
   bool CheckNames(const InputBindings& bindings, std::string& error) const;
+
+  /// The "wait reload" of `frame`, or nullptr.
+  const InputCommand* WaitAt(long long frame) const;
+  /// The script's first "wait", or nullptr.
+  const InputCommand* FirstWait() const;
 
   /// Commands of `frame`, in file order.
   std::vector<const InputCommand*> CommandsAt(long long frame) const;

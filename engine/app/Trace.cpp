@@ -64,6 +64,10 @@ void Trace::Close() {
   if (out_.is_open()) out_.close();
 }
 
+void Trace::Flush() {
+  if (out_.is_open()) out_.flush();
+}
+
 void Trace::Write(const nlohmann::json& j) {
   if (!out_.is_open()) return;
   out_ << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';

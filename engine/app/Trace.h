@@ -29,6 +29,8 @@ class Trace {
   /// Opens the file and hooks into the runtime; false with `error` on failure.
   bool Open(const std::string& path, Runtime& runtime, std::string& error);
   void Close();
+  /// Hands what was written so far to the file (for a reader that follows it).
+  void Flush();
 
   /// Adds sections (e.g. "player") to each step object.
   std::function<void(nlohmann::json&)> stepExtras;

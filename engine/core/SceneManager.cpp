@@ -1,6 +1,7 @@
 #include "engine/core/SceneManager.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 
 namespace engine {
@@ -45,14 +46,23 @@ bool SceneManager::LoadNow(const std::string& name) {
     Log::Errorf("cannot load scene '{}': {}", name, error);
     return false;
   }
+  LoadPrepared(name, *prepared);
+  return true;
+}
+
+void SceneManager::LoadPrepared(const std::string& name, PreparedScene& prepared) {
   scene_.ClearForLoad();
   scene_.SetName(name);
+  // Every scene draws the same random numbers however it was reached (started
+  // on its own or after other scenes), so a recorded run of it replays alike.
+  Random::Reseed();
   {
     Scene::DeferAwake guard(scene_);
-    prepared->Build(scene_);
+    prepared.Build(scene_);
   }
+  sourceFiles_ = prepared.SourceFiles();
+  ++loadCount_;
   for (auto& f : onLoaded) f(name);
-  return true;
 }
 
 void SceneManager::ProcessPending() {

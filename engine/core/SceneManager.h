@@ -16,6 +16,8 @@ class PreparedScene {
  public:
   virtual ~PreparedScene() = default;
   virtual void Build(Scene& scene) = 0;
+  /// The files the scene was read from (for watching them); none by default.
+  virtual std::vector<std::string> SourceFiles() const { return {}; }
 };
 
 /// Where scenes come from (the data loader's manifest).
@@ -44,6 +46,9 @@ class SceneManager {
   bool Request(const std::string& name);
   /// Loads at once (start-up and tests); false when the scene cannot be loaded.
   bool LoadNow(const std::string& name);
+  /// Replaces the current scene with one already prepared (a reload that has
+  /// read and checked its files before giving up the running scene).
+  void LoadPrepared(const std::string& name, PreparedScene& prepared);
   /// Runs a pending load, if any (frame step 1).
   void ProcessPending();
   bool HasPending() const { return !pending_.empty(); }
@@ -53,10 +58,17 @@ class SceneManager {
   /// Called after each successful load with the new scene's name.
   std::vector<std::function<void(const std::string&)>> onLoaded;
 
+  /// The files the current scene was read from (PreparedScene::SourceFiles).
+  const std::vector<std::string>& sourceFiles() const { return sourceFiles_; }
+  /// Counts the loads done; a watcher compares it to notice a new scene.
+  unsigned long long loadCount() const { return loadCount_; }
+
  private:
   Scene& scene_;
   SceneSource* source_ = nullptr;
   std::string pending_;
+  std::vector<std::string> sourceFiles_;
+  unsigned long long loadCount_ = 0;
 };
 
 }  // namespace engine

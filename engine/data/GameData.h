@@ -33,12 +33,24 @@ class GameData {
   SceneManifest& scenes() { return manifest_; }
   const std::vector<std::string>& problems() const { return problems_; }
 
+  /// The folder the templates are read from.
+  const std::string& templatesDir() const { return templatesDir_; }
+  /// Reads every template again into a new library (problems in its own
+  /// problems()); the running library is left as it is.
+  std::unique_ptr<TemplateLibrary> ReadTemplatesAgain() const;
+  /// Makes `fresh` the running library. The old prototypes stay alive until
+  /// the next replacement, so nothing that still points at one (an entity that
+  /// survives scene loads) is left dangling while the new scene loads.
+  void ReplaceTemplates(std::unique_ptr<TemplateLibrary> fresh);
+
  private:
   explicit GameData(Runtime& runtime);
   Runtime& runtime_;
   TemplateLibrary templates_;
   SceneManifest manifest_;
   std::vector<std::string> problems_;
+  std::string templatesDir_;
+  std::unique_ptr<TemplateLibrary> retired_;
 };
 
 }  // namespace engine

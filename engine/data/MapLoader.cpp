@@ -415,6 +415,7 @@ void MapBuilder::ReadTilesets(pugi::xml_node map) {
     std::string source = ts.attribute("source").value();
     if (!source.empty()) {
       std::string tsxPath = JoinPath(ParentDir(path_), source);
+      if (map_) map_->AddSourceFiles({tsxPath});
       std::string tsxText;
       if (!files_.read(tsxPath, tsxText)) {
         Problem(ts, "missing tileset '" + tsxPath + "'");
@@ -707,6 +708,9 @@ void MapBuilder::ReadObject(pugi::xml_node obj, Transform& layer) {
       o.usable = false;
     } else if (Entity* inst = templates_.Build(*staging_, cls, &layer, error)) {
       o.entity = inst;
+      auto& used = map_->templatesUsed_;
+      if (auto at = std::lower_bound(used.begin(), used.end(), cls); at == used.end() || *at != cls)
+        used.insert(at, cls);
     } else {
       Problem(obj, o.label + ": " + error);
       o.usable = false;
@@ -981,6 +985,7 @@ std::unique_ptr<PreparedMap> MapBuilder::Run() {
   height_ = static_cast<int>(h);
 
   map_ = std::make_unique<PreparedMap>();
+  map_->sourceFiles_.push_back(path_);
   staging_ = map_->staging_.get();
   SceneInfo& info = map_->info_;
   info.file = display_;
@@ -1023,6 +1028,11 @@ std::unique_ptr<PreparedMap> MapBuilder::Run() {
   ApplyParents();
   if (Failed()) return nullptr;
   FindMissingLinks();
+  // What a watcher must follow: the templates the objects name, and those
+  // named by fields set in the map (a block's contents given as a property).
+  std::vector<std::string> used = map_->templatesUsed_;
+  for (Entity* root : staging_->RootEntities()) TemplateLibrary::TemplatesNamedIn(*root, used);
+  map_->AddSourceFiles(templates_.FilesUsedBy(used));
   return std::move(map_);
 }
 
@@ -1030,6 +1040,11 @@ std::unique_ptr<PreparedMap> MapBuilder::Run() {
 
 PreparedMap::PreparedMap() : staging_(std::make_unique<Scene>()) { staging_->SetPrototypeStore(true); }
 PreparedMap::~PreparedMap() = default;
+
+void PreparedMap::AddSourceFiles(const std::vector<std::string>& files) {
+  for (const std::string& f : files)
+    if (std::find(sourceFiles_.begin(), sourceFiles_.end(), f) == sourceFiles_.end()) sourceFiles_.push_back(f);
+}
 
 namespace {
 void PairTrees(Entity& from, Entity& to, std::unordered_map<Object*, Object*>& map) {

@@ -54,11 +54,20 @@ class PreparedMap final : public PreparedScene {
   /// ("file:line: object 7 'Checkpoint 1' (CheckpointFlag): ..."). The check
   /// reports them; a running game warns when the behaviour starts.
   const std::vector<std::string>& designNotes() const { return designNotes_; }
+  /// Every file the scene was read from: the map, its external tilesets and
+  /// (once the manifest has added them) the template files its entities came
+  /// from, nested ones and those named by template fields included.
+  std::vector<std::string> SourceFiles() const override { return sourceFiles_; }
+  void AddSourceFiles(const std::vector<std::string>& files);
+  /// The templates the map's objects name directly (their class), sorted.
+  const std::vector<std::string>& templatesUsed() const { return templatesUsed_; }
 
  private:
   friend class MapBuilder;
   SceneInfo info_;
   std::vector<std::string> designNotes_;
+  std::vector<std::string> sourceFiles_;
+  std::vector<std::string> templatesUsed_;
   std::unique_ptr<Scene> staging_;
 };
 

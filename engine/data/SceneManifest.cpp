@@ -87,12 +87,17 @@ std::string SceneManifest::FileOf(const std::string& name) const {
 }
 
 std::unique_ptr<PreparedMap> SceneManifest::PrepareMap(const std::string& name, std::vector<std::string>& problems) {
+  return PrepareMap(name, templates_, problems);
+}
+
+std::unique_ptr<PreparedMap> SceneManifest::PrepareMap(const std::string& name, TemplateLibrary& templates,
+                                                       std::vector<std::string>& problems) {
   auto it = scenes_.find(name);
   if (it == scenes_.end()) {
     problems.push_back("no scene '" + name + "' in the manifest");
     return nullptr;
   }
-  MapLoader loader(templates_, files_);
+  MapLoader loader(templates, files_);
   auto map = loader.LoadFile(it->second.path, problems, it->second.display);
   if (map) map->info().name = name;
   return map;

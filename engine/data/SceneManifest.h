@@ -34,6 +34,10 @@ class SceneManifest final : public SceneSource {
   std::unique_ptr<PreparedScene> Prepare(const std::string& name, std::string& error) override;
   /// The same, with the problems as a list.
   std::unique_ptr<PreparedMap> PrepareMap(const std::string& name, std::vector<std::string>& problems);
+  /// The same against another template library (a reload trying templates
+  /// read again before it lets the running ones go).
+  std::unique_ptr<PreparedMap> PrepareMap(const std::string& name, TemplateLibrary& templates,
+                                          std::vector<std::string>& problems);
 
   /// Scene names in manifest order (added files last).
   const std::vector<std::string>& SceneNames() const { return order_; }

@@ -49,6 +49,7 @@ struct TemplateLibrary::Entry {
   enum class State { Pending, Building, Ready, Broken } state = State::Pending;
   Entity* prototype = nullptr;
   std::vector<std::string> errors;
+  std::vector<std::string> nested;  // templates copied into this one
 };
 
 struct TemplateLibrary::BuildContext {
@@ -133,6 +134,7 @@ bool TemplateLibrary::EnsureBuilt(Entry& e) {
     return false;
   }
   e.state = Entry::State::Building;
+  e.nested.clear();
   json doc;
   std::string parseError;
   if (!ParseJson(e.text, e.displayPath, doc, parseError)) {
@@ -192,6 +194,7 @@ Entity* TemplateLibrary::BuildNode(BuildContext& ctx, const json& node, Transfor
       return nullptr;
     }
     Entry& inner = *it->second;
+    ctx.entry.nested.push_back(name);
     if (inner.state == Entry::State::Building) {
       ctx.Error(at, "template '" + name + "' contains itself");
       return nullptr;
@@ -382,6 +385,63 @@ std::vector<std::string> TemplateLibrary::Names() const {
 std::string TemplateLibrary::DisplayPath(std::string_view name) const {
   auto it = entries_.find(name);
   return it == entries_.end() ? std::string() : it->second->displayPath;
+}
+
+namespace {
+// Collects the keys of template-valued fields.
+class TemplateNames final : public FieldVisitorBase {
+ public:
+  explicit TemplateNames(std::vector<std::string>& out) : out_(out) {}
+  void FieldAsset(const char*, AssetHandle& a) override { Add(a); }
+  void FieldAssetList(const char*, std::vector<AssetHandle*>& list) override {
+    for (AssetHandle* a : list)
+      if (a) Add(*a);
+  }
+
+ private:
+  void Add(const AssetHandle& a) {
+    if (a.empty() || std::string_view(a.Kind()) != "template") return;
+    if (std::find(out_.begin(), out_.end(), a.key) == out_.end()) out_.push_back(a.key);
+  }
+  std::vector<std::string>& out_;
+};
+
+void VisitTree(Entity& e, FieldVisitor& v) {
+  for (auto& c : e.components()) ComponentRegistry::VisitFields(*c, v);
+  for (Transform* child : e.transform().children()) VisitTree(child->entity(), v);
+}
+}  // namespace
+
+void TemplateLibrary::TemplatesNamedIn(Entity& root, std::vector<std::string>& out) {
+  TemplateNames visitor(out);
+  VisitTree(root, visitor);
+}
+
+std::vector<std::string> TemplateLibrary::FilesUsedBy(const std::vector<std::string>& names) const {
+  std::vector<std::string> todo = names, seen, files;
+  while (!todo.empty()) {
+    std::string name = std::move(todo.back());
+    todo.pop_back();
+    if (std::find(seen.begin(), seen.end(), name) != seen.end()) continue;
+    seen.push_back(name);
+    auto it = entries_.find(name);
+    if (it == entries_.end() || name.empty()) continue;
+    const Entry& e = *it->second;
+    if (!e.displayPath.empty()) files.push_back(e.displayPath);
+    todo.insert(todo.end(), e.nested.begin(), e.nested.end());
+    if (e.prototype) {
+      std::vector<std::string> named;
+      TemplatesNamedIn(*e.prototype, named);
+      todo.insert(todo.end(), named.begin(), named.end());
+    }
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+void TemplateLibrary::Swap(TemplateLibrary& other) noexcept {
+  entries_.swap(other.entries_);
+  store_.swap(other.store_);
 }
 
 }  // namespace engine

@@ -64,6 +64,19 @@ class TemplateLibrary final : public TemplateProvider {
   /// The file a template came from (for messages), or "".
   std::string DisplayPath(std::string_view name) const;
 
+  /// The files of the templates `names` and of every template they use: the
+  /// ones nested in them and the ones their fields name (a spawner's enemy, a
+  /// block's contents), and so on. Unknown names are skipped.
+  std::vector<std::string> FilesUsedBy(const std::vector<std::string>& names) const;
+  /// Adds to `out` the template names that the fields of the components in
+  /// the tree under `root` name.
+  static void TemplatesNamedIn(Entity& root, std::vector<std::string>& out);
+
+  /// Exchanges the whole contents (templates, prototypes, problems) with
+  /// `other`. Prototypes do not move, so anything still pointing at the old
+  /// ones stays valid as long as `other` lives.
+  void Swap(TemplateLibrary& other) noexcept;
+
  private:
   struct Entry;
   struct BuildContext;

@@ -919,6 +919,78 @@ Collider* PhysicsSystem::OverlapPoint(Vec2 point, int layerMask) const {
   return q.best;
 }
 
+Collider* PhysicsSystem::OverlapStatic(const Entity& entity, float tolerance) {
+  Sync();
+  // The entity's solid fixtures, each shrunk by the tolerance so that shapes
+  // resting against each other (within Box2D's skin) do not count.
+  struct Probe {
+    const Collider* collider;
+    b2PolygonShape polygon;
+    b2CircleShape circle;
+    bool isCircle = false;
+    const b2Shape* shape() const { return isCircle ? static_cast<const b2Shape*>(&circle) : &polygon; }
+    b2Transform xf;
+    b2AABB box;
+  };
+  std::vector<Probe> probes;
+  for (Collider* c : colliders_) {
+    if (!c->fixture_ || c->fixture_->IsSensor() || !c->enabled) continue;
+    const Entity* e = &c->entity();
+    while (e && e != &entity) e = e->transform().parent() ? &e->transform().parent()->entity() : nullptr;
+    if (!e) continue;
+    Probe p;
+    p.collider = c;
+    const b2Shape* src = c->fixture_->GetShape();
+    if (src->GetType() == b2Shape::e_polygon) {
+      const auto* poly = static_cast<const b2PolygonShape*>(src);
+      b2Vec2 v[b2_maxPolygonVertices];
+      for (int i = 0; i < poly->m_count; ++i) {
+        b2Vec2 d = poly->m_vertices[i] - poly->m_centroid;
+        const float len = d.Length();
+        const float cut = std::min(tolerance, len * 0.5f);
+        v[i] = len > 0 ? poly->m_vertices[i] - (cut / len) * d : poly->m_vertices[i];
+      }
+      p.polygon.Set(v, poly->m_count);
+      p.polygon.m_radius = 0;
+    } else if (src->GetType() == b2Shape::e_circle) {
+      const auto* circle = static_cast<const b2CircleShape*>(src);
+      p.circle.m_p = circle->m_p;
+      p.circle.m_radius = std::max(circle->m_radius - tolerance, circle->m_radius * 0.5f);
+      p.isCircle = true;
+    } else {
+      continue;
+    }
+    p.xf = c->fixture_->GetBody()->GetTransform();
+    p.shape()->ComputeAABB(&p.box, p.xf, 0);
+    probes.push_back(p);
+  }
+
+  struct Query final : b2QueryCallback {
+    PhysicsContacts* filter;
+    b2Fixture* own;
+    const Probe* probe;
+    Collider* best = nullptr;
+    bool ReportFixture(b2Fixture* f) override {
+      Collider* c = ColliderOf(f);
+      if (!c || f->IsSensor() || c->usedByEffector || f->GetBody()->GetType() != b2_staticBody) return true;
+      if (!filter->ShouldCollide(own, f)) return true;
+      if (best && best->id_ < c->id_) return true;
+      if (b2TestOverlap(probe->shape(), 0, f->GetShape(), 0, probe->xf, f->GetBody()->GetTransform())) best = c;
+      return true;
+    }
+  };
+  Collider* found = nullptr;
+  for (const Probe& p : probes) {
+    Query q;
+    q.filter = contacts_.get();
+    q.own = p.collider->fixture_;
+    q.probe = &p;
+    world_.QueryAABB(&q, p.box);
+    if (q.best && (!found || q.best->id_ < found->id_)) found = q.best;
+  }
+  return found;
+}
+
 RaycastHit2D PhysicsSystem::Raycast(Vec2 origin, Vec2 direction, float distance, int layerMask) const {
   RaycastHit2D hit;
   Vec2 dir = direction.Normalized();

@@ -60,6 +60,13 @@ class PhysicsSystem : public SceneSystem {
   void SyncNow() { Sync(); }
 
   Collider* OverlapPoint(Vec2 point, int layerMask) const;
+  /// A solid static collider that a solid collider of `entity` (or of its
+  /// children) overlaps where they stand now, by more than `tolerance` world
+  /// units; nullptr if none. Solid means: enabled, not a sensor, not a
+  /// one-way surface, and on layers that collide. Shapes that merely touch
+  /// (a body standing on the ground) do not count. Syncs first, so it sees
+  /// positions set since the last step.
+  Collider* OverlapStatic(const Entity& entity, float tolerance = 0.04f);
   RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance, int layerMask) const;
 
   // Used by Rigidbody2D's immediate operations.

@@ -351,6 +351,23 @@ CardButtons CardButtonRects(const SDL_Rect& vp) {
   return {SDL_FRect{cx - w - 20 * unit, y, w, h}, SDL_FRect{cx + 20 * unit, y, w, h}};
 }
 
+void DrawWorldPicture(const Scene& scene, Renderer& r, const ViewRect& world, Color background) {
+  const SDL_Point out = r.outputSize();
+  View v;
+  v.world = world;
+  v.picture = {0, 0, static_cast<float>(out.x), static_cast<float>(out.y)};
+  v.k = out.x / std::max(1e-3f, world.max.x - world.min.x);
+  r.BeginFrame(true);
+  background.a = 1;
+  r.FillRect(v.picture, background);
+  std::vector<Item> items;
+  GatherItems(scene, items);
+  for (const Item& it : items) {
+    if (it.sprite) DrawSprite(r, v, *it.sprite);
+    else DrawTiles(r, v, *it.tiles);
+  }
+}
+
 void AddRenderSystem(Scene& scene, Renderer* renderer) {
   if (auto* ui = scene.GetSystem<UiSystem>()) ui->SetRenderer(renderer);
   else scene.AddSystem(std::make_unique<UiSystem>(scene, renderer));

@@ -84,6 +84,12 @@ class RenderSystem : public SceneSystem {
   std::vector<EntityRef> left_;
 };
 
+/// Draws every sprite and tile layer of `scene` that shows inside `world`
+/// (y up) over the whole output of `renderer`, on `background`: one picture of
+/// the world as it stands, without cameras, user interface or overlay (the
+/// whole-map picture a level designer lays a run's path over).
+void DrawWorldPicture(const Scene& scene, Renderer& renderer, const ViewRect& world, Color background);
+
 /// Adds the render system (and the UI system, when missing) to a scene.
 /// `renderer` may be null: visibility and UI input still work, nothing is drawn.
 void AddRenderSystem(Scene& scene, Renderer* renderer);

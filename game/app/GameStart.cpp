@@ -41,6 +41,14 @@ void PauseOnLookAway(engine::Runtime& rt) {
   if (wm && wm->PauseForLookAway()) engine::Log::Info("level paused: the player looked away");
 }
 
+engine::Entity* PlayerToKeepOnReload(engine::Runtime& rt) {
+  PlayerMovement* p = rt.scene().FindObjectOfType<PlayerMovement>();
+  if (!p) return nullptr;
+  if (WorldManager* wm = rt.scene().FindObjectOfType<WorldManager>(); wm && (wm->respawning() || wm->handedOver()))
+    return nullptr;
+  return &p->entity();
+}
+
 void TracePlayer(engine::Runtime& rt, nlohmann::json& step) {
   // The level's state: a death in progress, and a goal that has taken over
   // the end of the scene (what a recorded run must reach).

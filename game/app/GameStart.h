@@ -6,6 +6,7 @@
 #include <string>
 
 namespace engine {
+class Entity;
 class Runtime;
 }
 
@@ -27,6 +28,10 @@ bool EnterScene(engine::Runtime& runtime, const std::string& sceneName);
 /// The player looked away: a running level pauses (see
 /// WorldManager::PauseForLookAway); the menu and other scenes are left alone.
 void PauseOnLookAway(engine::Runtime& runtime);
+
+/// The player, whose place a reload of the scene keeps (--reload); nullptr
+/// while it dies or after a goal took over, so the scene starts afresh then.
+engine::Entity* PlayerToKeepOnReload(engine::Runtime& runtime);
 
 /// Adds the player's section to a trace step, when the scene has a player.
 void TracePlayer(engine::Runtime& runtime, nlohmann::json& step);

@@ -144,9 +144,20 @@ void MainMenu::LoadWorld() {
     return;
   }
 
+  // A card may come before its world's maps: say so, and leave the store and
+  // the menu as they are (no records for a world that cannot start, no advert).
+  engine::SceneManager* scenes = engine::SceneManager::Current();
+  engine::SceneSource* source = scenes ? scenes->source() : nullptr;
+  if (source && !source->HasScene(card->name())) {
+    engine::Log::Errorf("MainMenu: world card '{}' cannot be played: no scene named '{}' is in the game "
+                        "(data/scenes/manifest.json); the menu stays open",
+                        card->name(), card->name());
+    return;
+  }
+
   // Where the world was left (its first scene the first time), with its lives.
   state->EnterWorld(card->name());
-  engine::SceneManager::LoadScene(state->loadScene);
+  if (!engine::SceneManager::LoadScene(state->loadScene)) return;
 
   if (AdsManager* ads = AdsManager::Instance.get())
     ads->ShowInterstitialAd();

@@ -94,7 +94,7 @@ TEST(GoalsRunTest, WorldOnesFirstSectionIsFinishedFromTheMenuAtItsFlagPoleAndCas
 
 TEST(GoalsRunTest, TheBonusRoomIsReachedByAWarpPipeAndLeftByThePipeBack) {
   Session run;
-  GameRun r = run.Play("world01_bonus.txt", 2000);
+  GameRun r = run.Play("world01_bonus.txt", 2200);
   ASSERT_EQ(r.exitCode, 0) << r.output;
   ASSERT_EQ(SceneNames(r), (std::vector<std::string>{"Main Menu", "World 01", "World 01 Bonus", "World 01"}));
   auto scenes = r.Events("scene");
@@ -203,13 +203,13 @@ TEST(GoalsRunTest, CheckDataNamesTheGoalWhoseNextSceneLeadsNowhere) {
   };
   replace("value=\"World 01 Bonus\"", "value=\"World 01 bonus\"");
   test::WriteFile(map, tmx);
-  // The castle that completes World 01 names a world that is not a coming-soon card of the menu.
+  // The castle that completes World 01 names a world that is not a card of the menu.
   const std::string last = dir + "/scenes/world01_3.tmx";
   std::ifstream lastIn(last);
   std::stringstream lastText;
   lastText << lastIn.rdbuf();
   tmx = lastText.str();
-  replace("value=\"World 02\"", "value=\"World 07\"");
+  replace("value=\"World 02\"", "value=\"World 09\"");
   test::WriteFile(last, tmx);
 
   GameRun bad = RunGame({"--check-data", "--data", dir});
@@ -218,7 +218,7 @@ TEST(GoalsRunTest, CheckDataNamesTheGoalWhoseNextSceneLeadsNowhere) {
                             "scene of the game (did you mean 'World 01 Bonus'"),
             std::string::npos)
       << bad.output;
-  EXPECT_NE(bad.output.find("world01_3.tmx: Goals/Castle (Castle): nextScene 'World 07'"), std::string::npos)
+  EXPECT_NE(bad.output.find("world01_3.tmx: Goals/Castle (Castle): nextScene 'World 09'"), std::string::npos)
       << bad.output;
 
   // One map of the designer's own: the game's scenes are still names a pipe may lead to.

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/prefs/PreferenceStore.h"
 #include "support/RunGame.h"
 
 using nlohmann::json;
@@ -250,13 +251,13 @@ TEST(WorldRunsTest, APlayerFallingIntoAPitIsSeenMakingItsDeathHop) {
   }
 }
 
-// World 01 from the menu, each section's run lined up with the section's
-// physics steps as when the section is started on its own (the first step of
-// a scene may fall in its first or its second frame, depending on the time
-// left over from the scene before): the world ends at the complete panel, and
-// the progress is what the menu shows for a finished world.
-TEST(WorldRunsTest, WorldOnePlayedFromTheMenuThroughItsSectionsIsCompleted) {
-  const std::vector<std::string> order = {"World 01", "World 01-2", "World 01-3"};
+// Each world from the menu (a store that has reached it), each section's run
+// lined up with the section's physics steps as when the section is started on
+// its own (the first step of a scene may fall in its first or its second
+// frame, depending on the time left over from the scene before): the world
+// ends at the complete panel, and the progress is what the menu shows for a
+// finished world.
+TEST(WorldRunsTest, EveryWorldPlayedFromTheMenuThroughItsSectionsIsCompleted) {
   std::vector<Section> sections = WorldSections();
   auto mapOf = [&](const std::string& name) {
     for (auto& s : sections)
@@ -268,46 +269,60 @@ TEST(WorldRunsTest, WorldOnePlayedFromTheMenuThroughItsSectionsIsCompleted) {
       if (st["scene"] == scene) return st["frame"].get<long long>();
     return -1LL;
   };
-  Session run;
-  std::string script = "10 click World 01/Play Button\n";
-  Outcome o;
-  int attempt = 0;
-  for (const std::string& name : order) {
-    Section s = mapOf(name);
-    ASSERT_FALSE(s.map.empty()) << name << " is not in the manifest";
-    // The section's first physics step when it starts on its own...
-    const std::string fresh = run.dir + "/fresh-" + std::to_string(attempt++) + ".sqlite3";
-    GameRun alone = RunGame({"--headless", "--no-adverts", "--scene", name, "--frames", "3", "--prefs", fresh + "a",
-                             "--trace", run.trace},
-                            run.trace);
-    const long long aloneStep = firstStep(alone, name);
-    // ...and in the world played so far.
+  auto two = [](int n) { return std::string(n < 10 ? "0" : "") + std::to_string(n); };
+  int worlds = 0;
+  for (int n = 1; n <= 99 && !mapOf("World " + two(n)).map.empty(); ++n, ++worlds) {
+    const std::string world = "World " + two(n);
+    SCOPED_TRACE(world);
+    const std::vector<std::string> order = {world, world + "-2", world + "-3"};
+    Session run;
+    auto seed = [&](const std::string& path) {
+      if (n > 1) engine::PreferenceStore::Open(path)->SetInt("WorldReached", n);
+    };
+    std::string script = "10 click " + world + "/Play Button\n";
+    int attempt = 0;
+    for (const std::string& name : order) {
+      Section s = mapOf(name);
+      ASSERT_FALSE(s.map.empty()) << name << " is not in the manifest";
+      // The section's first physics step when it starts on its own...
+      const std::string fresh = run.dir + "/fresh-" + std::to_string(attempt++) + ".sqlite3";
+      seed(fresh + "a");
+      GameRun alone = RunGame({"--headless", "--no-adverts", "--scene", name, "--frames", "3", "--prefs", fresh + "a",
+                               "--trace", run.trace},
+                              run.trace);
+      const long long aloneStep = firstStep(alone, name);
+      // ...and in the world played so far.
+      const std::string file = run.dir + "/world.input";
+      test::WriteFile(file, script);
+      seed(fresh);
+      GameRun r = RunGame({"--headless", "--no-adverts", "--scene", "Main Menu", "--frames",
+                           std::to_string(LastCommandFrame(script) + HAND_OVER_FRAMES), "--prefs", fresh, "--trace",
+                           run.trace, "--input", file},
+                          run.trace);
+      ASSERT_EQ(r.exitCode, 0) << r.output;
+      const long long chainedStep = firstStep(r, name);
+      ASSERT_GE(chainedStep, 0) << "the run so far does not open " << name;
+      ASSERT_GE(aloneStep, 0) << name << " started on its own runs no physics step";
+      script += Shifted(ReadFile(s.run()), chainedStep - aloneStep);
+    }
     const std::string file = run.dir + "/world.input";
     test::WriteFile(file, script);
-    GameRun r = RunGame({"--headless", "--no-adverts", "--scene", "Main Menu", "--frames",
-                         std::to_string(LastCommandFrame(script) + HAND_OVER_FRAMES), "--prefs", fresh, "--trace",
-                         run.trace, "--input", file},
-                        run.trace);
-    ASSERT_EQ(r.exitCode, 0) << r.output;
-    const long long chainedStep = firstStep(r, name);
-    ASSERT_GE(chainedStep, 0) << "the run so far does not open " << name;
-    ASSERT_GE(aloneStep, 0) << name << " started on its own runs no physics step";
-    script += Shifted(ReadFile(s.run()), chainedStep - aloneStep);
-  }
-  const std::string file = run.dir + "/world.input";
-  test::WriteFile(file, script);
-  o = run.Replay(order.back(), file, {"--scene", "Main Menu"});
-  ASSERT_TRUE(o.finished) << o.failure;
-  EXPECT_EQ(o.next, "complete panel");
+    seed(run.prefs);
+    Outcome o = run.Replay(order.back(), file, {"--scene", "Main Menu"});
+    ASSERT_TRUE(o.finished) << o.failure;
+    EXPECT_EQ(o.next, "complete panel");
 
-  json prefs = run.Prefs();
-  EXPECT_EQ(prefs["WorldReached"], 2);
-  EXPECT_EQ(prefs["World01HighestLives"], 3) << "no life was lost on the way";
-  EXPECT_EQ(prefs["World01Lives"], 3);
-  EXPECT_EQ(prefs["World01loadScene"], "World 01") << "played again, the world starts from its first section";
-  EXPECT_EQ(prefs["World01spawnScene"], "World 01");
-  EXPECT_EQ(prefs["World02Lives"], 3);
-  EXPECT_FALSE(prefs.contains("World02HighestLives"));
+    const std::string key = "World" + two(n), nextKey = "World" + two(n + 1);
+    json prefs = run.Prefs();
+    EXPECT_EQ(prefs["WorldReached"], n + 1);
+    EXPECT_EQ(prefs[key + "HighestLives"], 3) << "no life was lost on the way";
+    EXPECT_EQ(prefs[key + "Lives"], 3);
+    EXPECT_EQ(prefs[key + "loadScene"], world) << "played again, the world starts from its first section";
+    EXPECT_EQ(prefs[key + "spawnScene"], world);
+    EXPECT_EQ(prefs[nextKey + "Lives"], 3);
+    EXPECT_FALSE(prefs.contains(nextKey + "HighestLives"));
+  }
+  EXPECT_GE(worlds, 1) << "no world's first scene is in the manifest";
 }
 
 }  // namespace

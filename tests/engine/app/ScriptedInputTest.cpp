@@ -47,6 +47,8 @@ TEST(ScriptedInputTest, BadLinesAreRejectedWithTheirLineNumber) {
       {"5 axis Horizontal nan", "in.txt:1: axis value 'nan' is not a number from -1 to 1"},
       {"5 axis Horizontal -inf", "in.txt:1: axis value '-inf' is not a number from -1 to 1"},
       {"5 axis Horizontal 2", "in.txt:1: axis value '2' is not a number from -1 to 1"},
+      {"5 wait Jump", "in.txt:1: 'wait' takes only 'reload'"},
+      {"5 wait reload now", "in.txt:1: 'wait' takes only 'reload'"},
   };
   for (const auto& c : cases) {
     ScriptedInput s;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 
@@ -324,6 +325,27 @@ TEST_F(LifecycleTest, UnknownOrBrokenSceneLeavesTheGameWhereItWas) {
   EXPECT_TRUE(log.Contains(LogLevel::Error, "broken on purpose"));
   EXPECT_EQ(SceneManager::GetActiveSceneName(), "One");
   EXPECT_NE(rt.scene().Find("One Thing"), nullptr);
+}
+
+// A scene reached from another plays as it does started on its own: its first
+// frame at 60 frames a second runs no physics step whatever time the old scene
+// left over, and it draws the random numbers from the start of the sequence.
+TEST_F(LifecycleTest, ASceneReachedFromAnotherStartsAsItDoesOnItsOwn) {
+  CodeScenes src;
+  rt.scenes().SetSource(&src);
+  Random::Seed(7);
+  const float first = Random::Range(0.0f, 1.0f);
+  ASSERT_TRUE(rt.scenes().LoadNow("One"));
+  for (int i = 0; i < 5; ++i) rt.Frame(1.0f / 60.0f);  // 0.0833 s: four steps and 0.0033 left over
+  Random::Range(0.0f, 1.0f);
+  ASSERT_TRUE(SceneManager::LoadScene("Two"));
+  events.clear();
+  rt.Frame(1.0f / 60.0f);
+  EXPECT_EQ(events, (std::vector<std::string>{"One.OnDestroy", "Two.Awake", "Two.Start", "Two.Update"}));
+  EXPECT_EQ(Random::Range(0.0f, 1.0f), first);
+  events.clear();
+  rt.Frame(1.0f / 60.0f);
+  EXPECT_EQ(events, (std::vector<std::string>{"Two.FixedUpdate", "Two.Update"}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // data check.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -93,6 +94,24 @@ TEST(CheckDataTest, ReportsEveryBrokenSceneAndPassesGoodOnes) {
   EXPECT_FALSE(CheckData(datatest::FixtureData(), problems));
   ASSERT_EQ(problems.size(), 1u) << ::testing::PrintToString(problems);
   EXPECT_NE(problems[0].find("scenes/broken.tmx:4: object 1 (Boxx): unknown template 'Boxx'"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SceneManifestTest, ALoadedSceneKnowsTheFilesItWasReadFrom) {
+  ASSERT_TRUE(runtime.scenes().LoadNow("Fixture Level"));
+  const unsigned long long loads = runtime.scenes().loadCount();
+  std::vector<std::string> names;
+  for (const std::string& f : runtime.scenes().sourceFiles())
+    names.push_back(std::filesystem::path(f).filename().string());
+  std::sort(names.begin(), names.end());
+  // The map, its tileset and the templates its objects use.
+  EXPECT_EQ(names, (std::vector<std::string>{"Box.json", "Holder.json", "Twin.json", "level.tmx", "tiles.tsx"}));
+  EXPECT_FALSE(runtime.scenes().LoadNow("Broken Level"));
+  EXPECT_EQ(runtime.scenes().loadCount(), loads) << "a failed load is no load";
+  EXPECT_EQ(runtime.scenes().sourceFiles().size(), 5u);
 }
 
 }  // namespace

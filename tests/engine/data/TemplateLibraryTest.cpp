@@ -144,3 +144,27 @@ TEST(TemplateLibraryFiles, BrokenFilesDoNotHideGoodOnes) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a watcher of a scene must follow: a template's file, the templates
+// nested in it and those its fields name, transitively; nothing else.
+TEST(TemplateFiles, NestedAndNamedTemplatesAreFollowedTransitively) {
+  datatest::RegisterTestComponents();
+  TemplateLibrary lib;
+  lib.AddSource("Leaf", R"({"name": "Leaf"})", "t/Leaf.json");
+  lib.AddSource("Spawner", R"({"name": "Spawner", "components": [{"type": "Mover", "fields": {"spawn": "Leaf"}}]})",
+                "t/Spawner.json");
+  lib.AddSource("Outer", R"({"name": "Outer", "children": [{"template": "Spawner", "name": "S"}]})", "t/Outer.json");
+  lib.AddSource("Loop", R"({"name": "Loop", "components": [{"type": "Mover", "fields": {"spawn": "Loop"}}]})",
+                "t/Loop.json");
+  lib.AddSource("Other", R"({"name": "Other"})", "t/Other.json");
+  ASSERT_TRUE(lib.Compile()) << ::testing::PrintToString(lib.problems());
+
+  using Files = std::vector<std::string>;
+  EXPECT_EQ(lib.FilesUsedBy({"Outer"}), (Files{"t/Leaf.json", "t/Outer.json", "t/Spawner.json"}));
+  EXPECT_EQ(lib.FilesUsedBy({"Loop", "Nope"}), (Files{"t/Loop.json"})) << "a template naming itself ends";
+  EXPECT_EQ(lib.FilesUsedBy({}), Files{});
+}
+
+}  // namespace

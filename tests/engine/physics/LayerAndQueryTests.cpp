@@ -122,3 +122,52 @@ TEST(PhysicsQueries, WithoutAPhysicsWorldFindNothing) {
 
 }  // namespace
 }  // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+// Where a body would stand inside a wall: resting on or beside solid ground
+// does not count; sensors, one-way surfaces and layers that do not collide
+// are no walls; a child's collider counts for its parent.
+TEST_F(PhysicsTest, OverlapStaticFindsOnlyWallsTheBodyWouldBeInside) {
+  Entity& ground = StaticBox("Ground", {0, 0}, {20, 1}, "Ground");
+  Entity& wall = StaticBox("Wall", {5, 2}, {1, 3}, "Ground");
+  StaticBox("Coin Sensor", {-5, 1.5f}, {1, 1}, "Ground").GetComponent<BoxCollider2D>()->isTrigger = true;
+  Entity& ledge = StaticBox("Ledge", {-8, 1.5f}, {2, 0.5f}, "Ground");
+  ledge.GetComponent<BoxCollider2D>()->usedByEffector = true;
+  StaticBox("Ghost Wall", {8, 1.5f}, {1, 2}, "Non-Player Detector");
+  Entity& player = Body("Player", {0, 1.0f}, BodyType::Dynamic, {1, 1}, 0, "Player");
+  Entity& feet = scene().CreateEntity("Feet", &player.transform());
+  feet.SetLayer(LayerMask::NameToLayer("Player"));
+  feet.AddComponent<CircleCollider2D>().radius = 0.4f;
+  feet.transform().SetLocalPosition({0, -0.1f, 0});
+  Step(30);  // settles on the ground, within Box2D's skin
+
+  struct Case {
+    Vec2 at;
+    const Entity* wall;
+  };
+  const Case cases[] = {
+      {Pos(player), nullptr},            // resting on the ground
+      {{4.0f, 1.0f}, nullptr},           // against the wall's side
+      {{5.0f, 1.5f}, &wall},             // in the wall
+      {{0.0f, 0.3f}, &ground},           // half sunk into the ground
+      {{-5.0f, 1.5f}, nullptr},          // in a sensor
+      {{-8.0f, 1.5f}, nullptr},          // in a one-way surface
+      {{8.0f, 1.5f}, nullptr},           // in a layer the player passes through
+  };
+  for (const Case& c : cases) {
+    player.transform().SetPosition(c.at);
+    Collider* hit = physics->OverlapStatic(player);
+    EXPECT_EQ(hit ? &hit->entity() : nullptr, c.wall) << "at (" << c.at.x << ", " << c.at.y << ")";
+  }
+  // Only the child's circle reaches into the ground here.
+  player.GetComponent<BoxCollider2D>()->size = {1, 0.2f};
+  player.transform().SetPosition({0, 1.0f, 0});
+  feet.transform().SetLocalPosition({0, -0.6f, 0});
+  Collider* hit = physics->OverlapStatic(player);
+  EXPECT_EQ(hit ? &hit->entity() : nullptr, &ground);
+}
+
+}  // namespace
+}  // namespace physics_test

@@ -50,7 +50,7 @@ class MainMenuSceneTest : public ::testing::Test {
 
 TEST_F(MainMenuSceneTest, FirstLaunchShowsWorldOnePlayableAndTheComingSoonCards) {
   MainMenu& menu = OpenMenu();
-  ASSERT_EQ(menu.worlds.size(), 1u);
+  ASSERT_EQ(menu.worlds.size(), 4u);
   ASSERT_TRUE(menu.worlds[0]);
   engine::Entity& world1 = *menu.worlds[0].get();
   EXPECT_EQ(world1.name(), "World 01");
@@ -61,7 +61,7 @@ TEST_F(MainMenuSceneTest, FirstLaunchShowsWorldOnePlayableAndTheComingSoonCards)
   EXPECT_EQ(Child(world1, "Play Button/Text").GetComponent<engine::Text>()->text, "PLAY");
   EXPECT_FALSE(Child(world1, "Info Text").activeSelf());
   EXPECT_FALSE(Child(world1, "Lock Image").activeSelf());
-  ASSERT_EQ(menu.worldsComingSoon.size(), 2u);
+  ASSERT_EQ(menu.worldsComingSoon.size(), 4u);
   for (auto& soon : menu.worldsComingSoon) {
     ASSERT_TRUE(soon);
     EXPECT_EQ(Child(*soon.get(), "Info Text").GetComponent<engine::Text>()->text, "COMING\nSOON!");

@@ -1,0 +1,153 @@
+// End-to-end runs of the main menu's world cards: which cards are completed,
+// playable, locked or coming soon for a given saved progress (read from the
+// scene dump), and a card whose world has no scene in the game yet.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/prefs/PreferenceStore.h"
+#include "support/RunGame.h"
+
+using nlohmann::json;
+using test::GameRun;
+
+namespace {
+
+const std::string PANEL = "Menu/Main Menu/Canvas/Worlds View/Worlds Panel";
+
+enum class Card { Completed, Playable, Locked, ComingSoon };
+
+// The dump's entities by path.
+std::map<std::string, json> ByPath(const std::string& dumpFile) {
+  std::ifstream in(dumpFile);
+  json dump = json::parse(in, nullptr, false);
+  std::map<std::string, json> out;
+  std::vector<json> todo;
+  if (dump.is_object()) todo = dump["entities"].get<std::vector<json>>();
+  while (!todo.empty()) {
+    json e = std::move(todo.back());
+    todo.pop_back();
+    for (auto& c : e["children"]) todo.push_back(c);
+    e.erase("children");
+    const std::string path = e["path"];
+    out[path] = std::move(e);
+  }
+  return out;
+}
+
+json Fields(const std::map<std::string, json>& byPath, const std::string& path, const std::string& type) {
+  auto it = byPath.find(path);
+  if (it == byPath.end()) return json();
+  for (auto& c : it->second["components"])
+    if (c["type"] == type) return c["fields"];
+  return json();
+}
+
+struct MenuSession : test::GameSession {
+  MenuSession() : test::GameSession("underfoot-cards") {}
+  void Seed(const std::map<std::string, int>& ints) {
+    auto store = engine::PreferenceStore::Open(prefs);
+    for (auto& [key, value] : ints) store->SetInt(key, value);
+  }
+  json Prefs() {
+    GameRun r = test::RunGame({"--prefs-dump", "--prefs", prefs});
+    auto start = r.output.find('{');
+    return json::parse(r.output.substr(start == std::string::npos ? 0 : start), nullptr, false);
+  }
+};
+
+TEST(MenuCardsRunTest, CardsShowTheReachedWorldPlayableTheEarlierOnesCompletedAndWorldsFiveToEightComingSoon) {
+  using C = Card;
+  struct Case {
+    int worldReached;
+    std::vector<Card> cards;  // World 01 .. World 08
+    float panelX;             // the reached card scrolled to the middle, or the panel left where it is
+  } cases[] = {
+      {1, {C::Playable, C::Locked, C::Locked, C::Locked, C::ComingSoon, C::ComingSoon, C::ComingSoon, C::ComingSoon},
+       -800.0f},
+      {4,
+       {C::Completed, C::Completed, C::Completed, C::Playable, C::ComingSoon, C::ComingSoon, C::ComingSoon,
+        C::ComingSoon},
+       -1190.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("WorldReached " + std::to_string(c.worldReached));
+    MenuSession run;
+    run.Seed({{"WorldReached", c.worldReached}, {"World01HighestLives", -2}, {"World02HighestLives", 3}});
+    const std::string dumpFile = run.dir + "/menu.json";
+    GameRun r = run.Play({"--scene", "Main Menu", "--frames", "5", "--dump-scene", dumpFile}, "");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    auto byPath = ByPath(dumpFile);
+
+    for (size_t i = 0; i < c.cards.size(); ++i) {
+      const std::string name = "World 0" + std::to_string(i + 1);
+      const std::string card = PANEL + "/" + name;
+      SCOPED_TRACE(name);
+      ASSERT_TRUE(byPath.count(card)) << "no card " << card;
+      const Card want = c.cards[i];
+      const bool playable = want == C::Completed || want == C::Playable;
+      EXPECT_EQ(Fields(byPath, card + "/Play Button", "Button")["interactable"], playable);
+      EXPECT_EQ(Fields(byPath, card + "/Share Button", "Button")["interactable"], playable);
+      EXPECT_EQ(Fields(byPath, card + "/Play Button/Text", "Text")["text"], playable ? "PLAY" : "LOCK");
+      EXPECT_EQ(byPath[card + "/Lock Image"]["active"], want == C::Locked);
+      const bool info = want == C::Completed || want == C::ComingSoon;
+      ASSERT_EQ(byPath[card + "/Info Text"]["active"], info);
+      if (want == C::ComingSoon) {
+        EXPECT_EQ(Fields(byPath, card + "/Info Text", "Text")["text"], "COMING\nSOON!");
+      }
+      if (want == C::Completed) {
+        const std::string lives = i == 0 ? "-2" : i == 1 ? "3" : "0";  // World 03 has no best result stored
+        EXPECT_EQ(Fields(byPath, card + "/Info Text", "Text")["text"], "COMPLETED\n" + lives + " LIVES!");
+      }
+    }
+    EXPECT_FLOAT_EQ(Fields(byPath, PANEL, "RectTransform")["anchoredPosition"][0].get<float>(), c.panelX);
+  }
+}
+
+// A world's card can be on the menu before its maps are in the game: its play
+// button says so and the menu goes on, with nothing saved for that world.
+TEST(MenuCardsRunTest, APlayButtonOfAWorldWithoutScenesKeepsTheMenuRunning) {
+  MenuSession run;
+  // The game's data without World 02's scenes, whether they are in the game yet or not.
+  const std::string data = run.dir + "/data";
+  const std::string copy = "cp -r '" UNDERFOOT_DATA_DIR "' '" + data + "'";
+  ASSERT_EQ(std::system(copy.c_str()), 0);
+  std::ifstream in(data + "/scenes/manifest.json");
+  json manifest = json::parse(in);
+  in.close();
+  std::vector<std::string> worldTwo;
+  for (auto& [name, map] : manifest["scenes"].items())
+    if (name.rfind("World 02", 0) == 0) worldTwo.push_back(name);
+  for (auto& name : worldTwo) manifest["scenes"].erase(name);
+  test::WriteFile(data + "/scenes/manifest.json", manifest.dump(2));
+
+  run.Seed({{"WorldReached", 2}});
+  GameRun r = run.Play({"--data", data, "--scene", "Main Menu", "--frames", "60"},
+                       "10 click World 02/Play Button\n30 click World 01/Play Button\n");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+
+  bool named = false;
+  for (auto& e : r.Events("log")) {
+    const std::string m = e["message"];
+    if (e["frame"] == 10 && e["level"] == "error" && m.find("'World 02'") != std::string::npos) named = true;
+  }
+  EXPECT_TRUE(named) << r.output;
+  std::vector<std::string> scenes;
+  for (auto& e : r.Events("scene")) scenes.push_back(e["name"]);
+  EXPECT_EQ(scenes, (std::vector<std::string>{"Main Menu", "World 01"})) << "the menu went on to World 01's button";
+  for (auto& e : r.Events("card")) EXPECT_NE(e["frame"], 10) << "an advert opened over the menu";
+
+  json prefs = run.Prefs();
+  EXPECT_EQ(prefs["WorldReached"], 2);
+  EXPECT_FALSE(prefs.contains("World02Lives"));
+  EXPECT_FALSE(prefs.contains("World02loadScene"));
+  EXPECT_EQ(prefs["World01loadScene"], "World 01");
+}
+
+}  // namespace

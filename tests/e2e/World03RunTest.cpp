@@ -1,0 +1,90 @@
+// End-to-end runs of World 03 beyond its sections' own runs: both warp pipes
+// lead into their bonus rooms and back out at the checkpoint just before them,
+// and the rocket pipe's flight ends in a death rather than in a player whose
+// input stays frozen for good.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/RunGame.h"
+
+using nlohmann::json;
+using test::GameRun;
+
+namespace {
+
+const std::string FIXTURES = std::string(UNDERFOOT_TEST_DIR) + "/e2e/fixtures/world03/";
+
+std::string ReadFixture(const std::string& name) {
+  std::ifstream in(FIXTURES + name);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> SceneNames(const GameRun& r) {
+  std::vector<std::string> names;
+  for (auto& e : r.Events("scene")) names.push_back(e["name"]);
+  return names;
+}
+
+bool Died(const GameRun& r) {
+  for (auto& s : r.Steps())
+    if (s.contains("level") && s["level"]["dying"].get<bool>()) return true;
+  return false;
+}
+
+struct RoundTrip {
+  std::string section, bonus, script;
+  float checkpointX;  // the spawn point of the checkpoint just before the bonus pipe
+};
+
+TEST(World03RunTest, EachBonusPipeLeadsIntoItsRoomAndBackOutAtTheCheckpointBeforeIt) {
+  const std::vector<RoundTrip> trips = {
+      {"World 03", "World 03 Bonus", "bonus_round_trip.input", 122},
+      {"World 03-2", "World 03 Bonus 2", "bonus2_round_trip.input", 92},
+  };
+  for (const RoundTrip& t : trips) {
+    SCOPED_TRACE(t.section);
+    test::GameSession run("underfoot-world03");
+    GameRun r = run.Play({"--no-adverts", "--scene", t.section, "--frames", "2600"}, ReadFixture(t.script));
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(SceneNames(r), (std::vector<std::string>{t.section, t.bonus, t.section}));
+    EXPECT_FALSE(Died(r));
+
+    // The first step back in the section puts the player at that checkpoint.
+    bool inBonus = false;
+    json back;
+    for (const json& j : r.trace) {
+      if (j.contains("event") && j["event"] == "scene" && j["name"] == t.bonus) inBonus = true;
+      if (inBonus && !j.contains("event") && j["scene"] == t.section && j.contains("player")) {
+        back = j["player"];
+        break;
+      }
+    }
+    ASSERT_FALSE(back.is_null()) << "the bonus room's exit pipe does not lead back into " << t.section;
+    EXPECT_NEAR(back["x"].get<float>(), t.checkpointX, 1.0f);
+    EXPECT_NEAR(back["y"].get<float>(), 5.5f, 0.5f) << "on the ground by the checkpoint";
+  }
+}
+
+TEST(World03RunTest, TheRocketPipesFlightEndsInADeathAboveTheLevel) {
+  test::GameSession run("underfoot-world03");
+  GameRun r = run.Play({"--no-adverts", "--scene", "World 03-3", "--frames", "900"}, ReadFixture("rocket_pipe.input"));
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  json atDeath;
+  for (auto& s : r.Steps())
+    if (s.contains("level") && s["level"]["dying"].get<bool>() && s.contains("player")) {
+      atDeath = s["player"];
+      break;
+    }
+  ASSERT_FALSE(atDeath.is_null()) << "the flight never ends: the player's input stays frozen";
+  EXPECT_GT(atDeath["y"].get<float>(), 15.0f) << "killed by the kill plane over the flight, not on the way up";
+}
+
+}  // namespace
