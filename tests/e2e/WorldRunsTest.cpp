@@ -91,6 +91,30 @@ std::string Shifted(const std::string& script, long long offset) {
   return out.str();
 }
 
+/// Commands that let go of whatever `script` still holds at its end (buttons
+/// held and never released, axes left off zero), at `frame`: a player who has
+/// finished a section lets go before playing the next one.
+std::string LetGo(const std::string& script, long long frame) {
+  std::vector<std::string> held, axes;
+  std::istringstream lines(script);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    long long f = 0;
+    std::string verb, name, value;
+    if (!(words >> f >> verb >> name)) continue;
+    if (verb == "hold" && std::find(held.begin(), held.end(), name) == held.end()) held.push_back(name);
+    if (verb == "release") held.erase(std::remove(held.begin(), held.end(), name), held.end());
+    if (verb == "axis" && words >> value) {
+      axes.erase(std::remove(axes.begin(), axes.end(), name), axes.end());
+      if (std::stod(value) != 0) axes.push_back(name);
+    }
+  }
+  std::string out;
+  for (const std::string& b : held) out += std::to_string(frame) + " release " + b + "\n";
+  for (const std::string& a : axes) out += std::to_string(frame) + " axis " + a + " 0\n";
+  return out;
+}
+
 /// What a run of `section` did: its hand-over or why it has none.
 struct Outcome {
   bool finished = false;
@@ -303,7 +327,8 @@ TEST(WorldRunsTest, EveryWorldPlayedFromTheMenuThroughItsSectionsIsCompleted) {
       const long long chainedStep = firstStep(r, name);
       ASSERT_GE(chainedStep, 0) << "the run so far does not open " << name;
       ASSERT_GE(aloneStep, 0) << name << " started on its own runs no physics step";
-      script += Shifted(ReadFile(s.run()), chainedStep - aloneStep);
+      const long long offset = chainedStep - aloneStep;
+      script += LetGo(script, std::max(offset, LastCommandFrame(script) + 1)) + Shifted(ReadFile(s.run()), offset);
     }
     const std::string file = run.dir + "/world.input";
     test::WriteFile(file, script);
