@@ -7,7 +7,7 @@
 //
 // The run follows the level's own recorded run (data/runs/<map file>.input)
 // where it has one, and the next section's when the level hands over to it,
-// lined up with the section's physics steps as when it is played on its own.
+// from the frame the section is loaded in, as when it is played on its own.
 // A scene without a recorded run gets a blind run to the right: "Dash" held
 // and a jump every second. Either way "Submit" is pressed when a panel stops
 // the game (a death's restart panel, a finished world's panel).
@@ -124,13 +124,9 @@ struct Level {
     InputSystem::Get().LoadBindings(Assets::Path("input.json"), "");
     run = &it->second;
     nextRunFrame = 0;
-    // Played on its own, a section is loaded before frame 0 and steps first
-    // in frame 1. Loaded in frame `frame`, it steps at once when the time
-    // left over from the scene before makes a whole step with this frame's.
-    const bool startUp = loads == 1;
-    const bool stepsNow = !startUp && !rt->suspended() && Time::timeScale > 0 &&
-                          rt->accumulator() + static_cast<double>(kFrame) * Time::timeScale + 1e-7 >= Time::fixedDeltaTime;
-    origin = startUp ? 0 : stepsNow ? frame - 1 : frame;
+    // A scene starts its physics steps afresh, so the frame it is loaded in
+    // plays as frame 0 of its run (the first load happens before frame 0).
+    origin = frame;
   }
 
   void Script() {

@@ -33,10 +33,6 @@ class Runtime {
   /// input step must not hand the game any input.
   bool suspended() const { return suspended_; }
 
-  /// Scaled time, in seconds, that the physics steps have not consumed yet
-  /// (what tells whether the next frame steps).
-  double accumulator() const { return accumulator_; }
-
   // Driver hooks.
   std::function<void()> onPollInput;       // step 2
   std::function<void()> afterPhysicsStep;  // after each step and its reports (the trace)
