@@ -53,8 +53,10 @@ void SpriteRenderer::Compute(Vec2& min, Vec2& max) const {
   Vec2 corners[4] = {{-px * w, -py * h}, {(1 - px) * w, -py * h}, {-px * w, (1 - py) * h}, {(1 - px) * w, (1 - py) * h}};
   min = {1e30f, 1e30f};
   max = {-1e30f, -1e30f};
+  // As math::Rotate turns each corner, with the angle's sine and cosine found once.
+  const float rad = rot * math::DEG2RAD, cs = std::cos(rad), sn = std::sin(rad);
   for (Vec2 c : corners) {
-    Vec2 r = math::Rotate(c, rot);
+    const Vec2 r{c.x * cs - c.y * sn, c.x * sn + c.y * cs};
     min.x = std::min(min.x, p.x + r.x);
     min.y = std::min(min.y, p.y + r.y);
     max.x = std::max(max.x, p.x + r.x);
