@@ -78,6 +78,42 @@ TEST_F(LifecycleTest, ExecutionOrderPutsLaterClassesAfterOthersWhateverTheirScen
   EXPECT_EQ(events, (std::vector<std::string>{"early.Start", "late.Start", "early.Update", "late.Update"}));
 }
 
+// The scene calls only the frame hooks a registered class overrides, however
+// it overrides them (through a middle class, or privately), in the usual order.
+struct UpdateOnly : Behaviour {
+  void Update() override { g_events->push_back(entity().name() + ".Update"); }
+};
+struct ViaMiddle : UpdateOnly {};
+struct FixedOnly : Behaviour {
+  void FixedUpdate() override { g_events->push_back(entity().name() + ".FixedUpdate"); }
+};
+class PrivateHook : public Behaviour {
+  void FixedUpdate() override { g_events->push_back(entity().name() + ".FixedUpdate"); }
+};
+static_assert(Behaviour::HooksOf<Behaviour>() == 0);
+static_assert(Behaviour::HooksOf<UpdateOnly>() == Behaviour::UPDATE_HOOK);
+static_assert(Behaviour::HooksOf<ViaMiddle>() == Behaviour::UPDATE_HOOK);
+static_assert(Behaviour::HooksOf<FixedOnly>() == Behaviour::FIXED_UPDATE_HOOK);
+static_assert(Behaviour::HooksOf<PrivateHook>() == Behaviour::FIXED_UPDATE_HOOK, "an override it cannot see counts");
+
+TEST_F(LifecycleTest, OnlyTheFrameHooksAClassOverridesAreCalledInSceneOrder) {
+  auto& registry = ComponentRegistry::Instance();
+  registry.Register<UpdateOnly>("HookUpdateOnly");
+  registry.Register<ViaMiddle>("HookViaMiddle");
+  registry.Register<FixedOnly>("HookFixedOnly");
+  registry.Register<PrivateHook>("HookPrivate");
+  Scene& s = rt.scene();
+  s.CreateEntity("via").AddComponent<ViaMiddle>();
+  s.CreateEntity("fixed").AddComponent<FixedOnly>();
+  s.CreateEntity("private").AddComponent<PrivateHook>();
+  s.CreateEntity("rec").AddComponent<Recorder>().label = "rec";
+  s.Instantiate(*s.Find("via")).SetName("copy");
+  events.clear();
+  rt.Frame(0.02f);
+  EXPECT_EQ(events, (std::vector<std::string>{"rec.Start", "fixed.FixedUpdate", "private.FixedUpdate", "rec.FixedUpdate",
+                                              "via.Update", "rec.Update", "copy.Update"}));
+}
+
 TEST_F(LifecycleTest, InactiveEntitiesGetNoHooksUntilActivated) {
   auto& e = rt.scene().CreateEntity("A");
   e.SetActive(false);
