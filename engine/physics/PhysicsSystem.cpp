@@ -724,29 +724,49 @@ bool Touches(b2Fixture* fa, b2Fixture* fb, bool sensor, b2Manifold& m) {
 // shape tests Box2D uses, and reported like any other pair. Nothing is solved,
 // so nothing pushes anything.
 void PhysicsSystem::CollectKinematicReports() {
-  struct Query final : b2QueryCallback {
-    std::vector<b2Fixture*>* found;
-    bool ReportFixture(b2Fixture* f) override {
-      found->push_back(f);
+  // One broad-phase query a body, over the box around all its fixtures; each
+  // fixture then takes the proxies whose box meets its own, in the order a
+  // query of its own would have found them (a smaller box only prunes the
+  // same walk of the tree).
+  const b2BroadPhase& broad = world_.GetContactManager().m_broadPhase;
+  struct Query {
+    const b2BroadPhase* broad;
+    std::vector<Found>* found;
+    bool QueryCallback(int32 proxyId) {
+      auto* proxy = static_cast<b2FixtureProxy*>(broad->GetUserData(proxyId));
+      found->push_back({proxy->fixture, broad->GetFatAABB(proxyId)});
       return true;
     }
-  } q;
-  q.found = &kinematicScratch_;
+  } q{&broad, &kinematicScratch_};
   std::vector<uint64_t> nextThrough;
   for (Rigidbody2D* rb : bodies_) {
     b2Body* body = rb->body_;
     if (!rb->useFullKinematicContacts || !body || !rb->inWorld_ || body->GetType() != b2_kinematicBody) continue;
-    for (b2Fixture* own = body->GetFixtureList(); own; own = own->GetNext()) {
+    b2Fixture* first = body->GetFixtureList();
+    if (!first) continue;
+    b2AABB all = first->GetAABB(0);
+    for (b2Fixture* own = first->GetNext(); own; own = own->GetNext()) all.Combine(own->GetAABB(0));
+    kinematicScratch_.clear();
+    broad.Query(&q, all);
+    for (b2Fixture* own = first; own; own = own->GetNext()) {
       Collider* self = ColliderOf(own);
       if (!self) continue;
-      kinematicScratch_.clear();
-      world_.QueryAABB(&q, own->GetAABB(0));
-      for (b2Fixture* theirs : kinematicScratch_) {
+      const b2AABB& ownBox = own->GetAABB(0);
+      // Sensors touch only where the shapes overlap: a gap between the
+      // shapes' boxes (wider than any rounding of the distance test) rules
+      // that out without the test.
+      b2AABB near = ownBox;
+      near.lowerBound -= b2Vec2(b2_linearSlop, b2_linearSlop);
+      near.upperBound += b2Vec2(b2_linearSlop, b2_linearSlop);
+      for (const Found& found : kinematicScratch_) {
+        if (!b2TestOverlap(ownBox, found.fat)) continue;
+        b2Fixture* theirs = found.fixture;
         b2Body* otherBody = theirs->GetBody();
         if (otherBody == body || otherBody->GetType() == b2_dynamicBody) continue;  // Box2D reports those
         Collider* other = ColliderOf(theirs);
         if (!other || !PhysicsSettings::Active().Collides(self->layer_, other->layer_)) continue;
         const bool sensor = own->IsSensor() || theirs->IsSensor();
+        if (sensor && !b2TestOverlap(near, theirs->GetAABB(0))) continue;
         // A mixed pair is tested with the polygon first.
         const bool ownFirst = own->GetShape()->GetType() == b2Shape::e_polygon ||
                               theirs->GetShape()->GetType() != b2Shape::e_polygon;

@@ -129,7 +129,11 @@ class PhysicsSystem : public SceneSystem {
   Vec2 appliedGravity_{0, -9.81f};
   std::vector<PairReport> current_, previous_;
   Collision scratch_;
-  std::vector<b2Fixture*> kinematicScratch_;
+  struct Found {
+    b2Fixture* fixture;
+    b2AABB fat;  // its proxy's box in the broad phase
+  };
+  std::vector<Found> kinematicScratch_;
   std::vector<uint64_t> kinematicThrough_;  // kinematic pairs a one-way surface lets through (sorted)
 };
 
