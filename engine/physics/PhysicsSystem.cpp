@@ -716,6 +716,29 @@ bool Touches(b2Fixture* fa, b2Fixture* fb, bool sensor, b2Manifold& m) {
     b2CollideCircles(&m, static_cast<const b2CircleShape*>(sa), xa, static_cast<const b2CircleShape*>(sb), xb);
   return m.pointCount > 0;
 }
+
+// Whether the centre of a's shape lies inside b's shape by more than `margin`.
+// Then the two overlap beyond any rounding of the distance test, which need
+// not run (a lift inside the sensor area around its shaft, every step).
+bool CentreDeepInside(const b2Fixture* a, const b2Fixture* b, float margin) {
+  const b2Shape* sa = a->GetShape();
+  b2Vec2 centre;
+  if (sa->GetType() == b2Shape::e_circle) centre = static_cast<const b2CircleShape*>(sa)->m_p;
+  else if (sa->GetType() == b2Shape::e_polygon) centre = static_cast<const b2PolygonShape*>(sa)->m_centroid;
+  else return false;
+  const b2Vec2 p = b2MulT(b->GetBody()->GetTransform(), b2Mul(a->GetBody()->GetTransform(), centre));
+  const b2Shape* sb = b->GetShape();
+  if (sb->GetType() == b2Shape::e_circle) {
+    const auto* c = static_cast<const b2CircleShape*>(sb);
+    const float r = c->m_radius - margin;
+    return r > 0 && b2DistanceSquared(p, c->m_p) < r * r;
+  }
+  if (sb->GetType() != b2Shape::e_polygon) return false;
+  const auto* poly = static_cast<const b2PolygonShape*>(sb);
+  for (int32 i = 0; i < poly->m_count; ++i)
+    if (b2Dot(poly->m_normals[i], p - poly->m_vertices[i]) > -margin) return false;
+  return true;
+}
 }  // namespace
 
 // Box2D makes contacts only where one of the two bodies is dynamic. A
@@ -773,7 +796,9 @@ void PhysicsSystem::CollectKinematicReports() {
         b2Fixture* fa = ownFirst ? own : theirs;
         b2Fixture* fb = ownFirst ? theirs : own;
         b2Manifold m;
-        if (!Touches(fa, fb, sensor, m)) continue;
+        const bool surely = sensor && (CentreDeepInside(own, theirs, b2_linearSlop) ||
+                                       CentreDeepInside(theirs, own, b2_linearSlop));
+        if (!surely && !Touches(fa, fb, sensor, m)) continue;
         Collider* ca = ColliderOf(fa);
         Collider* cb = ColliderOf(fb);
         const uint64_t key = PairKey(ca->id_, cb->id_, sensor);
