@@ -1,5 +1,7 @@
 // Kinematic bodies: contact reports with static and kinematic bodies when
 // asked for, and moves requested from frame hooks between two steps.
+#include <cmath>
+
 #include "engine/core/Time.h"
 #include "engine/physics/PlatformEffector2D.h"
 #include "tests/engine/physics/PhysicsTestScene.h"
@@ -181,6 +183,68 @@ TEST_F(PhysicsTest, AnAbsoluteMoveTargetRequestedTwiceIsReachedOnce) {
   rb.MovePosition(rb.position() + Vec2{1, 0});
   Step();
   EXPECT_EQ(Pos(e), Vec2(6, 5));
+}
+
+struct SweepCase {
+  const char* name;
+  float sensorRadius;  // 0: a 1×1 box
+  bool zoneIsCircle;   // else a 2×2 box
+  float zoneAngle;     // degrees
+  float enterX;        // where the shapes first meet, sliding in from the left
+};
+
+// A kinematic sensor slides through a static sensor zone in small steps: it
+// enters where the shapes first meet, stays while it is inside (its centre
+// deep inside too), and leaves once.
+TEST_F(PhysicsTest, AKinematicSensorSlidingThroughAStaticZoneEntersWhereTheShapesMeetAndLeavesOnce) {
+  // Sliding at y = 0.9, so that the boxes around the shapes meet before the
+  // shapes do (round and turned shapes).
+  const SweepCase cases[] = {
+      {"box through box", 0, false, 0, -1.5f},
+      {"circle through box", 0.5f, false, 0, -1.5f},
+      {"box through circle", 0, true, 0, -0.5f - std::sqrt(1 - 0.4f * 0.4f)},
+      {"circle through circle", 0.5f, true, 0, -std::sqrt(1.5f * 1.5f - 0.9f * 0.9f)},
+      {"box through a turned box", 0, false, 45, -0.5f - (1.41421f - 0.4f)},
+  };
+  for (const SweepCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    scene().Clear();
+    Step();
+    Entity& zone = scene().CreateEntity("Zone");
+    zone.transform().SetRotation(c.zoneAngle);
+    if (c.zoneIsCircle) zone.AddComponent<CircleCollider2D>().radius = 1;
+    else zone.AddComponent<BoxCollider2D>().size = {2, 2};
+    zone.GetComponent<Collider>()->isTrigger = true;
+    Entity& sensor = FullContacts(Body("Sensor", {-4, 0.9f}, BodyType::Kinematic, {1, 1}, c.sensorRadius));
+    sensor.GetComponent<Collider>()->isTrigger = true;
+    Recorder& zr = Rec(zone);
+    auto& rb = *sensor.GetComponent<Rigidbody2D>();
+    float enteredAt = 1e9f, exitedAt = 1e9f;
+    int stepsInside = 0, stepsCentreInside = 0, centreInside = 0;
+    for (int i = 1; i <= 160; ++i) {
+      const float x = -4 + 0.05f * i;
+      rb.MovePosition({x, 0.9f});
+      const size_t before = zr.events.size();
+      Step();
+      bool touching = false;
+      for (size_t k = before; k < zr.events.size(); ++k) {
+        if (zr.events[k].kind == "TriggerEnter") enteredAt = x;
+        if (zr.events[k].kind == "TriggerExit") exitedAt = x;
+        touching |= zr.events[k].kind == "TriggerEnter" || zr.events[k].kind == "TriggerStay";
+      }
+      stepsInside += touching;
+      if (std::fabs(x) < 0.4f) {
+        ++centreInside;
+        stepsCentreInside += touching;
+      }
+    }
+    EXPECT_EQ(zr.Count("TriggerEnter", "Sensor"), 1);
+    EXPECT_EQ(zr.Count("TriggerExit", "Sensor"), 1);
+    EXPECT_NEAR(enteredAt, c.enterX, 0.06f);
+    EXPECT_NEAR(exitedAt, -c.enterX, 0.06f);
+    EXPECT_EQ(stepsCentreInside, centreInside) << "every step with the centre inside touches";
+    EXPECT_GT(stepsInside, centreInside);
+  }
 }
 
 }  // namespace
