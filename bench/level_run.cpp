@@ -1,21 +1,33 @@
 // A whole level, headless, as the game runs it (every system, the progress
-// holder and the advert controller, nothing drawn): 3,600 frames at 60 Hz
-// (one minute of play) of a scripted run to the right — running with "Dash"
-// held, a jump every second, and "Submit" when a panel stops the game (a
-// death's restart panel, a finished world's panel) — in each of the richest
-// shipped scenes. Reports µs a frame and the multiple of real time (a
-// 60 Hz frame lasts 16,667 µs); the level load is not timed.
+// holder and the advert controller, nothing drawn; adverts off, as for a
+// recorded run): 3,600 frames at 60 Hz (one minute of play) of a scripted run
+// through each scene asked for. Reports µs a frame and the multiple of real
+// time (a 60 Hz frame lasts 16,667 µs); the first load is not timed, every
+// later one (a section handed over, a restart after a death) is.
 //
-//   bench_level_run [--benchmark_filter=Enemies]
+// The run follows the level's own recorded run (data/runs/<map file>.input)
+// where it has one, and the next section's when the level hands over to it,
+// from the frame the section is loaded in, as when it is played on its own.
+// A scene without a recorded run gets a blind run to the right: "Dash" held
+// and a jump every second. Either way "Submit" is pressed when a panel stops
+// the game (a death's restart panel, a finished world's panel).
+//
+//   bench_level_run                      the richest shipped level: "World 04-3"
+//                                        (the castle), else "Boss"
+//   bench_level_run --scene "World 01" --scene Lifts [benchmark flags]
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/app/EngineModule.h"
+#include "engine/app/ScriptedInput.h"
 #include "engine/app/Systems.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/NullAudioBackend.h"
@@ -30,6 +42,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/services/Configuration.h"
 #include "engine/services/Services.h"
+#include "engine/ui/UiSystem.h"
 #include "game/app/GameModule.h"
 #include "game/app/GameStart.h"
 #include "game/player/PlayerMovement.h"
@@ -40,17 +53,40 @@ using namespace engine;
 
 constexpr int kFrames = 3600;
 constexpr float kFrame = 1.0f / 60.0f;
+// The richest shipped levels, richest first: the default is the first present.
+const std::vector<std::string> kRichest = {"World 04-3", "Boss"};
 
-// The scenes to run (the castle with the boss first); those not in the manifest are skipped.
-const std::vector<std::string> kScenes = {"Boss", "Enemies", "Blocks", "Goals", "Lifts", "World 01"};
+// The recorded run of every scene that has one, read before timing.
+std::map<std::string, ScriptedInput> RecordedRuns(GameData& data) {
+  std::map<std::string, ScriptedInput> runs;
+  for (const std::string& scene : data.scenes().SceneNames()) {
+    const std::string map = data.scenes().FileOf(scene);
+    if (map.empty()) continue;
+    const std::string path =
+        std::string(UNDERFOOT_DATA_DIR) + "/runs/" + std::filesystem::path(map).stem().string() + ".input";
+    if (!std::filesystem::exists(path)) continue;
+    std::string error;
+    ScriptedInput script;
+    if (script.LoadFile(path, error)) runs.emplace(scene, std::move(script));
+    else std::fprintf(stderr, "%s\n", error.c_str());
+  }
+  return runs;
+}
 
 struct Level {
   std::unique_ptr<PreferenceStore> prefs = PreferenceStore::OpenInMemory();
   std::unique_ptr<Runtime> rt;
   std::unique_ptr<GameData> data;
+  std::map<std::string, ScriptedInput> runs;
   long long frame = 0;
   long long lastSubmit = -100;
-  int loads = 0;  // scene loads, the first one included
+  int loads = 0;      // scene loads, the first one included
+  int recorded = 0;   // loads of a scene played by its recorded run
+  // The recorded run being followed (nullptr: the blind run), the frame its
+  // frame 0 falls on, and the first of its frames not applied yet.
+  const ScriptedInput* run = nullptr;
+  long long origin = 0;
+  long long nextRunFrame = 0;
 
   bool Load(const std::string& scene) {
     Prefs::SetStore(prefs.get());
@@ -61,26 +97,83 @@ struct Level {
     InstallSystems(*rt, nullptr);
     PhysicsSettings::Load(Assets::Path("physics.json"));
     data = GameData::Setup(*rt, UNDERFOOT_DATA_DIR);
+    if (!data) return false;
+    runs = RecordedRuns(*data);
     rt->onPollInput = [this] {
       Script();
       InputSystem::Get().BeginFrame(rt->suspended());
     };
-    rt->scenes().onLoaded.push_back([this](const std::string&) { ++loads; });
+    rt->scenes().onLoaded.push_back([this](const std::string& name) { Loaded(name); });
     rt->onFrameEnd = [this] {
       Services::Tick(Time::unscaledDeltaTime);
       ++frame;
     };
-    return data && game::EnterScene(*rt, scene);
+    return game::EnterScene(*rt, scene);
+  }
+
+  void Loaded(const std::string& name) {
+    ++loads;
+    auto it = runs.find(name);
+    if (it == runs.end()) {
+      run = nullptr;
+      return;
+    }
+    ++recorded;
+    // Everything held for the last scene is let go, as in a fresh start.
+    InputSystem::Get().Reset();
+    InputSystem::Get().LoadBindings(Assets::Path("input.json"), "");
+    run = &it->second;
+    nextRunFrame = 0;
+    // A scene starts its physics steps afresh, so the frame it is loaded in
+    // plays as frame 0 of its run (the first load happens before frame 0).
+    origin = frame;
   }
 
   void Script() {
     InputSystem& in = InputSystem::Get();
-    in.SetAxis(InputSource::Keyboard, "Horizontal", 1);
-    in.SetButton(InputSource::Keyboard, "Dash", true);
-    in.SetButton(InputSource::Keyboard, "Jump", frame % 60 < 20);
+    if (run) {
+      for (; nextRunFrame <= frame - origin; ++nextRunFrame)
+        for (const InputCommand* c : run->CommandsAt(nextRunFrame)) Apply(*c);
+    } else {
+      in.SetAxis(InputSource::Keyboard, "Horizontal", 1);
+      in.SetButton(InputSource::Keyboard, "Dash", true);
+      in.SetButton(InputSource::Keyboard, "Jump", frame % 60 < 20);
+    }
     const bool stopped = Time::timeScale == 0 && frame - lastSubmit > 30;
     if (stopped) lastSubmit = frame;
     in.SetButton(InputSource::Keyboard, "Submit", stopped);
+  }
+
+  void Apply(const InputCommand& c) {
+    InputSystem& in = InputSystem::Get();
+    const InputSource src = c.source == InputCommand::Source::Pad     ? InputSource::Pad
+                            : c.source == InputCommand::Source::Touch ? InputSource::Touch
+                                                                      : InputSource::Keyboard;
+    switch (c.verb) {
+      case InputCommand::Verb::Axis: in.SetAxis(src, c.name, c.value); break;
+      case InputCommand::Verb::Hold: in.SetButton(src, c.name, true); break;
+      case InputCommand::Verb::Release: in.SetButton(src, c.name, false); break;
+      case InputCommand::Verb::Click:
+        if (Entity* e = rt->scene().Find(c.name)) UiSystem::Click(*e);
+        break;
+      case InputCommand::Verb::KeyDown:
+      case InputCommand::Verb::KeyUp:
+      case InputCommand::Verb::PadDown:
+      case InputCommand::Verb::PadUp: {
+        SDL_Event e;
+        std::memset(&e, 0, sizeof e);
+        if (c.verb == InputCommand::Verb::KeyDown || c.verb == InputCommand::Verb::KeyUp) {
+          e.type = c.verb == InputCommand::Verb::KeyDown ? SDL_KEYDOWN : SDL_KEYUP;
+          e.key.keysym.sym = static_cast<SDL_Keycode>(c.code);
+        } else {
+          e.type = c.verb == InputCommand::Verb::PadDown ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+          e.cbutton.button = static_cast<Uint8>(c.code);
+        }
+        in.HandleSdlEvent(e);
+        break;
+      }
+      case InputCommand::Verb::Event: break;  // looking away: no window here
+    }
   }
 
   ~Level() {
@@ -91,7 +184,7 @@ struct Level {
 
 void RunLevel(benchmark::State& state, const std::string& scene) {
   float furthest = 0;
-  int reloads = 0;
+  int reloads = 0, recorded = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto level = std::make_unique<Level>();
@@ -109,12 +202,15 @@ void RunLevel(benchmark::State& state, const std::string& scene) {
     }
     state.PauseTiming();
     reloads = level->loads - 1;
+    recorded = level->recorded;
     level.reset();
     state.ResumeTiming();
   }
-  // How far the run got, and how many times it started again (deaths, panels).
+  // How far the run got, how many times a scene was loaded after the first
+  // (sections handed over, restarts), and how many loads followed a recorded run.
   state.counters["furthest_x"] = furthest;
   state.counters["reloads"] = reloads;
+  state.counters["recorded"] = recorded;
 }
 
 class LevelReporter : public benchmark::ConsoleReporter {
@@ -128,27 +224,58 @@ class LevelReporter : public benchmark::ConsoleReporter {
   }
 };
 
+// Takes every "--scene NAME" (or "--scene=NAME") out of the arguments.
+std::vector<std::string> TakeScenes(int& argc, char** argv) {
+  std::vector<std::string> scenes;
+  int out = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--scene") == 0 && i + 1 < argc) {
+      scenes.emplace_back(argv[++i]);
+    } else if (std::strncmp(argv[i], "--scene=", 8) == 0) {
+      scenes.emplace_back(argv[i] + 8);
+    } else {
+      argv[out++] = argv[i];
+    }
+  }
+  argc = out;
+  return scenes;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::vector<std::string> asked = TakeScenes(argc, argv);
   Log::SetConsoleEnabled(false);
   Assets::SetDataDir(UNDERFOOT_DATA_DIR);
   Configuration::Get().Load(UNDERFOOT_DATA_DIR, "");
+  Configuration::Get().Set("ads.enabled", false);
   RegisterEngineComponents();
   game::RegisterGameComponents();
   Audio::SetBackend(std::make_unique<NullAudioBackend>());
+  int status = 0;
   {
-    // Only the scenes this data folder has.
     Level probe;
     Prefs::SetStore(probe.prefs.get());
     Time::Reset();
     Runtime rt;
     auto data = GameData::Setup(rt, UNDERFOOT_DATA_DIR);
-    for (const std::string& scene : kScenes)
-      if (data && rt.scenes().source() && rt.scenes().source()->HasScene(scene))
-        benchmark::RegisterBenchmark(("BM_LevelRun/" + scene).c_str(), [scene](benchmark::State& s) { RunLevel(s, scene); })
-            ->Unit(benchmark::kMillisecond)
-            ->MinTime(2.0);
+    auto has = [&](const std::string& scene) { return data && rt.scenes().source() && rt.scenes().source()->HasScene(scene); };
+    if (asked.empty())
+      for (const std::string& scene : kRichest)
+        if (has(scene)) {
+          asked.push_back(scene);
+          break;
+        }
+    for (const std::string& scene : asked) {
+      if (!has(scene)) {
+        std::fprintf(stderr, "bench_level_run: no scene '%s' in the manifest\n", scene.c_str());
+        status = 2;
+        continue;
+      }
+      benchmark::RegisterBenchmark(("BM_LevelRun/" + scene).c_str(), [scene](benchmark::State& s) { RunLevel(s, scene); })
+          ->Unit(benchmark::kMillisecond)
+          ->MinTime(2.0);
+    }
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
@@ -160,5 +287,5 @@ int main(int argc, char** argv) {
     std::printf("%s: %.2f us a frame, %.0f x real time\n", name.c_str(), us, (1e6 / 60.0) / us);
   }
   Audio::SetBackend(nullptr);
-  return 0;
+  return status;
 }

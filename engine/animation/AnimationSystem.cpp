@@ -17,9 +17,12 @@ void AnimationSystem::OnComponentDetached(Component& c) {
 void AnimationSystem::PostUpdate(float) {
   // The scaled delta the scene passes in is not used: each animator picks its
   // own clock, so an unscaled one keeps playing while the game is paused.
-  const std::vector<Animator*> snapshot = animators_;
+  // Iterate a copy (a hook may add or remove components); its buffer is kept.
+  std::vector<Animator*> snapshot = std::move(snapshot_);
+  snapshot.assign(animators_.begin(), animators_.end());
   for (Animator* a : snapshot)
     if (a->enabled && a->entity().activeInHierarchy()) a->Advance(a->FrameDelta());
+  snapshot_ = std::move(snapshot);
 }
 
 void AddAnimationSystem(Scene& scene) {

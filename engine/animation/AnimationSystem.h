@@ -22,6 +22,7 @@ class AnimationSystem final : public SceneSystem {
 
  private:
   std::vector<Animator*> animators_;
+  std::vector<Animator*> snapshot_;  // reused by PostUpdate, so a frame allocates nothing
 };
 
 /// Adds an AnimationSystem to the scene (once; later calls do nothing).

@@ -16,8 +16,11 @@ void AudioSystem::OnComponentDetached(Component& c) {
 
 void AudioSystem::PostUpdate(float) {
   // Sources keep real time themselves; the scaled delta does not matter here.
-  const std::vector<AudioSource*> snapshot = sources_;
+  // Iterate a copy (a hook may add or remove components); its buffer is kept.
+  std::vector<AudioSource*> snapshot = std::move(snapshot_);
+  snapshot.assign(sources_.begin(), sources_.end());
   for (AudioSource* s : snapshot) s->Tick();
+  snapshot_ = std::move(snapshot);
 }
 
 void AddAudioSystem(Scene& scene) {

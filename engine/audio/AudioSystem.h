@@ -21,6 +21,7 @@ class AudioSystem final : public SceneSystem {
 
  private:
   std::vector<AudioSource*> sources_;
+  std::vector<AudioSource*> snapshot_;  // reused by PostUpdate, so a frame allocates nothing
 };
 
 /// Adds an AudioSystem to the scene (once; later calls do nothing).

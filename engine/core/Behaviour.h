@@ -23,6 +23,7 @@
 // hooks. Hooks run in scene order. An exception escaping a hook aborts that hook
 // only: it is logged at error level and the loop goes on.
 #include <string>
+#include <type_traits>
 
 #include "engine/core/Component.h"
 #include "engine/core/Coroutine.h"
@@ -66,10 +67,32 @@ class Behaviour : public Component {
   void OnAttach() override;
   void OnDetach() override;
 
+  /// Frame hooks a class may leave out; the scene does not call the ones a
+  /// class does not override (calling them would do nothing).
+  enum Hook : unsigned { UPDATE_HOOK = 1, FIXED_UPDATE_HOOK = 2, ALL_HOOKS = 3 };
+  /// The frame hooks class T overrides (a hook it may override counts as overridden).
+  template <class T> static constexpr unsigned HooksOf();
+
  private:
   friend class Scene;
   bool awoken_ = false;
   bool started_ = false;
+  unsigned hooks_ = ALL_HOOKS;  // set by the scene from the registered type
 };
+
+template <class T> constexpr unsigned Behaviour::HooksOf() {
+  unsigned hooks = 0;
+  if constexpr (requires { &T::Update; }) {
+    if constexpr (!std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>) hooks |= UPDATE_HOOK;
+  } else {
+    hooks |= UPDATE_HOOK;
+  }
+  if constexpr (requires { &T::FixedUpdate; }) {
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Behaviour::*)()>) hooks |= FIXED_UPDATE_HOOK;
+  } else {
+    hooks |= FIXED_UPDATE_HOOK;
+  }
+  return hooks;
+}
 
 }  // namespace engine

@@ -28,8 +28,11 @@ const ComponentType* ComponentRegistry::Find(std::string_view name) const {
 }
 
 const ComponentType* ComponentRegistry::Find(const std::type_info& type) const {
+  if (auto known = byTypeInfo_.find(&type); known != byTypeInfo_.end()) return known->second;
   auto it = byType_.find(std::type_index(type));
-  return it == byType_.end() ? nullptr : it->second;
+  if (it == byType_.end()) return nullptr;  // not remembered: it may be registered later
+  byTypeInfo_.emplace(&type, it->second);
+  return it->second;
 }
 
 std::vector<std::string> ComponentRegistry::Names() const {

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Behaviour.h"
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
 
@@ -22,6 +23,8 @@ struct ComponentType {
   /// A fresh component with the designer fields of the given one (it is only read).
   std::function<std::unique_ptr<Component>(Component&)> clone;
   std::function<void(Component&, FieldVisitor&)> visit;
+  /// For behaviours: the frame hooks the class overrides (Behaviour::HooksOf).
+  unsigned hooks = Behaviour::ALL_HOOKS;
 };
 
 template <class T>
@@ -44,6 +47,7 @@ class ComponentRegistry {
     ComponentType t;
     t.name = std::move(name);
     t.type = std::type_index(typeid(T));
+    if constexpr (std::is_base_of_v<Behaviour, T>) t.hooks = Behaviour::HooksOf<T>();
     t.create = [] { return std::unique_ptr<Component>(new T()); };
     if constexpr (HasFields<T>) {
       t.visit = [](Component& c, FieldVisitor& v) { static_cast<T&>(c).Fields(v); };
@@ -76,6 +80,9 @@ class ComponentRegistry {
   std::vector<std::unique_ptr<ComponentType>> types_;
   std::unordered_map<std::string, ComponentType*> byName_;
   std::unordered_map<std::type_index, ComponentType*> byType_;
+  // Found types by the address of their type_info (hashing a type_index hashes
+  // the type's name, and copies ask several times per component).
+  mutable std::unordered_map<const std::type_info*, const ComponentType*> byTypeInfo_;
 };
 
 }  // namespace engine

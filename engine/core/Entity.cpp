@@ -19,7 +19,7 @@ void Entity::SetLayer(int layer) {
   }
 }
 
-bool Entity::activeInHierarchy() const {
+bool Entity::ComputeActiveInHierarchy() const {
   for (const Transform* t = &transform_; t; t = t->parent())
     if (!t->entity().active_) return false;
   return true;
@@ -28,6 +28,7 @@ bool Entity::activeInHierarchy() const {
 void Entity::SetActive(bool active) {
   if (active_ == active) return;
   active_ = active;
+  ++activityEpoch_;
   transform_.Touch();
   scene_->ActivationChanged(*this);
 }

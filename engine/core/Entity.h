@@ -36,7 +36,16 @@ class Entity final : public Object {
   unsigned layerVersion() const { return layerVersion_; }
 
   bool activeSelf() const { return active_; }
-  bool activeInHierarchy() const;
+  bool activeInHierarchy() const {
+    // Asked by every system for every component each frame: kept until any
+    // entity is activated or deactivated or any parent link changes.
+    const unsigned long long key = activityEpoch_ + Transform::HierarchyGeneration();
+    if (activeKey_ != key) {
+      activeKey_ = key;
+      activeInHierarchy_ = ComputeActiveInHierarchy();
+    }
+    return activeInHierarchy_;
+  }
   void SetActive(bool active);
 
   Transform& transform() { return transform_; }
@@ -106,8 +115,13 @@ class Entity final : public Object {
     for (auto* child : transform_.children()) child->entity().CollectInChildren<T>(out, includeInactive);
   }
 
+  bool ComputeActiveInHierarchy() const;
+
+  static inline unsigned long long activityEpoch_ = 1;
   Scene* scene_;
   unsigned long long sceneOrder_ = 0;
+  mutable unsigned long long activeKey_ = 0;
+  mutable bool activeInHierarchy_ = true;
   std::string name_;
   std::string tag_ = "Untagged";
   int layer_ = 0;

@@ -130,6 +130,7 @@ class Writer final : public FieldVisitor {
 void CopyDesignerFields(Component& from, Component& to) {
   assert(typeid(from) == typeid(to));
   Reader reader;
+  reader.slots.reserve(16);
   ComponentRegistry::VisitFields(from, reader);
   Writer writer(reader.slots);
   ComponentRegistry::VisitFields(to, writer);

@@ -94,6 +94,9 @@ inline bool Approximately(float a, float b) {
 }
 /// Rotates a vector by degrees counter-clockwise.
 inline Vec2 Rotate(Vec2 v, float degrees) {
+  // Most transforms are not turned: the same result without the trigonometry
+  // (the cosine of ±0 is 1 and its sine is the same ±0).
+  if (degrees == 0.0f) return {v.x - v.y * degrees, v.x * degrees + v.y};
   float r = degrees * DEG2RAD, c = std::cos(r), s = std::sin(r);
   return {v.x * c - v.y * s, v.x * s + v.y * c};
 }

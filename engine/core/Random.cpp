@@ -4,8 +4,9 @@
 
 namespace engine {
 namespace {
+std::uint32_t g_seed = 20261223u;
 std::mt19937& Engine() {
-  static std::mt19937 rng(20261223u);
+  static std::mt19937 rng(g_seed);
   return rng;
 }
 }  // namespace
@@ -24,6 +25,11 @@ int Random::RangeInt(int minInclusive, int maxExclusive) {
   return d(Engine());
 }
 
-void Random::Seed(std::uint32_t seed) { Engine().seed(seed); }
+void Random::Seed(std::uint32_t seed) {
+  g_seed = seed;
+  Engine().seed(seed);
+}
+
+void Random::Reseed() { Engine().seed(g_seed); }
 
 }  // namespace engine

@@ -11,6 +11,8 @@ class Random {
   /// An int in [min, max) like a half-open index range.
   static int RangeInt(int minInclusive, int maxExclusive);
   static void Seed(std::uint32_t seed);
+  /// Back to the start of the sequence of the last seed (the run's own if none was set).
+  static void Reseed();
 };
 
 }  // namespace engine

@@ -14,6 +14,11 @@ Runtime::Runtime() : scene_(std::make_unique<Scene>()), scenes_(std::make_unique
   Time::Reset();
   Suspension::Reset();
   g_runtime = this;
+  // A new scene starts its physics steps afresh: time left over from the old
+  // scene would give it a step before its first frame hooks in some frames and
+  // not in others, so the same input would play differently after a scene
+  // change than in the scene started on its own.
+  scenes_->onLoaded.push_back([this](const std::string&) { accumulator_ = 0; });
 }
 
 Runtime::~Runtime() {

@@ -63,6 +63,8 @@ void Scene::OnAttached(Component& c) {
   c.OnAttach();
   auto* b = dynamic_cast<Behaviour*>(&c);
   if (!b) return;
+  // Classes not registered (made in code only) get every hook called.
+  if (const ComponentType* type = ComponentRegistry::Instance().Find(typeid(c))) b->hooks_ = type->hooks;
   int order = b->ExecutionOrder();
   auto pos = std::upper_bound(behaviours_.begin(), behaviours_.end(), order,
                               [](int o, Behaviour* x) { return o < x->ExecutionOrder(); });
@@ -106,9 +108,11 @@ Entity& Scene::CloneTree(const Entity& src, Transform* parent, std::vector<std::
   e.tag_ = src.tag_;
   e.layer_ = src.layer_;
   e.active_ = src.active_;
+  ++Entity::activityEpoch_;
   e.transform_.localPosition_ = src.transform_.localPosition_;
   e.transform_.localRotation_ = src.transform_.localRotation_;
   e.transform_.localScale_ = src.transform_.localScale_;
+  e.transform_.Invalidate();
   for (auto& c : src.components_) {
     if (c->pendingDestroy_) continue;
     auto* type = ComponentRegistry::Instance().Find(typeid(*c));
@@ -392,11 +396,14 @@ void Scene::RunStarts() {
   }
 }
 
-void Scene::RunFrameHook(const char* hook, void (Behaviour::*fn)()) {
-  // Iterate a snapshot (hooks may add behaviours); its buffer is kept between
-  // calls so a step allocates nothing once the scene has settled.
+void Scene::RunFrameHook(const char* hook, void (Behaviour::*fn)(), unsigned mask) {
+  // Iterate a snapshot (hooks may add behaviours) of those whose class has
+  // the hook; its buffer is kept between calls so a step allocates nothing
+  // once the scene has settled.
   std::vector<Behaviour*> snapshot = std::move(hookSnapshot_);
-  snapshot.assign(behaviours_.begin(), behaviours_.end());
+  snapshot.clear();
+  for (Behaviour* b : behaviours_)
+    if (b->hooks_ & mask) snapshot.push_back(b);
   for (Behaviour* b : snapshot) {
     if (!b->IsAlive() || !b->started_ || !b->enabled || !b->entity().activeInHierarchy()) continue;
     Invoke(*b, hook, [b, fn] { (b->*fn)(); });
@@ -404,8 +411,8 @@ void Scene::RunFrameHook(const char* hook, void (Behaviour::*fn)()) {
   hookSnapshot_ = std::move(snapshot);
 }
 
-void Scene::RunFixedUpdate() { RunFrameHook("FixedUpdate", &Behaviour::FixedUpdate); }
-void Scene::RunUpdate() { RunFrameHook("Update", &Behaviour::Update); }
+void Scene::RunFixedUpdate() { RunFrameHook("FixedUpdate", &Behaviour::FixedUpdate, Behaviour::FIXED_UPDATE_HOOK); }
+void Scene::RunUpdate() { RunFrameHook("Update", &Behaviour::Update, Behaviour::UPDATE_HOOK); }
 
 void Scene::RunSystemsFixedStep(float dt) {
   for (auto& s : systems_) s->FixedStep(dt);

@@ -141,6 +141,9 @@ class Scene {
   // ---- Systems ----
   void AddSystem(std::unique_ptr<SceneSystem> system);
   template <class S> S* GetSystem() const {
+    // Asked often (every physics query): the exact type is found without a cast search.
+    for (auto& s : systems_)
+      if (typeid(*s) == typeid(S)) return static_cast<S*>(s.get());
     for (auto& s : systems_)
       if (auto* p = dynamic_cast<S*>(s.get())) return p;
     return nullptr;
@@ -250,7 +253,7 @@ class Scene {
   /// returns it as a behaviour (nullptr if it is none).
   Behaviour* Detach(Component& c);
   void DeleteComponent(Entity& e, Component* c);
-  void RunFrameHook(const char* hook, void (Behaviour::*fn)());
+  void RunFrameHook(const char* hook, void (Behaviour::*fn)(), unsigned mask);
   Entity& CloneTree(const Entity& src, Transform* parent, std::vector<std::pair<Object*, Object*>>& remap);
   void ResumePass(bool endOfFrame);
 

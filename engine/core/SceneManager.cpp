@@ -1,6 +1,7 @@
 #include "engine/core/SceneManager.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 
 namespace engine {
@@ -52,6 +53,9 @@ bool SceneManager::LoadNow(const std::string& name) {
 void SceneManager::LoadPrepared(const std::string& name, PreparedScene& prepared) {
   scene_.ClearForLoad();
   scene_.SetName(name);
+  // Every scene draws the same random numbers however it was reached (started
+  // on its own or after other scenes), so a recorded run of it replays alike.
+  Random::Reseed();
   {
     Scene::DeferAwake guard(scene_);
     prepared.Build(scene_);

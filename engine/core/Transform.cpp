@@ -24,25 +24,38 @@ Vec3 Transform::InverseTransformPoint(Vec3 w) const {
   return {SafeDiv(r.x, localScale_.x), SafeDiv(r.y, localScale_.y), SafeDiv(inParent.z - localPosition_.z, localScale_.z)};
 }
 
-Vec3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+void Transform::Cache() const {
+  // The same arithmetic as walking the chain on every read, so the values do
+  // not depend on whether they were kept.
+  if (parent_) {
+    if (!parent_->cached_) parent_->Cache();
+    worldPosition_ = parent_->TransformPoint(localPosition_);
+    worldRotation_ = parent_->worldRotation_ + localRotation_;
+    const Vec3 p = parent_->worldScale_;
+    worldScale_ = {p.x * localScale_.x, p.y * localScale_.y, p.z * localScale_.z};
+  } else {
+    worldPosition_ = localPosition_;
+    worldRotation_ = localRotation_;
+    worldScale_ = localScale_;
+  }
+  poseStamp_ = ++poseStamps_;
+  cached_ = true;
+}
+
 
 void Transform::SetPosition(Vec3 p) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
   Touch();
 }
 
-float Transform::rotation() const { return parent_ ? parent_->rotation() + localRotation_ : localRotation_; }
+
 
 void Transform::SetRotation(float degrees) {
   localRotation_ = parent_ ? degrees - parent_->rotation() : degrees;
   Touch();
 }
 
-Vec3 Transform::lossyScale() const {
-  if (!parent_) return localScale_;
-  Vec3 p = parent_->lossyScale();
-  return {p.x * localScale_.x, p.y * localScale_.y, p.z * localScale_.z};
-}
+
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent == parent_) return;

@@ -28,12 +28,27 @@ class Transform {
   void SetLocalScale(Vec3 s) { localScale_ = s; Touch(); }
 
   // World values.
-  Vec3 position() const;
+  Vec3 position() const {
+    if (!cached_) Cache();
+    return worldPosition_;
+  }
   void SetPosition(Vec3 p);
-  float rotation() const;
+  float rotation() const {
+    if (!cached_) Cache();
+    return worldRotation_;
+  }
   void SetRotation(float degrees);
   /// Product of the scales up the hierarchy.
-  Vec3 lossyScale() const;
+  Vec3 lossyScale() const {
+    if (!cached_) Cache();
+    return worldScale_;
+  }
+  /// Changes whenever the world values may have changed (a reader that keeps
+  /// something computed from them compares it with the one it used).
+  unsigned long long poseStamp() const {
+    if (!cached_) Cache();
+    return poseStamp_;
+  }
 
   void Translate(Vec3 d) { SetPosition(position() + d); }
 
@@ -63,13 +78,32 @@ class Transform {
  private:
   friend class Entity;
   friend class Scene;
-  void Touch() { ++generation_; }
+  void Touch() {
+    ++generation_;
+    Invalidate();
+  }
+  // World values are kept once computed (sprites, bodies and behaviours read
+  // them many times a frame) until this transform or an ancestor changes.
+  // A transform holds them only while its parent does, so a change can stop
+  // at the first descendant that holds none.
+  void Invalidate() {
+    if (!cached_) return;
+    cached_ = false;
+    for (Transform* c : children_) c->Invalidate();
+  }
+  void Cache() const;
   Entity* owner_;
   Vec3 localPosition_{};
   float localRotation_ = 0;
   Vec3 localScale_{1, 1, 1};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  mutable bool cached_ = false;
+  mutable Vec3 worldPosition_{};
+  mutable float worldRotation_ = 0;
+  mutable Vec3 worldScale_{1, 1, 1};
+  mutable unsigned long long poseStamp_ = 0;
+  static inline unsigned long long poseStamps_ = 0;
   static inline unsigned long long generation_ = 0;
   static inline unsigned long long hierarchyGeneration_ = 0;
 };

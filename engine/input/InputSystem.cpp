@@ -27,7 +27,41 @@ InputSystem& InputSystem::Get() {
   return instance;
 }
 
-InputSystem::InputSystem() : bindings_(InputBindings::Defaults()) {}
+InputSystem::InputSystem() : bindings_(InputBindings::Defaults()) { Rebind(); }
+
+// ---------------------------------------------------------------- names
+
+InputSystem::NameId InputSystem::Resolve(std::string_view name) {
+  if (auto it = ids_.find(name); it != ids_.end()) return it->second;
+  const NameId id = static_cast<NameId>(slots_.size());
+  Slot& s = slots_.emplace_back();
+  s.name.assign(name);
+  if (auto b = bindings_.buttons.find(name); b != bindings_.buttons.end()) s.button = &b->second;
+  if (auto a = bindings_.axes.find(name); a != bindings_.axes.end()) s.axis = &a->second;
+  ids_.emplace(s.name, id);
+  return id;
+}
+
+const InputSystem::Slot* InputSystem::Find(std::string_view name) const {
+  auto it = ids_.find(name);
+  return it == ids_.end() ? nullptr : &slots_[static_cast<size_t>(it->second)];
+}
+
+void InputSystem::Rebind() {
+  for (Slot& s : slots_) {
+    auto b = bindings_.buttons.find(s.name);
+    s.button = b == bindings_.buttons.end() ? nullptr : &b->second;
+    auto a = bindings_.axes.find(s.name);
+    s.axis = a == bindings_.axes.end() ? nullptr : &a->second;
+  }
+  for (auto& [n, b] : bindings_.buttons) Resolve(n);
+  for (auto& [n, a] : bindings_.axes) Resolve(n);
+}
+
+void InputSystem::SetBindings(InputBindings b) {
+  bindings_ = std::move(b);
+  Rebind();
+}
 
 // ---------------------------------------------------------------- bindings
 
@@ -58,7 +92,7 @@ bool InputSystem::LoadBindings(const std::string& dataFile, const std::string& u
     }
   }
   for (auto& e : errors) Log::Error(e + " (the default binding is kept)");
-  bindings_ = std::move(b);
+  SetBindings(std::move(b));
   return ok && errors.empty();
 }
 
@@ -164,10 +198,10 @@ float InputSystem::PadAxis(SDL_GameControllerAxis a) const {
   return best;
 }
 
-float InputSystem::ComputeAxis(const std::string& name) const {
+float InputSystem::ComputeAxis(const Slot& s) const {
   float value = 0.0f;
-  if (auto it = bindings_.axes.find(name); it != bindings_.axes.end()) {
-    const AxisBinding& a = it->second;
+  if (const AxisBinding* binding = s.axis) {
+    const AxisBinding& a = *binding;
     auto any = [this](const std::vector<SDL_Keycode>& ks) {
       return std::any_of(ks.begin(), ks.end(), [this](SDL_Keycode k) { return KeyHeld(k); });
     };
@@ -184,67 +218,62 @@ float InputSystem::ComputeAxis(const std::string& name) const {
       value += a.invert ? -stick : stick;
     }
   }
-  if (auto it = injected_.find(name); it != injected_.end() && it->second.hasAxis) value += it->second.axis;
+  if (s.injected && s.inj.hasAxis) value += s.inj.axis;
   return std::clamp(value, -1.0f, 1.0f);
 }
 
-bool InputSystem::ComputeHeld(const std::string& name, bool& pressedSince) const {
+bool InputSystem::ComputeHeld(const Slot& s, bool& pressedSince) const {
   bool held = false;
   pressedSince = false;
-  if (auto it = bindings_.buttons.find(name); it != bindings_.buttons.end()) {
-    for (SDL_Keycode k : it->second.keys) {
+  if (const ButtonBinding* binding = s.button) {
+    for (SDL_Keycode k : binding->keys) {
       held |= KeyHeld(k);
       pressedSince |= keysPressedSince_.count(k) > 0;
     }
-    for (SDL_GameControllerButton b : it->second.pad) {
+    for (SDL_GameControllerButton b : binding->pad) {
       held |= PadButtonHeld(b);
       // Includes pads unplugged since the press: their tap is still seen.
       for (auto& [id, button] : padPressedSince_) pressedSince |= button == b;
     }
   }
-  if (auto it = injected_.find(name); it != injected_.end()) {
-    held |= it->second.held;
-    pressedSince |= it->second.pressedSince;
+  if (s.injected) {
+    held |= s.inj.held;
+    pressedSince |= s.inj.pressedSince;
   }
   return held;
 }
 
 void InputSystem::BeginFrame(bool suspended) {
-  // Buttons: every bound name and every injected one gets a state, kept from
-  // then on (so a name that stops being bound still reports its release).
-  for (auto& [n, b] : bindings_.buttons) buttons_.try_emplace(n);
-  for (auto& [n, inj] : injected_) buttons_.try_emplace(n);
-  for (auto& [n, s] : buttons_) {
-    bool pressedSince = false;
-    const bool held = ComputeHeld(n, pressedSince);
-    const bool prev = s.held;
-    if (suspended) {
-      s = ButtonState{};
-    } else if (suspendedLast_) {
-      // Read as things are now: nothing pressed or let go under the card counts.
-      s.held = held;
-      s.down = s.up = false;
-    } else {
-      s.held = held;
-      s.down = !prev && (held || pressedSince);
-      s.up = (prev && !held) || (!prev && pressedSince && !held);
+  for (Slot& slot : slots_) {
+    // Buttons: every bound name and every injected one gets a state, kept from
+    // then on (so a name that stops being bound still reports its release).
+    if (slot.button || slot.injected) slot.hasState = true;
+    if (slot.hasState) {
+      ButtonState& s = slot.state;
+      bool pressedSince = false;
+      const bool held = ComputeHeld(slot, pressedSince);
+      const bool prev = s.held;
+      if (suspended) {
+        s = ButtonState{};
+      } else if (suspendedLast_) {
+        // Read as things are now: nothing pressed or let go under the card counts.
+        s.held = held;
+        s.down = s.up = false;
+      } else {
+        s.held = held;
+        s.down = !prev && (held || pressedSince);
+        s.up = (prev && !held) || (!prev && pressedSince && !held);
+      }
     }
+    // Axes: a name neither bound nor injected with a value has none.
+    slot.hasAxis = slot.axis || (slot.injected && slot.inj.hasAxis);
+    slot.axisValue = slot.hasAxis && !suspended ? ComputeAxis(slot) : 0.0f;
+    slot.inj.pressedSince = false;
   }
-  // Axes: updated in place (no allocation once every name has its entry); a
-  // name neither bound nor injected any more is dropped.
-  for (auto it = axes_.begin(); it != axes_.end();) {
-    auto inj = injected_.find(it->first);
-    if (bindings_.axes.count(it->first) || (inj != injected_.end() && inj->second.hasAxis)) ++it;
-    else it = axes_.erase(it);
-  }
-  for (auto& [n, a] : bindings_.axes) axes_[n] = suspended ? 0.0f : ComputeAxis(n);
-  for (auto& [n, inj] : injected_)
-    if (inj.hasAxis) axes_[n] = suspended ? 0.0f : ComputeAxis(n);
   suspendedLast_ = suspended;
 
   keysPressedSince_.clear();
   padPressedSince_.clear();
-  for (auto& [n, inj] : injected_) inj.pressedSince = false;
   VirtualInput::BeginFrame(suspended);
 }
 
@@ -262,9 +291,13 @@ void InputSystem::Reset() {
     }
   }
   padPressedSince_.clear();
-  injected_.clear();
-  buttons_.clear();
-  axes_.clear();
+  // The names stay (their ids are kept by readers); what they held goes.
+  for (Slot& slot : slots_) {
+    const std::string name = std::move(slot.name);
+    slot = Slot{};
+    slot.name = name;
+  }
+  Rebind();
   suspendedLast_ = false;
   warned_.clear();
   VirtualInput::Reset();
@@ -279,14 +312,18 @@ std::string InputSystem::SourceName(InputSource source, std::string_view name) {
 
 void InputSystem::SetAxis(InputSource source, std::string_view name, float value) {
   if (source == InputSource::Touch) return VirtualInput::SetAxis(name, value);
-  Injected& inj = injected_[SourceName(source, name)];
+  Slot& slot = slots_[static_cast<size_t>(Resolve(SourceName(source, name)))];
+  slot.injected = true;
+  Injected& inj = slot.inj;
   inj.hasAxis = true;
   inj.axis = std::clamp(value, -1.0f, 1.0f);
 }
 
 void InputSystem::SetButton(InputSource source, std::string_view name, bool held) {
   if (source == InputSource::Touch) return held ? VirtualInput::Press(name) : VirtualInput::Release(name);
-  Injected& inj = injected_[SourceName(source, name)];
+  Slot& slot = slots_[static_cast<size_t>(Resolve(SourceName(source, name)))];
+  slot.injected = true;
+  Injected& inj = slot.inj;
   if (held && !inj.held) inj.pressedSince = true;
   inj.held = held;
 }
@@ -294,36 +331,70 @@ void InputSystem::SetButton(InputSource source, std::string_view name, bool held
 // ---------------------------------------------------------------- reads
 
 void InputSystem::WarnUnknown(std::string_view name) const {
-  if (bindings_.buttons.count(name) || bindings_.axes.count(name) || injected_.count(name)) return;
+  if (const Slot* s = Find(name)) return WarnUnknown(*s);
   if (warned_.insert(std::string(name)).second)
     Log::Warningf("input: '{}' is not a configured axis or button (see data/input.json)", name);
 }
 
+void InputSystem::WarnUnknown(const Slot& s) const {
+  if (s.button || s.axis || s.injected) return;
+  if (warned_.insert(s.name).second)
+    Log::Warningf("input: '{}' is not a configured axis or button (see data/input.json)", s.name);
+}
+
 float InputSystem::AxisRaw(std::string_view name) const {
-  auto it = axes_.find(name);
-  if (it != axes_.end()) return it->second;
+  const Slot* s = Find(name);
+  if (s && s->hasAxis) return s->axisValue;
   WarnUnknown(name);
   return 0.0f;
 }
 
 bool InputSystem::Button(std::string_view name) const {
-  auto it = buttons_.find(name);
-  if (it != buttons_.end()) return it->second.held;
+  const Slot* s = Find(name);
+  if (s && s->hasState) return s->state.held;
   WarnUnknown(name);
   return false;
 }
 
 bool InputSystem::ButtonDown(std::string_view name) const {
-  auto it = buttons_.find(name);
-  if (it != buttons_.end()) return it->second.down;
+  const Slot* s = Find(name);
+  if (s && s->hasState) return s->state.down;
   WarnUnknown(name);
   return false;
 }
 
 bool InputSystem::ButtonUp(std::string_view name) const {
-  auto it = buttons_.find(name);
-  if (it != buttons_.end()) return it->second.up;
+  const Slot* s = Find(name);
+  if (s && s->hasState) return s->state.up;
   WarnUnknown(name);
+  return false;
+}
+
+float InputSystem::AxisRaw(NameId id) const {
+  const Slot& s = slots_.at(static_cast<size_t>(id));
+  if (s.hasAxis) return s.axisValue;
+  WarnUnknown(s);
+  return 0.0f;
+}
+
+bool InputSystem::Button(NameId id) const {
+  const Slot& s = slots_.at(static_cast<size_t>(id));
+  if (s.hasState) return s.state.held;
+  WarnUnknown(s);
+  return false;
+}
+
+bool InputSystem::ButtonDown(NameId id) const {
+  const Slot& s = slots_.at(static_cast<size_t>(id));
+  if (s.hasState) return s.state.down;
+  WarnUnknown(s);
+  return false;
+}
+
+bool InputSystem::ButtonUp(NameId id) const {
+  const Slot& s = slots_.at(static_cast<size_t>(id));
+  if (s.hasState) return s.state.up;
+  WarnUnknown(s);
   return false;
 }
 

@@ -39,7 +39,7 @@ class InputSystem {
   /// LoadBindings(Assets::Path("input.json"), <user configuration folder>/input.json).
   bool LoadConfiguredBindings();
   const InputBindings& bindings() const { return bindings_; }
-  void SetBindings(InputBindings b) { bindings_ = std::move(b); }
+  void SetBindings(InputBindings b);
 
   /// Starts SDL's game-controller support and opens the pads already plugged
   /// in; later ones are opened as their SDL_CONTROLLERDEVICEADDED arrives.
@@ -77,6 +77,16 @@ class InputSystem {
   /// The name a source answers under ("Jump" → "JumpX360" for the pad).
   static std::string SourceName(InputSource source, std::string_view name);
 
+  // ---- Reads by resolved name: a name looked up once, then read by index
+  // (the string reads above do the same lookup each time). An id stays valid
+  // for the whole run, across Reset and new bindings. ----
+  using NameId = int;
+  NameId Resolve(std::string_view name);
+  float AxisRaw(NameId id) const;
+  bool Button(NameId id) const;
+  bool ButtonDown(NameId id) const;
+  bool ButtonUp(NameId id) const;
+
  private:
   InputSystem();
   struct Pad {
@@ -93,21 +103,42 @@ class InputSystem {
     bool hasAxis = false;
     float axis = 0;
   };
+  // Everything known about one configured or injected name. Slots are never
+  // removed (Reset clears them), so their indices are the names' ids.
+  struct Slot {
+    std::string name;
+    const ButtonBinding* button = nullptr;  // its entry in bindings_.buttons
+    const AxisBinding* axis = nullptr;      // its entry in bindings_.axes
+    bool injected = false;                  // set by a script or a test since the last Reset
+    Injected inj;
+    bool hasState = false;  // has a button state: bound or injected once, kept from then on
+    ButtonState state;
+    bool hasAxis = false;   // bound as an axis or injected with a value
+    float axisValue = 0;
+  };
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
   bool KeyHeld(SDL_Keycode k) const { return keys_.count(k) > 0; }
   bool PadButtonHeld(SDL_GameControllerButton b) const;
   float PadAxis(SDL_GameControllerAxis a) const;
-  float ComputeAxis(const std::string& name) const;
-  bool ComputeHeld(const std::string& name, bool& pressedSince) const;
+  float ComputeAxis(const Slot& s) const;
+  bool ComputeHeld(const Slot& s, bool& pressedSince) const;
+  const Slot* Find(std::string_view name) const;
+  /// Points every slot at its bindings (after the bindings changed) and gives
+  /// every bound name a slot.
+  void Rebind();
   void WarnUnknown(std::string_view name) const;
+  void WarnUnknown(const Slot& s) const;
 
   InputBindings bindings_;
   std::set<SDL_Keycode> keys_;
   std::set<SDL_Keycode> keysPressedSince_;
   std::map<SDL_JoystickID, Pad> pads_;
   std::set<std::pair<SDL_JoystickID, int>> padPressedSince_;
-  std::map<std::string, Injected, std::less<>> injected_;
-  std::map<std::string, ButtonState, std::less<>> buttons_;
-  std::map<std::string, float, std::less<>> axes_;
+  std::vector<Slot> slots_;
+  std::unordered_map<std::string, NameId, NameHash, std::equal_to<>> ids_;
   bool suspendedLast_ = false;
   mutable std::set<std::string, std::less<>> warned_;
 };

@@ -89,6 +89,7 @@ class Collider : public Component {
   bool sizeWarned_ = false;
   PoseStamp shapeStamp_;            // the chain below the body, and the scales above
   PoseStamp ownStamp_;              // the pose of the own static body
+  unsigned long long syncedPose_ = 0;  // the transform's pose stamp when the stamp last matched
   // Report receivers (behaviours of the collider's entity and of its body's entity).
   std::vector<Behaviour*> receivers_;
   unsigned long long receiversGen_ = ~0ull;

@@ -426,9 +426,17 @@ void PhysicsSystem::SyncCollider(Collider& c, bool moved) {
   PoseStamp& stamp = rb ? c.shapeStamp_ : c.ownStamp_;
   PoseStamp::Result check = PoseStamp::Result::Same;
   if (moved || !c.fixture_) {
-    bool active = false;
-    check = stamp.Check(t, &active);
-    c.active_ = active;
+    // Most colliders of a level never move: while the world pose of their
+    // transform is the one last synchronised, the chain has not changed.
+    const unsigned long long pose = t.poseStamp();
+    if (c.fixture_ && stamp.valid() && pose == c.syncedPose_) {
+      c.active_ = e.activeInHierarchy();
+    } else {
+      bool active = false;
+      check = stamp.Check(t, &active);
+      c.active_ = active;
+      c.syncedPose_ = check == PoseStamp::Result::Same ? pose : 0;
+    }
   }
   if (!c.enabled || !c.active_) {
     DestroyFixture(c);
@@ -519,6 +527,7 @@ void PhysicsSystem::SyncCollider(Collider& c, bool moved) {
   c.builtOffset_ = c.offset;
   c.builtSize_ = size;
   stamp.Record(t, rb ? bodyT : nullptr);
+  c.syncedPose_ = t.poseStamp();
   if (shapeSame) {
     if (c.friction != c.builtFriction_) c.fixture_->SetFriction(std::max(0.0f, c.friction));
     if (c.bounciness != c.builtBounciness_) c.fixture_->SetRestitution(std::max(0.0f, c.bounciness));

@@ -7,14 +7,10 @@ bool SpriteRef::Resolve(std::string& error) {
   return SpriteSheets::Find(key, &error) != nullptr;
 }
 
-const SpriteFrame* SpriteRef::get() const {
-  if (key.empty()) return nullptr;
-  // Animators swap keys every few frames; the cache makes the common case a compare.
-  if (key != cachedKey_ || cachedGeneration_ != SpriteSheets::generation()) {
-    cachedKey_ = key;
-    cachedGeneration_ = SpriteSheets::generation();
-    cached_ = SpriteSheets::Find(key);
-  }
+const SpriteFrame* SpriteRef::Lookup() const {
+  cachedKey_ = key;
+  cachedGeneration_ = SpriteSheets::generation();
+  cached_ = SpriteSheets::Find(key);
   return cached_;
 }
 

@@ -21,9 +21,15 @@ class SpriteRef final : public AssetHandle {
   /// Checks that the sheet and the frame exist.
   bool Resolve(std::string& error) override;
   /// The frame, or nullptr when the key is empty or names nothing.
-  const SpriteFrame* get() const;
+  const SpriteFrame* get() const {
+    // Animators swap keys every few frames; the cache makes the common case a compare.
+    if (key.empty()) return nullptr;
+    if (cachedGeneration_ == SpriteSheets::generation() && key == cachedKey_) return cached_;
+    return Lookup();
+  }
 
  private:
+  const SpriteFrame* Lookup() const;
   mutable std::string cachedKey_;
   mutable const SpriteFrame* cached_ = nullptr;
   mutable unsigned cachedGeneration_ = 0;

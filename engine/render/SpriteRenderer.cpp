@@ -14,8 +14,29 @@ Vec2 SpriteRenderer::size() const {
 
 void SpriteRenderer::WorldBounds(Vec2& min, Vec2& max) const {
   const Transform& t = transform();
+  const unsigned long long pose = t.poseStamp();
+  const SpriteFrame* f = sprite.get();
+  const unsigned sheets = SpriteSheets::generation();
+  if (pose == boundsPose_ && f == boundsFrame_ && sheets == boundsSheets_ && drawSize.x == boundsDrawSize_.x &&
+      drawSize.y == boundsDrawSize_.y && flipX == boundsFlipX_ && flipY == boundsFlipY_) {
+    min = boundsMin_;
+    max = boundsMax_;
+    return;
+  }
+  Compute(min, max);
+  boundsPose_ = pose;
+  boundsFrame_ = f;
+  boundsSheets_ = sheets;
+  boundsDrawSize_ = drawSize;
+  boundsFlipX_ = flipX;
+  boundsFlipY_ = flipY;
+  boundsMin_ = min;
+  boundsMax_ = max;
+}
+
+void SpriteRenderer::Compute(Vec2& min, Vec2& max) const {
+  const Transform& t = transform();
   Vec3 p = t.position(), s = t.lossyScale();
-  // Asked for every sprite every frame: the frame is looked up once.
   const SpriteFrame* f = sprite.get();
   Vec2 sz = (drawSize.x > 0 && drawSize.y > 0) ? drawSize : f ? f->worldSize() : Vec2{1, 1};
   float w = sz.x * std::fabs(s.x), h = sz.y * std::fabs(s.y);
@@ -32,8 +53,10 @@ void SpriteRenderer::WorldBounds(Vec2& min, Vec2& max) const {
   Vec2 corners[4] = {{-px * w, -py * h}, {(1 - px) * w, -py * h}, {-px * w, (1 - py) * h}, {(1 - px) * w, (1 - py) * h}};
   min = {1e30f, 1e30f};
   max = {-1e30f, -1e30f};
+  // As math::Rotate turns each corner, with the angle's sine and cosine found once.
+  const float rad = rot * math::DEG2RAD, cs = std::cos(rad), sn = std::sin(rad);
   for (Vec2 c : corners) {
-    Vec2 r = math::Rotate(c, rot);
+    const Vec2 r{c.x * cs - c.y * sn, c.x * sn + c.y * cs};
     min.x = std::min(min.x, p.x + r.x);
     min.y = std::min(min.y, p.y + r.y);
     max.x = std::max(max.x, p.x + r.x);

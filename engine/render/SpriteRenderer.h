@@ -46,7 +46,16 @@ class SpriteRenderer : public Component {
 
  private:
   friend class RenderSystem;
+  void Compute(Vec2& min, Vec2& max) const;
   bool visible_ = false;
+  // The last bounds, and what they were computed from: the visibility pass
+  // asks for every sprite every frame, and most have not moved or changed.
+  mutable unsigned long long boundsPose_ = 0;
+  mutable const SpriteFrame* boundsFrame_ = nullptr;
+  mutable unsigned boundsSheets_ = 0;
+  mutable Vec2 boundsDrawSize_{};
+  mutable bool boundsFlipX_ = false, boundsFlipY_ = false;
+  mutable Vec2 boundsMin_{}, boundsMax_{};
 };
 
 }  // namespace engine

@@ -19,7 +19,6 @@ struct Slot {
 
 struct Store {
   std::unordered_map<std::string, Slot> sheets;
-  unsigned generation = 0;
 };
 
 Store& S() {
@@ -127,10 +126,6 @@ std::unique_ptr<SpriteSheet> SpriteSheets::Parse(const std::string& name, std::s
   return sheet;
 }
 
-Vec2 SpriteFrame::worldSize() const {
-  float ppu = sheet ? sheet->pixelsPerUnit : 16.0f;
-  return {w / ppu, h / ppu};
-}
 
 const SpriteFrame* SpriteSheet::Find(std::string_view frame) const {
   auto it = frames.find(frame);
@@ -172,9 +167,7 @@ const SpriteFrame* SpriteSheets::Find(std::string_view key, std::string* error) 
 
 void SpriteSheets::Clear() {
   S().sheets.clear();
-  ++S().generation;
+  ++generation_;
 }
-
-unsigned SpriteSheets::generation() { return S().generation; }
 
 }  // namespace engine

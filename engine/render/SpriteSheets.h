@@ -26,7 +26,7 @@ struct SpriteFrame {
   Vec2 pivot{0.5f, 0.5f};          ///< from the bottom-left, 0..1
   const SpriteSheet* sheet = nullptr;
   /// Size in world units at scale 1.
-  Vec2 worldSize() const;
+  inline Vec2 worldSize() const;
 };
 
 class SpriteSheet {
@@ -53,7 +53,15 @@ class SpriteSheets {
   /// Forgets every sheet (after the data folder changed). Frame pointers die.
   static void Clear();
   /// Increases on every Clear(); cached frame pointers compare it.
-  static unsigned generation();
+  static unsigned generation() { return generation_; }
+
+ private:
+  static inline unsigned generation_ = 0;
 };
+
+inline Vec2 SpriteFrame::worldSize() const {
+  float ppu = sheet ? sheet->pixelsPerUnit : 16.0f;
+  return {w / ppu, h / ppu};
+}
 
 }  // namespace engine

@@ -20,8 +20,13 @@ void CheckpointFlag::Start() {
     return;
   }
   spawnPointIdx = spawnPoint->transform().GetSiblingIndex();
-  // The player starts from this checkpoint: nothing left to reach here.
-  if (StateManager::Instance && spawnPointIdx == StateManager::Instance->spawnPointIdx) scene().Destroy(&entity());
+  // The player starts from this checkpoint: nothing left to reach here. The
+  // flag stands where the player appears; it goes out of the physics world at
+  // once, so the first step does not push the player off its spawn point.
+  if (StateManager::Instance && spawnPointIdx == StateManager::Instance->spawnPointIdx) {
+    entity().SetActive(false);
+    scene().Destroy(&entity());
+  }
 }
 
 void CheckpointFlag::OnCollisionEnter(const engine::Collision& collision) {

@@ -29,13 +29,6 @@ namespace {
 
 const std::string SERVER_SCRIPT = std::string(UNDERFOOT_TEST_DIR) + "/e2e/fixtures/probe/https_server.py";
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream f(path);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
-
 // The server script as a child process, stopped when the test ends.
 class HttpsServer {
  public:
@@ -56,7 +49,7 @@ class HttpsServer {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (pid_ && std::chrono::steady_clock::now() < deadline) {
       if (std::filesystem::exists(dir_ + "/port")) {
-        port_ = std::atoi(ReadFile(dir_ + "/port").c_str());
+        port_ = std::atoi(test::ReadFile(dir_ + "/port").c_str());
         break;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -71,11 +64,11 @@ class HttpsServer {
     std::filesystem::remove_all(dir_, ec);
   }
   bool Ready() const { return port_ > 0; }
-  std::string Why() const { return "the test server did not start (needs python3 and openssl): " + ReadFile(dir_ + "/server.log"); }
+  std::string Why() const { return "the test server did not start (needs python3 and openssl): " + test::ReadFile(dir_ + "/server.log"); }
   std::string Host() const { return "127.0.0.1:" + std::to_string(port_); }
   std::string CertFile() const { return dir_ + "/cert.pem"; }
-  int Connections() const { return std::atoi(ReadFile(dir_ + "/connections").c_str()); }
-  std::string Requests() const { return ReadFile(dir_ + "/requests"); }
+  int Connections() const { return std::atoi(test::ReadFile(dir_ + "/connections").c_str()); }
+  std::string Requests() const { return test::ReadFile(dir_ + "/requests"); }
 
  private:
   std::string dir_;

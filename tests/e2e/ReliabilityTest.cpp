@@ -7,12 +7,10 @@
 
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -20,7 +18,6 @@
 
 #include "support/RunGame.h"
 
-extern char** environ;
 
 namespace {
 
@@ -106,21 +103,7 @@ TEST(ReliabilityRunTest, CheckDataReportsFilesAGameRunCouldNotUse) {
 
 // Starts the game without waiting for it.
 pid_t Spawn(const std::vector<std::string>& args, const std::string& outPath) {
-  std::vector<std::string> store = {UNDERFOOT_BINARY};
-  store.insert(store.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : store) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  setenv("SDL_VIDEODRIVER", "dummy", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
+  return test::SpawnGame(UNDERFOOT_BINARY, args, outPath);
 }
 
 // Waits up to `seconds` for the process; -1 when it is still running (then it is killed).

@@ -5,10 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <fcntl.h>
 
 #include <chrono>
 #include <cmath>
@@ -20,19 +18,11 @@
 
 #include "support/RunGame.h"
 
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
 
 size_t Count(const std::string& text, const std::string& what) {
   size_t n = 0;
@@ -69,7 +59,7 @@ struct ReloadRoom {
 
   // Replaces `from` by `to` in a file, as an editor saves it.
   static void Edit(const std::string& path, const std::string& from, const std::string& to) {
-    std::string text = ReadAll(path);
+    std::string text = test::ReadFile(path);
     const size_t at = text.find(from);
     ASSERT_NE(at, std::string::npos) << from << " not in " << path;
     text.replace(at, from.size(), to);
@@ -81,25 +71,13 @@ struct ReloadRoom {
   test::GameRun Play(const std::string& script, const std::vector<std::function<void()>>& edits,
                      std::vector<std::string> extra = {}) {
     test::WriteFile(dir + "/input.txt", script);
-    std::vector<std::string> args = {UNDERFOOT_BINARY, "--headless", "--reload", "--data", data, "--scene-file", map,
+    std::vector<std::string> args = {"--headless", "--reload", "--data", data, "--scene-file", map,
                                      "--frames", "200", "--prefs", prefs, "--trace", trace, "--input",
                                      dir + "/input.txt", "--dump-scene", dump};
     args.insert(args.end(), extra.begin(), extra.end());
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    pid_t pid = 0;
     test::GameRun run;
-    const bool spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    if (!spawned) {
+    const pid_t pid = test::SpawnGame(UNDERFOOT_BINARY, args, output);
+    if (pid <= 0) {
       ADD_FAILURE() << "cannot start " << UNDERFOOT_BINARY;
       return run;
     }
@@ -108,29 +86,25 @@ struct ReloadRoom {
     const std::string waiting = "waits for a change of the watched files";
     for (size_t i = 0; i < edits.size(); ++i) {
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-      while (Count(ReadAll(trace), waiting) <= i && std::chrono::steady_clock::now() < deadline &&
+      while (Count(test::ReadFile(trace), waiting) <= i && std::chrono::steady_clock::now() < deadline &&
              waitpid(pid, nullptr, WNOHANG) == 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      if (Count(ReadAll(trace), waiting) <= i) {
+      if (Count(test::ReadFile(trace), waiting) <= i) {
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
-        ADD_FAILURE() << "the run never waited for edit " << i + 1 << "\n" << ReadAll(output);
+        ADD_FAILURE() << "the run never waited for edit " << i + 1 << "\n" << test::ReadFile(output);
         return run;
       }
       edits[i]();
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.output = ReadAll(output);
-    std::ifstream t(trace);
-    for (std::string line; std::getline(t, line);)
-      if (!line.empty()) run.trace.push_back(json::parse(line, nullptr, false));
+    run.exitCode = test::WaitGame(pid);
+    run.output = test::ReadFile(output);
+    run.trace = test::ReadTrace(trace);
     return run;
   }
 
   json Entity(const std::string& path) const {
-    json dumped = json::parse(ReadAll(dump), nullptr, false);
+    json dumped = json::parse(test::ReadFile(dump), nullptr, false);
     std::function<json(const json&)> find = [&](const json& list) -> json {
       for (const json& e : list) {
         if (e.value("path", "") == path) return e;
@@ -194,7 +168,7 @@ TEST(ReloadRun, AWallWhereThePlayerStandsSendsItToTheSpawnPoint) {
   ReloadRoom room;
   // Column 7, rows 10 to 12 of the ground layer: where the player stopped.
   auto wall = [&] {
-    std::string text = ReadAll(room.map);
+    std::string text = test::ReadFile(room.map);
     size_t at = text.find("<data encoding=\"csv\">\n") + 22;
     for (int row = 0; row < 13; ++row) {
       if (row >= 10) text[at + 7 * 2] = '4';

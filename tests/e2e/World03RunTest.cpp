@@ -68,7 +68,7 @@ TEST(World03RunTest, EachBonusPipeLeadsIntoItsRoomAndBackOutAtTheCheckpointBefor
       }
     }
     ASSERT_FALSE(back.is_null()) << "the bonus room's exit pipe does not lead back into " << t.section;
-    EXPECT_NEAR(back["x"].get<float>(), t.checkpointX, 1.0f);
+    EXPECT_NEAR(back["x"].get<float>(), t.checkpointX, 0.05f);
     EXPECT_NEAR(back["y"].get<float>(), 5.5f, 0.5f) << "on the ground by the checkpoint";
   }
 }

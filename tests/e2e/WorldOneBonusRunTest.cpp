@@ -39,7 +39,7 @@ TEST(WorldOneBonusRunTest, TheLastSectionsPipeLeadsIntoTheSecondBonusRoomAndBack
   // The room opens at its own entry; the way back at the section's checkpoint 1 (x 64), just before
   // the pipe (66 to 68), not at the section's start.
   EXPECT_NEAR(firstPlayer("World 01 Bonus 2", frames[1])["x"].get<float>(), 3.0f, 0.01f);
-  EXPECT_NEAR(firstPlayer("World 01-3", frames[2])["x"].get<float>(), 64.0f, 0.6f);
+  EXPECT_NEAR(firstPlayer("World 01-3", frames[2])["x"].get<float>(), 64.0f, 0.05f);
   for (auto& s : r.Steps()) ASSERT_FALSE(s.contains("level") && s["level"]["dying"].get<bool>()) << s.dump();
 
   GameRun dump = test::RunGame({"--prefs-dump", "--prefs", run.prefs});

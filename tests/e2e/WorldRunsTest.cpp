@@ -57,38 +57,28 @@ std::vector<Section> WorldSections() {
   return out;
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-/// The frame of the last command of an input script (0 when it has none).
-long long LastCommandFrame(const std::string& script) {
-  long long last = 0;
+/// Commands that let go of whatever `script` still holds at its end (buttons
+/// held and never released, axes left off zero), at `frame`: a player who has
+/// finished a section lets go before playing the next one.
+std::string LetGo(const std::string& script, long long frame) {
+  std::vector<std::string> held, axes;
   std::istringstream lines(script);
   for (std::string line; std::getline(lines, line);) {
     std::istringstream words(line);
-    long long frame = 0;
-    if (words >> frame) last = std::max(last, frame);
+    long long f = 0;
+    std::string verb, name, value;
+    if (!(words >> f >> verb >> name)) continue;
+    if (verb == "hold" && std::find(held.begin(), held.end(), name) == held.end()) held.push_back(name);
+    if (verb == "release") held.erase(std::remove(held.begin(), held.end(), name), held.end());
+    if (verb == "axis" && words >> value) {
+      axes.erase(std::remove(axes.begin(), axes.end(), name), axes.end());
+      if (std::stod(value) != 0) axes.push_back(name);
+    }
   }
-  return last;
-}
-
-/// The script with every command's frame moved on by `offset` frames.
-std::string Shifted(const std::string& script, long long offset) {
-  std::ostringstream out;
-  std::istringstream lines(script);
-  for (std::string line; std::getline(lines, line);) {
-    std::istringstream words(line);
-    long long frame = 0;
-    if (!(words >> frame)) continue;  // comments and blank lines
-    std::string rest;
-    std::getline(words, rest);
-    out << frame + offset << rest << "\n";
-  }
-  return out.str();
+  std::string out;
+  for (const std::string& b : held) out += std::to_string(frame) + " release " + b + "\n";
+  for (const std::string& a : axes) out += std::to_string(frame) + " axis " + a + " 0\n";
+  return out;
 }
 
 /// What a run of `section` did: its hand-over or why it has none.
@@ -147,7 +137,7 @@ struct Session {
 
   /// Replays `runFile` in the section started as the menu's play button would.
   Outcome Replay(const std::string& section, const std::string& runFile, std::vector<std::string> start) {
-    const long long frames = LastCommandFrame(ReadFile(runFile)) + HAND_OVER_FRAMES;
+    const long long frames = test::LastCommandFrame(test::ReadFile(runFile)) + HAND_OVER_FRAMES;
     std::vector<std::string> args = {"--headless", "--no-adverts", "--frames", std::to_string(frames), "--prefs",
                                      prefs,        "--trace",      trace,      "--input",  runFile};
     args.insert(args.end(), start.begin(), start.end());
@@ -196,7 +186,7 @@ TEST(WorldRunsTest, AWindowSessionsRecordingReplaysHeadlessFrameForFrame) {
   const std::string cmd = "timeout 60 xvfb-run -a '" + FIXTURES + "record_session.sh' '" UNDERFOOT_BINARY "' '" + recording +
                           "' '" + windowTrace + "' '" + run.dir + "/window.sqlite3' >/dev/null 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
-  const std::string script = ReadFile(recording);
+  const std::string script = test::ReadFile(recording);
   ASSERT_NE(script.find("hold Jump"), std::string::npos) << script;
   ASSERT_NE(script.find("axis Horizontal 1"), std::string::npos) << script;
 
@@ -296,14 +286,15 @@ TEST(WorldRunsTest, EveryWorldPlayedFromTheMenuThroughItsSectionsIsCompleted) {
       test::WriteFile(file, script);
       seed(fresh);
       GameRun r = RunGame({"--headless", "--no-adverts", "--scene", "Main Menu", "--frames",
-                           std::to_string(LastCommandFrame(script) + HAND_OVER_FRAMES), "--prefs", fresh, "--trace",
+                           std::to_string(test::LastCommandFrame(script) + HAND_OVER_FRAMES), "--prefs", fresh, "--trace",
                            run.trace, "--input", file},
                           run.trace);
       ASSERT_EQ(r.exitCode, 0) << r.output;
       const long long chainedStep = firstStep(r, name);
       ASSERT_GE(chainedStep, 0) << "the run so far does not open " << name;
       ASSERT_GE(aloneStep, 0) << name << " started on its own runs no physics step";
-      script += Shifted(ReadFile(s.run()), chainedStep - aloneStep);
+      const long long offset = chainedStep - aloneStep;
+      script += LetGo(script, std::max(offset, test::LastCommandFrame(script) + 1)) + test::ShiftedScript(test::ReadFile(s.run()), offset);
     }
     const std::string file = run.dir + "/world.input";
     test::WriteFile(file, script);

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +29,18 @@ std::vector<nlohmann::json> GameRun::Events(const std::string& kind) const {
   return out;
 }
 
+std::vector<std::string> GameRun::SceneNames() const {
+  std::vector<std::string> names;
+  for (const auto& e : Events("scene")) names.push_back(e["name"]);
+  return names;
+}
+
+bool GameRun::Died() const {
+  for (const auto& j : trace)
+    if (!j.contains("event") && j.contains("level") && j["level"]["dying"].get<bool>()) return true;
+  return false;
+}
+
 std::string TempDir(const std::string& prefix) {
   std::string tmpl = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
   char* made = mkdtemp(tmpl.data());
@@ -39,13 +52,43 @@ void WriteFile(const std::string& path, const std::string& text) {
   f << text;
 }
 
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+long long LastCommandFrame(const std::string& script) {
+  long long last = 0;
+  std::istringstream lines(script);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    long long frame = 0;
+    if (words >> frame) last = std::max(last, frame);
+  }
+  return last;
+}
+
+std::string ShiftedScript(const std::string& script, long long offset) {
+  std::ostringstream out;
+  std::istringstream lines(script);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    long long frame = 0;
+    if (!(words >> frame)) continue;  // comments and blank lines
+    std::string rest;
+    std::getline(words, rest);
+    out << frame + offset << rest << "\n";
+  }
+  return out.str();
+}
+
 GameRun RunGame(const std::vector<std::string>& args, const std::string& tracePath) {
   return RunGameBinary(UNDERFOOT_BINARY, args, tracePath);
 }
 
-GameRun RunGameBinary(const std::string& binary, const std::vector<std::string>& args, const std::string& tracePath) {
-  GameRun run;
-  std::string outPath = TempDir("underfoot-run") + "/output.txt";
+pid_t SpawnGame(const std::string& binary, const std::vector<std::string>& args, const std::string& outPath) {
   std::vector<std::string> argvStore;
   argvStore.push_back(binary);
   for (auto& a : args) argvStore.push_back(a);
@@ -60,23 +103,33 @@ GameRun RunGameBinary(const std::string& binary, const std::vector<std::string>&
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
+  pid_t pid = -1;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
   posix_spawn_file_actions_destroy(&actions);
-  std::ifstream out(outPath);
-  std::stringstream ss;
-  ss << out.rdbuf();
-  run.output = ss.str();
-  if (!tracePath.empty()) {
-    std::ifstream t(tracePath);
-    std::string line;
-    while (std::getline(t, line))
-      if (!line.empty()) run.trace.push_back(nlohmann::json::parse(line, nullptr, false));
-  }
+  return pid;
+}
+
+int WaitGame(pid_t pid) {
+  int status = 0;
+  if (pid <= 0 || waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::vector<nlohmann::json> ReadTrace(const std::string& path) {
+  std::vector<nlohmann::json> trace;
+  std::ifstream t(path);
+  for (std::string line; std::getline(t, line);)
+    if (!line.empty()) trace.push_back(nlohmann::json::parse(line, nullptr, false));
+  return trace;
+}
+
+GameRun RunGameBinary(const std::string& binary, const std::vector<std::string>& args, const std::string& tracePath) {
+  GameRun run;
+  const std::string outPath = TempDir("underfoot-run") + "/output.txt";
+  const pid_t pid = SpawnGame(binary, args, outPath);
+  if (pid > 0) run.exitCode = WaitGame(pid);
+  run.output = ReadFile(outPath);
+  if (!tracePath.empty()) run.trace = ReadTrace(tracePath);
   return run;
 }
 

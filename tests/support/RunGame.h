@@ -1,6 +1,7 @@
 #pragma once
 // Runs the real `underfoot` binary (end-to-end tests) and reads its trace.
 #include <nlohmann/json.hpp>
+#include <sys/types.h>
 
 #include <string>
 #include <vector>
@@ -16,6 +17,10 @@ struct GameRun {
   std::vector<nlohmann::json> Steps() const;
   /// Event objects of one kind ("scene", "log", "paused", "resumed").
   std::vector<nlohmann::json> Events(const std::string& kind) const;
+  /// The names of the scenes the run opened, in order.
+  std::vector<std::string> SceneNames() const;
+  /// Whether any step shows the player dying.
+  bool Died() const;
 };
 
 /// A fresh temporary folder for one test (removed by the caller if wanted).
@@ -23,6 +28,16 @@ std::string TempDir(const std::string& prefix);
 
 /// Writes `text` to `path`.
 void WriteFile(const std::string& path, const std::string& text);
+
+/// The whole file (empty when it cannot be read).
+std::string ReadFile(const std::string& path);
+
+/// The frame of the last command of an input script (0 when it has none).
+long long LastCommandFrame(const std::string& script);
+
+/// An input script with every command's frame moved on by `offset` frames
+/// (comments and blank lines dropped).
+std::string ShiftedScript(const std::string& script, long long offset);
 
 /// Runs underfoot with the arguments (each passed as one argv entry, no shell)
 /// and, when `tracePath` is given, reads the trace it wrote.
@@ -42,6 +57,17 @@ struct GameSession {
     return RunGame(args, trace);
   }
 };
+
+/// Starts `binary` with the arguments (no shell), stdout and stderr into
+/// `outPath`, stdin from /dev/null, SDL on its dummy drivers; -1 when it cannot
+/// start. For runs a test watches or stops while they go on.
+pid_t SpawnGame(const std::string& binary, const std::vector<std::string>& args, const std::string& outPath);
+
+/// Waits for a started game: its exit code, 128 + the signal when one ended it.
+int WaitGame(pid_t pid);
+
+/// A JSON Lines trace as written by --trace.
+std::vector<nlohmann::json> ReadTrace(const std::string& path);
 
 /// The same with another copy of the binary (tests of where it looks for its data).
 GameRun RunGameBinary(const std::string& binary, const std::vector<std::string>& args,

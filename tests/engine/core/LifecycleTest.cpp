@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 
@@ -75,6 +76,42 @@ TEST_F(LifecycleTest, ExecutionOrderPutsLaterClassesAfterOthersWhateverTheirScen
   events.clear();
   rt.Frame(0.01f);
   EXPECT_EQ(events, (std::vector<std::string>{"early.Start", "late.Start", "early.Update", "late.Update"}));
+}
+
+// The scene calls only the frame hooks a registered class overrides, however
+// it overrides them (through a middle class, or privately), in the usual order.
+struct UpdateOnly : Behaviour {
+  void Update() override { g_events->push_back(entity().name() + ".Update"); }
+};
+struct ViaMiddle : UpdateOnly {};
+struct FixedOnly : Behaviour {
+  void FixedUpdate() override { g_events->push_back(entity().name() + ".FixedUpdate"); }
+};
+class PrivateHook : public Behaviour {
+  void FixedUpdate() override { g_events->push_back(entity().name() + ".FixedUpdate"); }
+};
+static_assert(Behaviour::HooksOf<Behaviour>() == 0);
+static_assert(Behaviour::HooksOf<UpdateOnly>() == Behaviour::UPDATE_HOOK);
+static_assert(Behaviour::HooksOf<ViaMiddle>() == Behaviour::UPDATE_HOOK);
+static_assert(Behaviour::HooksOf<FixedOnly>() == Behaviour::FIXED_UPDATE_HOOK);
+static_assert(Behaviour::HooksOf<PrivateHook>() == Behaviour::FIXED_UPDATE_HOOK, "an override it cannot see counts");
+
+TEST_F(LifecycleTest, OnlyTheFrameHooksAClassOverridesAreCalledInSceneOrder) {
+  auto& registry = ComponentRegistry::Instance();
+  registry.Register<UpdateOnly>("HookUpdateOnly");
+  registry.Register<ViaMiddle>("HookViaMiddle");
+  registry.Register<FixedOnly>("HookFixedOnly");
+  registry.Register<PrivateHook>("HookPrivate");
+  Scene& s = rt.scene();
+  s.CreateEntity("via").AddComponent<ViaMiddle>();
+  s.CreateEntity("fixed").AddComponent<FixedOnly>();
+  s.CreateEntity("private").AddComponent<PrivateHook>();
+  s.CreateEntity("rec").AddComponent<Recorder>().label = "rec";
+  s.Instantiate(*s.Find("via")).SetName("copy");
+  events.clear();
+  rt.Frame(0.02f);
+  EXPECT_EQ(events, (std::vector<std::string>{"rec.Start", "fixed.FixedUpdate", "private.FixedUpdate", "rec.FixedUpdate",
+                                              "via.Update", "rec.Update", "copy.Update"}));
 }
 
 TEST_F(LifecycleTest, InactiveEntitiesGetNoHooksUntilActivated) {
@@ -288,6 +325,27 @@ TEST_F(LifecycleTest, UnknownOrBrokenSceneLeavesTheGameWhereItWas) {
   EXPECT_TRUE(log.Contains(LogLevel::Error, "broken on purpose"));
   EXPECT_EQ(SceneManager::GetActiveSceneName(), "One");
   EXPECT_NE(rt.scene().Find("One Thing"), nullptr);
+}
+
+// A scene reached from another plays as it does started on its own: its first
+// frame at 60 frames a second runs no physics step whatever time the old scene
+// left over, and it draws the random numbers from the start of the sequence.
+TEST_F(LifecycleTest, ASceneReachedFromAnotherStartsAsItDoesOnItsOwn) {
+  CodeScenes src;
+  rt.scenes().SetSource(&src);
+  Random::Seed(7);
+  const float first = Random::Range(0.0f, 1.0f);
+  ASSERT_TRUE(rt.scenes().LoadNow("One"));
+  for (int i = 0; i < 5; ++i) rt.Frame(1.0f / 60.0f);  // 0.0833 s: four steps and 0.0033 left over
+  Random::Range(0.0f, 1.0f);
+  ASSERT_TRUE(SceneManager::LoadScene("Two"));
+  events.clear();
+  rt.Frame(1.0f / 60.0f);
+  EXPECT_EQ(events, (std::vector<std::string>{"One.OnDestroy", "Two.Awake", "Two.Start", "Two.Update"}));
+  EXPECT_EQ(Random::Range(0.0f, 1.0f), first);
+  events.clear();
+  rt.Frame(1.0f / 60.0f);
+  EXPECT_EQ(events, (std::vector<std::string>{"Two.FixedUpdate", "Two.Update"}));
 }
 
 }  // namespace

@@ -20,6 +20,46 @@ TEST(TransformTest, WorldValuesFollowTheParentChain) {
   EXPECT_EQ(child.transform().position(), (Vec3{0, 0, 0}));
 }
 
+// World values and activity are kept once read: every change above a
+// transform (however far up, or by a new parent) shows in what it reads next.
+TEST(TransformTest, KeptWorldValuesAndActivityFollowEveryChangeAbove) {
+  Runtime rt;
+  auto& root = rt.scene().CreateEntity("Root");
+  auto& mid = rt.scene().CreateEntity("Mid", &root.transform());
+  auto& leaf = rt.scene().CreateEntity("Leaf", &mid.transform());
+  auto& other = rt.scene().CreateEntity("Other");
+  leaf.transform().SetLocalPosition({1, 0, 0});
+  EXPECT_EQ(leaf.transform().position(), (Vec3{1, 0, 0}));
+  const auto stamp = leaf.transform().poseStamp();
+  EXPECT_EQ(leaf.transform().poseStamp(), stamp) << "nothing moved";
+
+  root.transform().SetPosition({10, 0, 0});  // two levels up
+  EXPECT_EQ(leaf.transform().position(), (Vec3{11, 0, 0}));
+  EXPECT_NE(leaf.transform().poseStamp(), stamp);
+  // Read only the root, then change the middle: the leaf still follows.
+  EXPECT_EQ(root.transform().position(), (Vec3{10, 0, 0}));
+  mid.transform().SetLocalScale({2, 2, 1});
+  mid.transform().SetLocalRotation(90);
+  EXPECT_EQ(leaf.transform().lossyScale(), (Vec3{2, 2, 1}));
+  EXPECT_EQ(leaf.transform().rotation(), 90.0f);
+  // TransformPoint walks the chain as it is now: the reference.
+  EXPECT_EQ(leaf.transform().position(), mid.transform().TransformPoint({1, 0, 0}));
+  EXPECT_EQ(leaf.transform().position(), (Vec3{10, 2, 0}));
+
+  other.transform().SetPosition({0, 5, 0});
+  mid.transform().SetParent(&other.transform(), false);
+  EXPECT_EQ(leaf.transform().rotation(), 90.0f);
+  EXPECT_EQ(leaf.transform().position(), mid.transform().TransformPoint({1, 0, 0}));
+
+  EXPECT_TRUE(leaf.activeInHierarchy());
+  other.SetActive(false);
+  EXPECT_FALSE(leaf.activeInHierarchy());
+  mid.transform().SetParent(&root.transform());
+  EXPECT_TRUE(leaf.activeInHierarchy());
+  Entity& copy = rt.scene().Instantiate(other);  // an inactive copy of an inactive tree
+  EXPECT_FALSE(copy.activeInHierarchy());
+}
+
 TEST(TransformTest, SetParentKeepsWorldPositionAndChildOrder) {
   Runtime rt;
   auto& a = rt.scene().CreateEntity("A");

@@ -212,6 +212,45 @@ TEST_F(InputTest, InjectionByLogicalNameAndReleaseWhileAnotherSourceHolds) {
   EXPECT_TRUE(Input::GetButton("SubmitX360"));
 }
 
+// A name resolved once reads what the name reads, and its id keeps naming it
+// after a reset and after the bindings are replaced (readers keep ids).
+TEST_F(InputTest, ResolvedNamesReadAsTheirNamesAcrossResetsAndNewBindings) {
+  InputSystem& in = InputSystem::Get();
+  const InputSystem::NameId jump = in.Resolve("Jump"), horizontal = in.Resolve("Horizontal");
+  const InputSystem::NameId typo = in.Resolve("Jmup");
+  EXPECT_EQ(in.Resolve("Jump"), jump);
+  Key(SDLK_SPACE, true);
+  Key(SDLK_RIGHT, true);
+  Frame();
+  EXPECT_TRUE(in.Button(jump));
+  EXPECT_TRUE(in.ButtonDown(jump));
+  EXPECT_EQ(in.AxisRaw(horizontal), 1.0f);
+  Key(SDLK_SPACE, false);
+  Frame();
+  EXPECT_TRUE(in.ButtonUp(jump));
+  EXPECT_EQ(in.ButtonUp(jump), Input::GetButtonUp("Jump"));
+
+  in.Reset();
+  Key(SDLK_SPACE, true);
+  Frame();
+  EXPECT_TRUE(in.Button(jump));
+  EXPECT_EQ(in.AxisRaw(horizontal), 0.0f) << "the reset let go of the held key";
+
+  // Rebound to another key: the id follows the name's new binding.
+  InputBindings b = in.bindings();
+  b.buttons["Jump"].keys = {SDLK_w};
+  in.SetBindings(std::move(b));
+  Frame();
+  EXPECT_FALSE(in.Button(jump));
+  Key(SDLK_w, true);
+  Frame();
+  EXPECT_TRUE(in.Button(jump));
+
+  LogCapture log;
+  EXPECT_FALSE(in.Button(typo));
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "'Jmup' is not a configured"));
+}
+
 TEST_F(InputTest, TouchShowsTheOnScreenControls) {
   // With no configuration loaded, the mode is "auto".
   EXPECT_FALSE(VirtualInput::Visible());

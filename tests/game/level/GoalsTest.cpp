@@ -134,7 +134,7 @@ TEST_F(CastleTest, TheNextSectionLoadsAfterTheFlagAndTheMusicWithLivesCarriedOn)
 }
 
 TEST_F(CastleTest, ACompletedWorldIsRecordedOnceAndNoLateDeathCounts) {
-  Castle& c = MakeCastle("World 02", true);  // a world the menu shows as coming soon
+  Castle& c = MakeCastle("World 09", true);  // a world whose scenes are not in the game
   ReleasePole();
   Reach(c);
   w_.Steps(45);
@@ -142,11 +142,11 @@ TEST_F(CastleTest, ACompletedWorldIsRecordedOnceAndNoLateDeathCounts) {
   ASSERT_TRUE(World().handedOver());
   World().PlayerRespawn();  // a late enemy contact during the music
   EXPECT_FALSE(World().respawning());
-  EXPECT_EQ(Prefs::GetInt("WorldReached"), 2);
+  EXPECT_EQ(Prefs::GetInt("WorldReached"), 9);
   EXPECT_EQ(Prefs::GetInt("World01HighestLives"), 3);
-  EXPECT_EQ(Prefs::GetInt("World02Lives"), 3);
-  EXPECT_FALSE(Prefs::HasKey("World02HighestLives")) << "the next world shows no best it never earned";
-  EXPECT_EQ(State().mainScene, "World 02");
+  EXPECT_EQ(Prefs::GetInt("World09Lives"), 3);
+  EXPECT_FALSE(Prefs::HasKey("World09HighestLives")) << "the next world shows no best it never earned";
+  EXPECT_EQ(State().mainScene, "World 09");
   // The flag was up after 40 steps; the panel comes after the music's 5.35 s.
   w_.harness().RunSeconds(5.1f);
   EXPECT_FALSE(World().completePanel->activeSelf());
