@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/App.h"
 #include "engine/app/EngineModule.h"
 #include "engine/app/ScriptedInput.h"
 #include "engine/app/Systems.h"
@@ -144,37 +145,7 @@ struct Level {
     in.SetButton(InputSource::Keyboard, "Submit", stopped);
   }
 
-  void Apply(const InputCommand& c) {
-    InputSystem& in = InputSystem::Get();
-    const InputSource src = c.source == InputCommand::Source::Pad     ? InputSource::Pad
-                            : c.source == InputCommand::Source::Touch ? InputSource::Touch
-                                                                      : InputSource::Keyboard;
-    switch (c.verb) {
-      case InputCommand::Verb::Axis: in.SetAxis(src, c.name, c.value); break;
-      case InputCommand::Verb::Hold: in.SetButton(src, c.name, true); break;
-      case InputCommand::Verb::Release: in.SetButton(src, c.name, false); break;
-      case InputCommand::Verb::Click:
-        if (Entity* e = rt->scene().Find(c.name)) UiSystem::Click(*e);
-        break;
-      case InputCommand::Verb::KeyDown:
-      case InputCommand::Verb::KeyUp:
-      case InputCommand::Verb::PadDown:
-      case InputCommand::Verb::PadUp: {
-        SDL_Event e;
-        std::memset(&e, 0, sizeof e);
-        if (c.verb == InputCommand::Verb::KeyDown || c.verb == InputCommand::Verb::KeyUp) {
-          e.type = c.verb == InputCommand::Verb::KeyDown ? SDL_KEYDOWN : SDL_KEYUP;
-          e.key.keysym.sym = static_cast<SDL_Keycode>(c.code);
-        } else {
-          e.type = c.verb == InputCommand::Verb::PadDown ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
-          e.cbutton.button = static_cast<Uint8>(c.code);
-        }
-        in.HandleSdlEvent(e);
-        break;
-      }
-      case InputCommand::Verb::Event: break;  // looking away: no window here
-    }
-  }
+  void Apply(const InputCommand& c) { ApplyInputCommand(c, rt->scene(), nullptr); }
 
   ~Level() {
     rt.reset();

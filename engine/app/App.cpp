@@ -48,72 +48,76 @@
 #include "engine/ui/UiSystem.h"
 
 namespace engine {
+
+void ApplyInputCommand(const InputCommand& command, Scene& scene, const std::function<void(LookAway)>& lookAway) {
+  const InputCommand* c = &command;
+  InputSource src = c->source == InputCommand::Source::Pad     ? InputSource::Pad
+                    : c->source == InputCommand::Source::Touch ? InputSource::Touch
+                                                               : InputSource::Keyboard;
+  switch (c->verb) {
+    case InputCommand::Verb::KeyDown:
+    case InputCommand::Verb::KeyUp:
+    case InputCommand::Verb::PadDown:
+    case InputCommand::Verb::PadUp: {
+      // As the window driver passes a device's event: a waiting capture
+      // sees it first, then the input sources.
+      SDL_Event e;
+      std::memset(&e, 0, sizeof e);
+      if (c->verb == InputCommand::Verb::KeyDown || c->verb == InputCommand::Verb::KeyUp) {
+        e.type = c->verb == InputCommand::Verb::KeyDown ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.sym = static_cast<SDL_Keycode>(c->code);
+      } else {
+        e.type = c->verb == InputCommand::Verb::PadDown ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+        e.cbutton.button = static_cast<Uint8>(c->code);
+      }
+      InputCapture::Offer(e);
+      InputSystem::Get().HandleSdlEvent(e);
+      break;
+    }
+    case InputCommand::Verb::Event: {
+      // The same path as the window's own event: built as SDL sends it.
+      SDL_Event e = LookAwayEvent(c->event);
+      if (auto kind = LookAwayFrom(e); kind && lookAway) lookAway(*kind);
+      break;
+    }
+    case InputCommand::Verb::Wait: break;  // the headless driver waits before the frame
+    case InputCommand::Verb::Axis: InputSystem::Get().SetAxis(src, c->name, c->value); break;
+    case InputCommand::Verb::Hold: InputSystem::Get().SetButton(src, c->name, true); break;
+    case InputCommand::Verb::Release: InputSystem::Get().SetButton(src, c->name, false); break;
+    case InputCommand::Verb::Click: {
+      // A touch on an advert card closes the card, as in the window. A
+      // video card has its own buttons: "Advert Card/Skip" skips it, any
+      // other click is its "close" button (taken only after the countdown).
+      if (auto* ads = Services::DesktopAds(); ads && ads->CardShowing()) {
+        if (ads->CardIsVideo() && c->name == "Advert Card/Skip") {
+          ads->SkipCard();
+          Log::Infof("input script line {}: the click on '{}' skipped the advert card", c->line, c->name);
+        } else if (ads->CardCountdown() > 0.0f) {
+          Log::Infof("input script line {}: the advert card offers no close button yet", c->line);
+        } else {
+          ads->CloseCard();
+          Log::Infof("input script line {}: the click on '{}' closed the advert card", c->line, c->name);
+        }
+        break;
+      }
+      Entity* e = scene.Find(c->name);
+      if (!e) {
+        Log::Warningf("input script line {}: no active entity '{}' to click", c->line, c->name);
+      } else if (!UiSystem::Click(*e)) {
+        Log::Warningf("input script line {}: '{}' is not an interactable button{}", c->line, c->name,
+                      RectTransform::IsShown(*e) ? "" : " (hidden: scale 0)");
+      }
+      break;
+    }
+  }
+}
+
 namespace {
 
 // Applies the script's commands of one frame to the input sources and the UI.
 void ApplyScript(const ScriptedInput& script, long long frame, Scene& scene,
                  const std::function<void(LookAway)>& lookAway) {
-  for (const InputCommand* c : script.CommandsAt(frame)) {
-    InputSource src = c->source == InputCommand::Source::Pad     ? InputSource::Pad
-                      : c->source == InputCommand::Source::Touch ? InputSource::Touch
-                                                                 : InputSource::Keyboard;
-    switch (c->verb) {
-      case InputCommand::Verb::KeyDown:
-      case InputCommand::Verb::KeyUp:
-      case InputCommand::Verb::PadDown:
-      case InputCommand::Verb::PadUp: {
-        // As the window driver passes a device's event: a waiting capture
-        // sees it first, then the input sources.
-        SDL_Event e;
-        std::memset(&e, 0, sizeof e);
-        if (c->verb == InputCommand::Verb::KeyDown || c->verb == InputCommand::Verb::KeyUp) {
-          e.type = c->verb == InputCommand::Verb::KeyDown ? SDL_KEYDOWN : SDL_KEYUP;
-          e.key.keysym.sym = static_cast<SDL_Keycode>(c->code);
-        } else {
-          e.type = c->verb == InputCommand::Verb::PadDown ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
-          e.cbutton.button = static_cast<Uint8>(c->code);
-        }
-        InputCapture::Offer(e);
-        InputSystem::Get().HandleSdlEvent(e);
-        break;
-      }
-      case InputCommand::Verb::Event: {
-        // The same path as the window's own event: built as SDL sends it.
-        SDL_Event e = LookAwayEvent(c->event);
-        if (auto kind = LookAwayFrom(e); kind && lookAway) lookAway(*kind);
-        break;
-      }
-      case InputCommand::Verb::Wait: break;  // the headless driver waits before the frame
-      case InputCommand::Verb::Axis: InputSystem::Get().SetAxis(src, c->name, c->value); break;
-      case InputCommand::Verb::Hold: InputSystem::Get().SetButton(src, c->name, true); break;
-      case InputCommand::Verb::Release: InputSystem::Get().SetButton(src, c->name, false); break;
-      case InputCommand::Verb::Click: {
-        // A touch on an advert card closes the card, as in the window. A
-        // video card has its own buttons: "Advert Card/Skip" skips it, any
-        // other click is its "close" button (taken only after the countdown).
-        if (auto* ads = Services::DesktopAds(); ads && ads->CardShowing()) {
-          if (ads->CardIsVideo() && c->name == "Advert Card/Skip") {
-            ads->SkipCard();
-            Log::Infof("input script line {}: the click on '{}' skipped the advert card", c->line, c->name);
-          } else if (ads->CardCountdown() > 0.0f) {
-            Log::Infof("input script line {}: the advert card offers no close button yet", c->line);
-          } else {
-            ads->CloseCard();
-            Log::Infof("input script line {}: the click on '{}' closed the advert card", c->line, c->name);
-          }
-          break;
-        }
-        Entity* e = scene.Find(c->name);
-        if (!e) {
-          Log::Warningf("input script line {}: no active entity '{}' to click", c->line, c->name);
-        } else if (!UiSystem::Click(*e)) {
-          Log::Warningf("input script line {}: '{}' is not an interactable button{}", c->line, c->name,
-                        RectTransform::IsShown(*e) ? "" : " (hidden: scale 0)");
-        }
-        break;
-      }
-    }
-  }
+  for (const InputCommand* c : script.CommandsAt(frame)) ApplyInputCommand(*c, scene, lookAway);
 }
 
 // Absolute, with symbolic links resolved where the path exists, so paths from

@@ -69,4 +69,11 @@ std::string FindDataDir(const std::string& given, std::string& how);
 /// Runs the app; returns the process exit code.
 int RunApp(const AppOptions& options);
 
+struct InputCommand;
+class Scene;
+/// Applies one input-script command as the drivers do: to the input sources,
+/// a device event to a waiting capture first, a click to the UI (or to an
+/// advert card that shows), a look-away to `lookAway`.
+void ApplyInputCommand(const InputCommand& command, Scene& scene, const std::function<void(LookAway)>& lookAway);
+
 }  // namespace engine
