@@ -24,11 +24,6 @@ class BossMovement;
 
 class Boss : public Enemy {
  public:
-  template <class V>
-  void Fields(V& v) {
-    Enemy::Fields(v);
-  }
-
   void Awake() override;
   void Start() override;
   void OnCollisionEnter(const engine::Collision& collision) override { ContactCheck(collision); }

@@ -14,11 +14,6 @@ namespace game {
 
 class CatThwomp : public Enemy {
  public:
-  template <class V>
-  void Fields(V& v) {
-    Enemy::Fields(v);
-  }
-
   void Awake() override;
   void Start() override;
   void OnTriggerEnter(engine::Collider& other) override;

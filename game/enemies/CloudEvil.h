@@ -6,12 +6,6 @@
 
 namespace game {
 
-class CloudEvil : public DisguisedEnemy {
- public:
-  template <class V>
-  void Fields(V& v) {
-    DisguisedEnemy::Fields(v);
-  }
-};
+class CloudEvil : public DisguisedEnemy {};
 
 }  // namespace game

@@ -9,11 +9,6 @@ class Fireball : public PlatformExpiring {
  public:
   Fireball() : PlatformExpiring(BURN_OUT_DELAY) {}
 
-  template <class V>
-  void Fields(V& v) {
-    PlatformExpiring::Fields(v);
-  }
-
  private:
   static constexpr float BURN_OUT_DELAY = 0.25f;
 };

@@ -7,12 +7,6 @@
 
 namespace game {
 
-class Ghost : public StompableGhost {
- public:
-  template <class V>
-  void Fields(V& v) {
-    StompableGhost::Fields(v);
-  }
-};
+class Ghost : public StompableGhost {};
 
 }  // namespace game

@@ -9,11 +9,6 @@ class LavaBubble : public PlatformExpiring {
  public:
   LavaBubble() : PlatformExpiring(COOL_DELAY) {}
 
-  template <class V>
-  void Fields(V& v) {
-    PlatformExpiring::Fields(v);
-  }
-
  private:
   static constexpr float COOL_DELAY = 0.15f;
 };

@@ -8,11 +8,6 @@ namespace game {
 
 class PlatformExpiring : public Enemy {
  public:
-  template <class V>
-  void Fields(V& v) {
-    Enemy::Fields(v);
-  }
-
   void OnCollisionEnter(const engine::Collision& collision) override;
 
  protected:

@@ -6,12 +6,6 @@
 
 namespace game {
 
-class RocketGhost : public StompableGhost {
- public:
-  template <class V>
-  void Fields(V& v) {
-    StompableGhost::Fields(v);
-  }
-};
+class RocketGhost : public StompableGhost {};
 
 }  // namespace game

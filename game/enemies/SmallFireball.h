@@ -5,12 +5,6 @@
 
 namespace game {
 
-class SmallFireball : public Enemy {
- public:
-  template <class V>
-  void Fields(V& v) {
-    Enemy::Fields(v);
-  }
-};
+class SmallFireball : public Enemy {};
 
 }  // namespace game

@@ -6,12 +6,6 @@
 
 namespace game {
 
-class StarmanTroll : public DisguisedEnemy {
- public:
-  template <class V>
-  void Fields(V& v) {
-    DisguisedEnemy::Fields(v);
-  }
-};
+class StarmanTroll : public DisguisedEnemy {};
 
 }  // namespace game

@@ -14,11 +14,6 @@ namespace game {
 
 class StompableGhost : public Enemy {
  public:
-  template <class V>
-  void Fields(V& v) {
-    Enemy::Fields(v);
-  }
-
   void Awake() override;
   void OnCollisionEnter(const engine::Collision& collision) override;
 

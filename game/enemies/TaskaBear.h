@@ -6,12 +6,6 @@
 
 namespace game {
 
-class TaskaBear : public Enemy {
- public:
-  template <class V>
-  void Fields(V& v) {
-    Enemy::Fields(v);
-  }
-};
+class TaskaBear : public Enemy {};
 
 }  // namespace game

@@ -10,10 +10,6 @@ class GroundFallingTrap : public FallsWhenStoodOn {
  public:
   GroundFallingTrap() : FallsWhenStoodOn("GroundFallingTrap") {}
 
-  template <class V>
-  void Fields(V& v) {
-    FallsWhenStoodOn::Fields(v);
-  }
 };
 
 }  // namespace game

@@ -10,10 +10,6 @@ class PlatformFallingTrap : public FallsWhenStoodOn {
  public:
   PlatformFallingTrap() : FallsWhenStoodOn("PlatformFallingTrap") {}
 
-  template <class V>
-  void Fields(V& v) {
-    FallsWhenStoodOn::Fields(v);
-  }
 };
 
 }  // namespace game
