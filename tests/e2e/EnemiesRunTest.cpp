@@ -48,9 +48,7 @@ struct EnemyRun {
     return run;
   }
   int Lives(const std::string& key = "World08Lives") {
-    GameRun r = test::RunGame({"--prefs-dump", "--prefs", prefs});
-    auto start = r.output.find('{');
-    json p = json::parse(r.output.substr(start == std::string::npos ? 0 : start), nullptr, false);
+    json p = test::PrefsDump(prefs);
     return p.contains(key) ? p[key].get<int>() : -100;
   }
   /// The first step at or after `from` for which `pred` holds.

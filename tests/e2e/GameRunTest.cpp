@@ -24,20 +24,7 @@ namespace {
 
 const std::string PIT_LEVEL = std::string(UNDERFOOT_TEST_DIR) + "/e2e/fixtures/pit.tmx";
 
-struct GameSession : test::GameSession {
-  json Prefs() {
-    GameRun r = RunGame({"--prefs-dump", "--prefs", prefs});
-    EXPECT_EQ(r.exitCode, 0) << r.output;
-    auto start = r.output.find('{');
-    return json::parse(r.output.substr(start == std::string::npos ? 0 : start), nullptr, false);
-  }
-};
-
-std::vector<std::string> SceneNames(const GameRun& r) {
-  std::vector<std::string> names;
-  for (auto& e : r.Events("scene")) names.push_back(e["name"]);
-  return names;
-}
+using test::GameSession;
 
 TEST(GameRunTest, SandboxRunAndJumpShowInTheTrace) {
   GameSession run;
@@ -46,7 +33,7 @@ TEST(GameRunTest, SandboxRunAndJumpShowInTheTrace) {
                        "120 hold Jump\n"
                        "150 release Jump\n");
   ASSERT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_EQ(SceneNames(r), std::vector<std::string>{"Sandbox"});
+  EXPECT_EQ(r.SceneNames(), std::vector<std::string>{"Sandbox"});
   auto steps = r.Steps();
   ASSERT_GT(steps.size(), 150u);
   const json& first = steps.front()["player"];
@@ -72,7 +59,7 @@ TEST(GameRunTest, MenuPlayButtonLoadsWorldOneWithFirstLaunchRecords) {
   GameSession run;
   GameRun r = run.Play({"--scene", "Main Menu", "--frames", "30"}, "10 click World 01/Play Button\n");
   ASSERT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_EQ(SceneNames(r), (std::vector<std::string>{"Main Menu", "World 01"}));
+  EXPECT_EQ(r.SceneNames(), (std::vector<std::string>{"Main Menu", "World 01"}));
   json prefs = run.Prefs();
   EXPECT_EQ(prefs["World01spawnScene"], "World 01");
   EXPECT_EQ(prefs["World01loadScene"], "World 01");
@@ -110,7 +97,7 @@ TEST(GameRunTest, FallIntoThePitRestartsAtTheCheckpointReached) {
   GameRun restart = again.Play({"--scene-file", PIT_LEVEL, "--frames", "640"},
                                walk + "470 hold Submit\n472 release Submit\n");
   ASSERT_EQ(restart.exitCode, 0) << restart.output;
-  EXPECT_EQ(SceneNames(restart), (std::vector<std::string>{"World 09", "World 09"}));
+  EXPECT_EQ(restart.SceneNames(), (std::vector<std::string>{"World 09", "World 09"}));
   long long reloadFrame = restart.Events("scene").back()["frame"];
   bool restarted = false;
   for (auto& s : restart.Steps()) {

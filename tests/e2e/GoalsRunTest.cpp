@@ -34,18 +34,8 @@ struct Session {
     args.insert(args.end(), extra.begin(), extra.end());
     return RunGame(args, trace);
   }
-  json Prefs() {
-    GameRun r = RunGame({"--prefs-dump", "--prefs", prefs});
-    auto start = r.output.find('{');
-    return json::parse(r.output.substr(start == std::string::npos ? 0 : start), nullptr, false);
-  }
+  json Prefs() { return test::PrefsDump(prefs); }
 };
-
-std::vector<std::string> SceneNames(const GameRun& r) {
-  std::vector<std::string> names;
-  for (auto& e : r.Events("scene")) names.push_back(e["name"]);
-  return names;
-}
 
 /// The player record of the first step in `scene` after `frame`.
 json FirstPlayerStep(const GameRun& r, const std::string& scene, long long frame) {
@@ -59,7 +49,7 @@ TEST(GoalsRunTest, WorldOnesFirstSectionIsFinishedFromTheMenuAtItsFlagPoleAndCas
   GameRun r = run.Play("world01_finish.txt", 2200, {"--watch", "Goals/Flag Pole/Flag", "--watch", "Goals/Castle/Flag"});
   ASSERT_EQ(r.exitCode, 0) << r.output;
   // The castle hands over to the next section of the world.
-  EXPECT_EQ(SceneNames(r), (std::vector<std::string>{"Main Menu", "World 01", "World 01-2"}));
+  EXPECT_EQ(r.SceneNames(), (std::vector<std::string>{"Main Menu", "World 01", "World 01-2"}));
 
   float poleFlagTop = -1, poleFlagLow = 1e9f, castleFlagLow = 1e9f, castleFlagHigh = -1;
   for (auto& s : r.Steps()) {
@@ -96,7 +86,7 @@ TEST(GoalsRunTest, TheBonusRoomIsReachedByAWarpPipeAndLeftByThePipeBack) {
   Session run;
   GameRun r = run.Play("world01_bonus.txt", 2200);
   ASSERT_EQ(r.exitCode, 0) << r.output;
-  ASSERT_EQ(SceneNames(r), (std::vector<std::string>{"Main Menu", "World 01", "World 01 Bonus", "World 01"}));
+  ASSERT_EQ(r.SceneNames(), (std::vector<std::string>{"Main Menu", "World 01", "World 01 Bonus", "World 01"}));
   auto scenes = r.Events("scene");
   // The bonus room starts at its own spawn point; the way back at the
   // checkpoint the player touched before the bonus pipe.
@@ -136,7 +126,7 @@ TEST(GoalsRunTest, TheCrouchButtonCanBePressedOnlyWhereCrouchingEntersThePipe) {
     }
   }
   EXPECT_EQ(hiddenTaps, std::vector<long long>{300}) << "the tap on the pipe's catch line reached the button";
-  EXPECT_EQ(SceneNames(r), (std::vector<std::string>{"Main Menu", "World 01", "World 01 Bonus"}));
+  EXPECT_EQ(r.SceneNames(), (std::vector<std::string>{"Main Menu", "World 01", "World 01 Bonus"}));
 }
 
 // A rocket's flight and a glide take the player's input for good: in the

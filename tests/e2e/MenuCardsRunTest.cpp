@@ -55,11 +55,6 @@ struct MenuSession : test::GameSession {
     auto store = engine::PreferenceStore::Open(prefs);
     for (auto& [key, value] : ints) store->SetInt(key, value);
   }
-  json Prefs() {
-    GameRun r = test::RunGame({"--prefs-dump", "--prefs", prefs});
-    auto start = r.output.find('{');
-    return json::parse(r.output.substr(start == std::string::npos ? 0 : start), nullptr, false);
-  }
 };
 
 TEST(MenuCardsRunTest, CardsShowTheReachedWorldPlayableTheEarlierOnesCompletedAndWorldsFiveToEightComingSoon) {

@@ -27,18 +27,6 @@ std::string ReadFixture(const std::string& name) {
   return s.str();
 }
 
-std::vector<std::string> SceneNames(const GameRun& r) {
-  std::vector<std::string> names;
-  for (auto& e : r.Events("scene")) names.push_back(e["name"]);
-  return names;
-}
-
-bool Died(const GameRun& r) {
-  for (auto& s : r.Steps())
-    if (s.contains("level") && s["level"]["dying"].get<bool>()) return true;
-  return false;
-}
-
 struct RoundTrip {
   std::string section, bonus, script;
   float checkpointX;  // the spawn point of the checkpoint just before the bonus pipe
@@ -54,8 +42,8 @@ TEST(World03RunTest, EachBonusPipeLeadsIntoItsRoomAndBackOutAtTheCheckpointBefor
     test::GameSession run("underfoot-world03");
     GameRun r = run.Play({"--no-adverts", "--scene", t.section, "--frames", "2600"}, ReadFixture(t.script));
     ASSERT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_EQ(SceneNames(r), (std::vector<std::string>{t.section, t.bonus, t.section}));
-    EXPECT_FALSE(Died(r));
+    EXPECT_EQ(r.SceneNames(), (std::vector<std::string>{t.section, t.bonus, t.section}));
+    EXPECT_FALSE(r.Died());
 
     // The first step back in the section puts the player at that checkpoint.
     bool inBonus = false;

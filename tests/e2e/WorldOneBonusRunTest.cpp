@@ -42,8 +42,7 @@ TEST(WorldOneBonusRunTest, TheLastSectionsPipeLeadsIntoTheSecondBonusRoomAndBack
   EXPECT_NEAR(firstPlayer("World 01-3", frames[2])["x"].get<float>(), 64.0f, 0.05f);
   for (auto& s : r.Steps()) ASSERT_FALSE(s.contains("level") && s["level"]["dying"].get<bool>()) << s.dump();
 
-  GameRun dump = test::RunGame({"--prefs-dump", "--prefs", run.prefs});
-  json prefs = json::parse(dump.output.substr(dump.output.find('{')), nullptr, false);
+  json prefs = run.Prefs();
   EXPECT_EQ(prefs["World01spawnScene"], "World 01-3") << "a warp keeps the respawn scene";
   EXPECT_EQ(prefs["World01loadScene"], "World 01-3");
   EXPECT_EQ(prefs["World01-3SpawnPointIdx"], 1);

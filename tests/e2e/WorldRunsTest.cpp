@@ -145,11 +145,7 @@ struct Session {
     if (r.exitCode != 0) return {false, "", section + ": the game failed: " + r.output};
     return Judge(r, section, fs::path(runFile).filename().string());
   }
-  json Prefs() {
-    GameRun r = RunGame({"--prefs-dump", "--prefs", prefs});
-    auto start = r.output.find('{');
-    return json::parse(r.output.substr(start == std::string::npos ? 0 : start), nullptr, false);
-  }
+  json Prefs() { return test::PrefsDump(prefs); }
 };
 
 TEST(WorldRunsTest, EverySectionsRecordedRunEndsInItsHandOverWithoutADeath) {

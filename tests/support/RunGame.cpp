@@ -1,5 +1,7 @@
 #include "support/RunGame.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -86,6 +88,13 @@ std::string ShiftedScript(const std::string& script, long long offset) {
 
 GameRun RunGame(const std::vector<std::string>& args, const std::string& tracePath) {
   return RunGameBinary(UNDERFOOT_BINARY, args, tracePath);
+}
+
+nlohmann::json PrefsDump(const std::string& prefsPath) {
+  GameRun r = RunGame({"--prefs-dump", "--prefs", prefsPath});
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  const auto start = r.output.find('{');
+  return nlohmann::json::parse(r.output.substr(start == std::string::npos ? 0 : start), nullptr, false);
 }
 
 pid_t SpawnGame(const std::string& binary, const std::vector<std::string>& args, const std::string& outPath) {

@@ -43,6 +43,10 @@ std::string ShiftedScript(const std::string& script, long long offset);
 /// and, when `tracePath` is given, reads the trace it wrote.
 GameRun RunGame(const std::vector<std::string>& args, const std::string& tracePath = "");
 
+/// The preference store at `prefsPath` as `--prefs-dump` prints it (a
+/// discarded value when it prints none); the dump must succeed.
+nlohmann::json PrefsDump(const std::string& prefsPath);
+
 /// A headless run in a folder of its own: its preference store, trace and
 /// input script live there, so runs of one session share saved progress.
 struct GameSession {
@@ -56,6 +60,8 @@ struct GameSession {
     args.insert(args.end(), {"--headless", "--prefs", prefs, "--trace", trace, "--input", script});
     return RunGame(args, trace);
   }
+  /// The session's preference store.
+  nlohmann::json Prefs() const { return PrefsDump(prefs); }
 };
 
 /// Starts `binary` with the arguments (no shell), stdout and stderr into
