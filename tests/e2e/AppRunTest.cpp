@@ -58,16 +58,9 @@ TEST(AppRunTest, AnUnknownEventInAScriptStopsTheRun) {
   EXPECT_NE(r.output.find("input.txt:1: unknown event 'sleep'"), std::string::npos) << r.output;
 }
 
-std::string ReadText(const std::string& path) {
-  std::ifstream f(path);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
-
 // A copy of the pit level under another scene name, its tileset found from anywhere.
 std::string PitNamed(const std::string& dir, const std::string& sceneName) {
-  std::string map = ReadText(PIT_LEVEL);
+  std::string map = test::ReadFile(PIT_LEVEL);
   auto replace = [&](const std::string& from, const std::string& to) {
     auto at = map.find(from);
     EXPECT_NE(at, std::string::npos) << from;
@@ -167,14 +160,14 @@ TEST(AppRunTest, ARemapOnTheControlsPanelIsKeptInInputJsonAndHonouredInPlay) {
   EXPECT_NE(r.output.find("controls: F11 refused for Dash: F11 switches full screen"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("controls: Left is now pad y"), std::string::npos) << r.output;
 
-  json map = json::parse(ReadText(home.InputFile()), nullptr, false);
+  json map = json::parse(test::ReadFile(home.InputFile()), nullptr, false);
   ASSERT_TRUE(map.is_object()) << home.InputFile();
   EXPECT_EQ(map["buttons"]["Jump"]["keys"], json::array({"W"}));
   EXPECT_EQ(map["axes"]["HorizontalX360"]["padNegative"], json::array({"y"}));
   EXPECT_FALSE(map["buttons"].contains("Dash")) << "a refused choice is not saved";
 
   // Back: the panel is gone and the menu is there again.
-  json scene = json::parse(ReadText(dump), nullptr, false);
+  json scene = json::parse(test::ReadFile(dump), nullptr, false);
   std::map<std::string, bool> active;
   std::function<void(const json&)> walk = [&](const json& e) {
     active[e["name"].get<std::string>()] = e["activeInHierarchy"].get<bool>();

@@ -20,13 +20,6 @@ namespace {
 
 const std::string FIXTURES = std::string(UNDERFOOT_TEST_DIR) + "/e2e/fixtures/world03/";
 
-std::string ReadFixture(const std::string& name) {
-  std::ifstream in(FIXTURES + name);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 struct RoundTrip {
   std::string section, bonus, script;
   float checkpointX;  // the spawn point of the checkpoint just before the bonus pipe
@@ -40,7 +33,7 @@ TEST(World03RunTest, EachBonusPipeLeadsIntoItsRoomAndBackOutAtTheCheckpointBefor
   for (const RoundTrip& t : trips) {
     SCOPED_TRACE(t.section);
     test::GameSession run("underfoot-world03");
-    GameRun r = run.Play({"--no-adverts", "--scene", t.section, "--frames", "2600"}, ReadFixture(t.script));
+    GameRun r = run.Play({"--no-adverts", "--scene", t.section, "--frames", "2600"}, test::ReadFile(FIXTURES + t.script));
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(r.SceneNames(), (std::vector<std::string>{t.section, t.bonus, t.section}));
     EXPECT_FALSE(r.Died());
@@ -63,7 +56,7 @@ TEST(World03RunTest, EachBonusPipeLeadsIntoItsRoomAndBackOutAtTheCheckpointBefor
 
 TEST(World03RunTest, TheRocketPipesFlightEndsInADeathAboveTheLevel) {
   test::GameSession run("underfoot-world03");
-  GameRun r = run.Play({"--no-adverts", "--scene", "World 03-3", "--frames", "900"}, ReadFixture("rocket_pipe.input"));
+  GameRun r = run.Play({"--no-adverts", "--scene", "World 03-3", "--frames", "900"}, test::ReadFile(FIXTURES + "rocket_pipe.input"));
   ASSERT_EQ(r.exitCode, 0) << r.output;
   json atDeath;
   for (auto& s : r.Steps())

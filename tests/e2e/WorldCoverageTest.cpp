@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "support/RunGame.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -24,13 +26,6 @@ const std::string DATA = UNDERFOOT_DATA_DIR;
 
 // Templates that belong to the menu or to diagnostics, not to a level.
 const std::set<std::string> NOT_LEVEL_OBJECTS = {"AdsManager", "MainMenu", "StateManager", "TestApi", "WorldCard"};
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 bool IsWorldScene(const std::string& name) {
   return name.size() >= 8 && name.rfind("World ", 0) == 0 && std::isdigit(static_cast<unsigned char>(name[6])) &&
@@ -56,7 +51,7 @@ void TemplateNamesIn(const json& j, const std::set<std::string>& templates, std:
 
 TEST(WorldCoverageTest, EveryObjectTemplateIsMetInSomeWorld) {
   const std::set<std::string> templates = AllTemplates();
-  json manifest = json::parse(ReadFile(DATA + "/scenes/manifest.json"));
+  json manifest = json::parse(test::ReadFile(DATA + "/scenes/manifest.json"));
 
   // What the world maps place or name: an object's class, and any property
   // value naming a template (a plane's or a pipe's object to release).
@@ -64,7 +59,7 @@ TEST(WorldCoverageTest, EveryObjectTemplateIsMetInSomeWorld) {
   const std::regex attribute(R"re((?:type|value)="([A-Za-z0-9]+)")re");
   for (auto& [name, map] : manifest["scenes"].items()) {
     if (!IsWorldScene(name)) continue;
-    const std::string text = ReadFile(fs::path(DATA) / "scenes" / map.get<std::string>());
+    const std::string text = test::ReadFile((fs::path(DATA) / "scenes" / map.get<std::string>()).string());
     for (std::sregex_iterator it(text.begin(), text.end(), attribute), end; it != end; ++it)
       if (templates.count((*it)[1].str())) met.insert((*it)[1].str());
   }
@@ -76,7 +71,7 @@ TEST(WorldCoverageTest, EveryObjectTemplateIsMetInSomeWorld) {
     const std::string t = open.back();
     open.pop_back();
     std::set<std::string> named;
-    TemplateNamesIn(json::parse(ReadFile(fs::path(DATA) / "templates" / (t + ".json"))), templates, named);
+    TemplateNamesIn(json::parse(test::ReadFile((fs::path(DATA) / "templates" / (t + ".json")).string())), templates, named);
     for (const std::string& n : named)
       if (met.insert(n).second) open.push_back(n);
   }
