@@ -95,6 +95,7 @@ class Collider : public Component {
   std::vector<Behaviour*> receivers_;
   bool receiversValid_ = false;
   PlatformEffector2D* effector_ = nullptr;
+  bool effectorStale_ = true;       // an effector came or went, or the body changed
 };
 
 }  // namespace engine

@@ -179,7 +179,9 @@ void PhysicsSystem::OnComponentAttached(Component& c) {
     colliders_.push_back(col);
     NodeOf(col->entity()).colliders.push_back(col);
   } else if (dynamic_cast<Behaviour*>(&c)) {
-    InvalidateReceivers(c.entity());
+    ForCollidersOf(c.entity(), [](Collider& col) { col.receiversValid_ = false; });
+  } else if (dynamic_cast<PlatformEffector2D*>(&c)) {
+    ForCollidersOf(c.entity(), [](Collider& col) { col.effectorStale_ = true; });
   }
 }
 
@@ -204,7 +206,9 @@ void PhysicsSystem::OnComponentDetached(Component& c) {
     col->system_ = nullptr;
     col->attached_ = nullptr;
   } else if (dynamic_cast<Behaviour*>(&c)) {
-    InvalidateReceivers(c.entity());
+    ForCollidersOf(c.entity(), [](Collider& col) { col.receiversValid_ = false; });
+  } else if (dynamic_cast<PlatformEffector2D*>(&c)) {
+    ForCollidersOf(c.entity(), [](Collider& col) { col.effectorStale_ = true; });
   }
 }
 
@@ -234,16 +238,17 @@ void PhysicsSystem::LeaveNode(Entity& e, const Component& c) {
   nodes_.erase(it);
 }
 
-// Report receivers are the behaviours of a collider's entity and of its
-// body's entity: a behaviour coming or going on `e` changes those of the
-// colliders on `e` and of the colliders its bodies hold.
-void PhysicsSystem::InvalidateReceivers(const Entity& e) {
+// Report receivers and the effector of a collider come from its entity and
+// its body's entity: a component coming or going on `e` concerns the
+// colliders on `e` and the colliders its bodies hold.
+template <class F>
+void PhysicsSystem::ForCollidersOf(const Entity& e, F&& f) {
   auto it = nodes_.find(&e);
   if (it == nodes_.end()) return;
-  for (Collider* col : it->second.colliders) col->receiversValid_ = false;
+  for (Collider* col : it->second.colliders) f(*col);
   for (Rigidbody2D* rb : it->second.bodies)
     for (Collider* col : colliders_)
-      if (col->attached_ == rb) col->receiversValid_ = false;
+      if (col->attached_ == rb) f(*col);
 }
 
 // Marks the bodies and colliders of every entity whose transform changed, and
@@ -303,18 +308,17 @@ void PhysicsSystem::Sync() {
   bodiesChanged_ = false;
 
   for (Rigidbody2D* rb : bodies_) {
+    // The usual case: in the world as it should be, with its settings applied.
+    if (!rb->poseDirty_ && rb->body_ && rb->inWorld_ == (rb->simulated && rb->active_) &&
+        (!rb->inWorld_ || SettingsApplied(*rb)))
+      continue;
+    if (!rb->poseDirty_ && !rb->body_ && !(rb->simulated && rb->active_)) continue;  // stays out
     SyncBody(*rb, rb->poseDirty_);
     rb->poseDirty_ = false;
   }
   for (Collider* c : colliders_) {
     // The usual case: nothing the fixture was built from has changed.
-    if (!c->poseDirty_ && c->fixture_ && c->enabled && !c->usedByEffector && !c->effector_ &&
-        c->layerVersion_ == c->entity().layerVersion() && c->offset.x == c->builtOffset_.x &&
-        c->offset.y == c->builtOffset_.y && c->isTrigger == c->builtTrigger_ && c->friction == c->builtFriction_ &&
-        c->bounciness == c->builtBounciness_) {
-      const Vec2 size = c->sizeParam();
-      if (size.x == c->builtSize_.x && size.y == c->builtSize_.y) continue;
-    }
+    if (!c->poseDirty_ && c->fixture_ && c->enabled && BuiltFromCurrentFields(*c) && EffectorCurrent(*c)) continue;
     // A collider without a fixture that stays without one.
     if (!c->poseDirty_ && !c->fixture_ && !(c->enabled && c->active_)) continue;
     SyncCollider(*c, c->poseDirty_);
@@ -332,6 +336,28 @@ void PhysicsSystem::Sync() {
   }
   for (Rigidbody2D* rb : bodies_)
     if (rb->body_ && rb->massDirty_) ApplyMass(*rb);
+}
+
+// The fixture matches the designer fields and the layer (as SyncCollider
+// would find them on a clean collider).
+bool PhysicsSystem::BuiltFromCurrentFields(const Collider& c) {
+  if (c.layerVersion_ != c.entity().layerVersion() || c.offset.x != c.builtOffset_.x ||
+      c.offset.y != c.builtOffset_.y || c.isTrigger != c.builtTrigger_ || c.friction != c.builtFriction_ ||
+      c.bounciness != c.builtBounciness_)
+    return false;
+  const Vec2 size = c.sizeParam();
+  return size.x == c.builtSize_.x && size.y == c.builtSize_.y;
+}
+
+// The effector kept for the collider is the one a lookup would find now.
+bool PhysicsSystem::EffectorCurrent(const Collider& c) {
+  if (!c.usedByEffector) return !c.effector_;
+  return !c.effectorStale_ && !(c.effector_ && c.effector_->pendingDestroy());
+}
+
+bool PhysicsSystem::SettingsApplied(const Rigidbody2D& rb) {
+  return rb.bodyType_ == rb.appliedType_ && rb.gravityScale_ == rb.appliedGravity_ && rb.linearDrag == rb.appliedDrag_ &&
+         rb.freezeRotation == rb.appliedFreezeRot_ && rb.mass == rb.appliedMass_ && !rb.massDirty_;
 }
 
 Rigidbody2D* PhysicsSystem::NearestBody(const Entity& e) const {
@@ -352,6 +378,7 @@ void PhysicsSystem::Resolve(Collider& c) {
     }
     c.attached_ = rb;
     c.receiversValid_ = false;
+    c.effectorStale_ = true;
     c.poseDirty_ = true;
     c.shapeStamp_.Invalidate();
     c.ownStamp_.Invalidate();
@@ -402,6 +429,7 @@ void PhysicsSystem::DestroyBodyOf(Rigidbody2D& rb) {
       c->attached_ = nullptr;
       c->resolved_ = false;
       c->receiversValid_ = false;
+      c->effectorStale_ = true;
     }
   Vec2 v = FromB2(rb.body_->GetLinearVelocity());
   world_.DestroyBody(rb.body_);
@@ -550,11 +578,15 @@ void PhysicsSystem::SyncCollider(Collider& c, bool moved) {
     }
   }
 
-  if (c.usedByEffector) {
+  // The effector is looked up again only when one came or went, the body
+  // changed, or the one kept is about to go.
+  if (!c.usedByEffector) {
+    c.effector_ = nullptr;
+    c.effectorStale_ = true;
+  } else if (!EffectorCurrent(c)) {
     c.effector_ = e.GetComponent<PlatformEffector2D>();
     if (!c.effector_ && rb && rb->entityPtr() != &e) c.effector_ = rb->entity().GetComponent<PlatformEffector2D>();
-  } else {
-    c.effector_ = nullptr;
+    c.effectorStale_ = false;
   }
 
   const Vec2 size = c.sizeParam();

@@ -110,7 +110,10 @@ class PhysicsSystem : public SceneSystem {
   void TakeDirtyNodes();
   Node& NodeOf(Entity& e);
   void LeaveNode(Entity& e, const Component& c);
-  void InvalidateReceivers(const Entity& e);
+  template <class F> void ForCollidersOf(const Entity& e, F&& f);
+  static bool BuiltFromCurrentFields(const Collider& c);
+  static bool EffectorCurrent(const Collider& c);
+  static bool SettingsApplied(const Rigidbody2D& rb);
   void MoveBodyToTransform(b2Body& body, const Transform& t, bool onlyIfDifferent);
   void CreateBody(Rigidbody2D& rb);
   void DestroyBodyOf(Rigidbody2D& rb);

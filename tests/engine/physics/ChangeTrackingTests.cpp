@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/physics/PlatformEffector2D.h"
 #include "tests/engine/physics/PhysicsTestScene.h"
 
 namespace physics_test {
@@ -119,6 +120,58 @@ TEST_F(PhysicsTest, ALayerChangeOfAStaticColliderInAQuietSceneEndsTheContact) {
   ground.SetLayer(LayerMask::NameToLayer("Falling to Kill Plane"));
   Step();
   EXPECT_EQ(br.Count("Exit", "Ground"), 1);
+}
+
+// A one-way platform (solid from above) and a body rising into it from below:
+// what decides whether it passes is changed after the first step.
+TEST_F(PhysicsTest, EffectorChangesAfterTheFirstStepDecideWhetherABodyPasses) {
+  struct Case {
+    const char* name;
+    bool usedAtStart, effectorAtStart;
+    std::function<void(BoxCollider2D&, Entity&)> change;
+    bool passes;
+  };
+  const std::vector<Case> cases = {
+      {"effector added", true, false, [](BoxCollider2D&, Entity& p) { p.AddComponent<PlatformEffector2D>(); }, true},
+      {"collider starts using it", false, true, [](BoxCollider2D& b, Entity&) { b.usedByEffector = true; }, true},
+      {"collider stops using it", true, true, [](BoxCollider2D& b, Entity&) { b.usedByEffector = false; }, false},
+      {"effector destroyed", true, true,
+       [this](BoxCollider2D&, Entity& p) { scene().Destroy(p.GetComponent<PlatformEffector2D>()); }, false},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    const float x = 10.0f * static_cast<float>(i);
+    Entity& platform = StaticBox("Platform", {x, 0}, {2, 0.5f});
+    auto& box = *platform.GetComponent<BoxCollider2D>();
+    box.usedByEffector = c.usedAtStart;
+    if (c.effectorAtStart) platform.AddComponent<PlatformEffector2D>();
+    Entity& mover = Body("Mover", {x, -2}, BodyType::Dynamic, {}, 0.4f);
+    auto& rb = *mover.GetComponent<Rigidbody2D>();
+    rb.SetGravityScale(0);
+    rb.SetVelocity({0, 6});
+    Step();
+    c.change(box, platform);
+    Step(40);
+    if (c.passes) EXPECT_GT(Pos(mover).y, 1.0f) << c.name << ": should have passed";
+    else EXPECT_LT(Pos(mover).y, 0.0f) << c.name << ": should have been stopped";
+  }
+}
+
+TEST_F(PhysicsTest, ACollidersEffectorIsFoundAgainWhenItStartsUsingItOnceMore) {
+  Entity& platform = StaticBox("Platform", {0, 0}, {2, 0.5f});
+  auto& box = *platform.GetComponent<BoxCollider2D>();
+  box.usedByEffector = true;
+  platform.AddComponent<PlatformEffector2D>();
+  Step();
+  box.usedByEffector = false;
+  Step();
+  box.usedByEffector = true;
+  Entity& mover = Body("Mover", {0, -2}, BodyType::Dynamic, {}, 0.4f);
+  auto& rb = *mover.GetComponent<Rigidbody2D>();
+  rb.SetGravityScale(0);
+  rb.SetVelocity({0, 6});
+  Step(40);
+  EXPECT_GT(Pos(mover).y, 1.0f);
 }
 
 // Reports go to the behaviours of the collider's entity and of its body's
