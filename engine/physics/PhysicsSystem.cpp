@@ -277,6 +277,28 @@ void PhysicsSystem::FixedStep(float dt) {
   Dispatch();
 }
 
+// The fixture matches the designer fields and the layer (as SyncCollider
+// would find them on a clean collider).
+inline bool PhysicsSystem::BuiltFromCurrentFields(const Collider& c) {
+  if (c.layerVersion_ != c.entity().layerVersion() || c.offset.x != c.builtOffset_.x ||
+      c.offset.y != c.builtOffset_.y || c.isTrigger != c.builtTrigger_ || c.friction != c.builtFriction_ ||
+      c.bounciness != c.builtBounciness_)
+    return false;
+  const Vec2 size = c.sizeParam();
+  return size.x == c.builtSize_.x && size.y == c.builtSize_.y;
+}
+
+// The effector kept for the collider is the one a lookup would find now.
+inline bool PhysicsSystem::EffectorCurrent(const Collider& c) {
+  if (!c.usedByEffector) return !c.effector_;
+  return !c.effectorStale_ && !(c.effector_ && c.effector_->pendingDestroy());
+}
+
+inline bool PhysicsSystem::SettingsApplied(const Rigidbody2D& rb) {
+  return rb.bodyType_ == rb.appliedType_ && rb.gravityScale_ == rb.appliedGravity_ && rb.linearDrag == rb.appliedDrag_ &&
+         rb.freezeRotation == rb.appliedFreezeRot_ && rb.mass == rb.appliedMass_ && !rb.massDirty_;
+}
+
 void PhysicsSystem::Sync() {
   if (Physics2D::gravity.x != appliedGravity_.x || Physics2D::gravity.y != appliedGravity_.y) {
     world_.SetGravity(ToB2(Physics2D::gravity));
@@ -336,28 +358,6 @@ void PhysicsSystem::Sync() {
   }
   for (Rigidbody2D* rb : bodies_)
     if (rb->body_ && rb->massDirty_) ApplyMass(*rb);
-}
-
-// The fixture matches the designer fields and the layer (as SyncCollider
-// would find them on a clean collider).
-bool PhysicsSystem::BuiltFromCurrentFields(const Collider& c) {
-  if (c.layerVersion_ != c.entity().layerVersion() || c.offset.x != c.builtOffset_.x ||
-      c.offset.y != c.builtOffset_.y || c.isTrigger != c.builtTrigger_ || c.friction != c.builtFriction_ ||
-      c.bounciness != c.builtBounciness_)
-    return false;
-  const Vec2 size = c.sizeParam();
-  return size.x == c.builtSize_.x && size.y == c.builtSize_.y;
-}
-
-// The effector kept for the collider is the one a lookup would find now.
-bool PhysicsSystem::EffectorCurrent(const Collider& c) {
-  if (!c.usedByEffector) return !c.effector_;
-  return !c.effectorStale_ && !(c.effector_ && c.effector_->pendingDestroy());
-}
-
-bool PhysicsSystem::SettingsApplied(const Rigidbody2D& rb) {
-  return rb.bodyType_ == rb.appliedType_ && rb.gravityScale_ == rb.appliedGravity_ && rb.linearDrag == rb.appliedDrag_ &&
-         rb.freezeRotation == rb.appliedFreezeRot_ && rb.mass == rb.appliedMass_ && !rb.massDirty_;
 }
 
 Rigidbody2D* PhysicsSystem::NearestBody(const Entity& e) const {
@@ -972,7 +972,7 @@ void PhysicsSystem::DispatchPair(const PairReport& p, Phase phase) {
 void PhysicsSystem::DispatchSide(const PairReport& p, Phase phase, bool receiverIsA) {
   Collider& self = receiverIsA ? *p.a : *p.b;
   Collider& other = receiverIsA ? *p.b : *p.a;
-  const auto& receivers = Receivers(self);
+  const auto& receivers = self.receiversValid_ ? self.receivers_ : Receivers(self);
   if (receivers.empty()) return;
   if (p.sensor) {
     for (size_t k = 0; k < receivers.size(); ++k) {
