@@ -174,6 +174,7 @@ void PhysicsSystem::OnComponentAttached(Component& c) {
     col->system_ = this;
     col->id_ = nextColliderId_++;
     col->resolved_ = false;
+    unresolved_ = true;
     col->poseDirty_ = true;
     col->receiversValid_ = false;
     colliders_.push_back(col);
@@ -321,13 +322,16 @@ void PhysicsSystem::Sync() {
   }
   // Attachments: new colliders, every collider after bodies came or went, and
   // those whose chain of parents changed (a re-parenting marks them dirty).
-  for (Collider* c : colliders_) {
-    if (bodiesChanged_ || !c->resolved_ ||
-        (hierarchyChanged && c->poseDirty_ &&
-         (c->attached_ ? c->shapeStamp_ : c->ownStamp_).Check(c->transform()) == PoseStamp::Result::Restructured))
-      Resolve(*c);
+  if (bodiesChanged_ || unresolved_ || hierarchyChanged) {
+    for (Collider* c : colliders_) {
+      if (bodiesChanged_ || !c->resolved_ ||
+          (hierarchyChanged && c->poseDirty_ &&
+           (c->attached_ ? c->shapeStamp_ : c->ownStamp_).Check(c->transform()) == PoseStamp::Result::Restructured))
+        Resolve(*c);
+    }
   }
   bodiesChanged_ = false;
+  unresolved_ = false;
 
   for (Rigidbody2D* rb : bodies_) {
     // The usual case: in the world as it should be, with its settings applied.
@@ -356,8 +360,11 @@ void PhysicsSystem::Sync() {
       if (b->GetFixtureList()) b->SetTransform(b->GetPosition(), b->GetAngle());
     }
   }
-  for (Rigidbody2D* rb : bodies_)
-    if (rb->body_ && rb->massDirty_) ApplyMass(*rb);
+  if (massPending_) {
+    for (Rigidbody2D* rb : bodies_)
+      if (rb->body_ && rb->massDirty_) ApplyMass(*rb);
+    massPending_ = false;
+  }
 }
 
 Rigidbody2D* PhysicsSystem::NearestBody(const Entity& e) const {
@@ -416,6 +423,7 @@ void PhysicsSystem::CreateBody(Rigidbody2D& rb) {
   rb.appliedFreezeRot_ = rb.freezeRotation;
   rb.inWorld_ = true;
   rb.massDirty_ = true;
+  massPending_ = true;
   rb.stamp_.Record(t);
   rb.active_ = true;
 }
@@ -428,6 +436,7 @@ void PhysicsSystem::DestroyBodyOf(Rigidbody2D& rb) {
       c->fixture_ = nullptr;
       c->attached_ = nullptr;
       c->resolved_ = false;
+      unresolved_ = true;
       c->receiversValid_ = false;
       c->effectorStale_ = true;
     }
@@ -673,14 +682,20 @@ void PhysicsSystem::BuildFixture(Collider& c, b2Body* body) {
   c.builtTrigger_ = c.isTrigger;
   c.builtFriction_ = c.friction;
   c.builtBounciness_ = c.bounciness;
-  if (c.attached_) c.attached_->massDirty_ = true;
+  if (c.attached_) {
+    c.attached_->massDirty_ = true;
+    massPending_ = true;
+  }
 }
 
 void PhysicsSystem::DestroyFixture(Collider& c) {
   if (!c.fixture_) return;
   c.fixture_->GetBody()->DestroyFixture(c.fixture_);
   c.fixture_ = nullptr;
-  if (c.attached_) c.attached_->massDirty_ = true;
+  if (c.attached_) {
+    c.attached_->massDirty_ = true;
+    massPending_ = true;
+  }
 }
 
 void PhysicsSystem::PreStep(float dt) {

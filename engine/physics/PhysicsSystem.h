@@ -142,6 +142,8 @@ class PhysicsSystem : public SceneSystem {
   std::unordered_map<const Entity*, Node> nodes_;  // node-based: a node's address is stable
   std::vector<Node*> dirtyNodes_;                  // told of a change since the last sync
   bool bodiesChanged_ = true;  // a Rigidbody2D came or went: every collider re-resolves
+  bool unresolved_ = true;     // some collider is new or lost its body
+  bool massPending_ = false;   // some body's mass is to be applied at the end of the sync
   bool clearing_ = false;
   unsigned long long hierarchyGen_ = ~0ull;
   unsigned settingsVersion_ = 0;
