@@ -146,7 +146,8 @@ PhysicsSystem::PhysicsSystem(Scene& scene)
 
 PhysicsSystem::~PhysicsSystem() {
   // Components may already be gone (the scene deletes them before its
-  // systems): only Box2D is cleaned up here, by the world itself.
+  // systems): only Box2D is cleaned up here, by the world itself. The
+  // transforms that the nodes watch are gone with their entities.
   world_.SetContactListener(nullptr);
   world_.SetContactFilter(nullptr);
 }

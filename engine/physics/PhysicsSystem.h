@@ -5,7 +5,10 @@
 //  1. sync: bodies and fixtures are created, changed or removed to match the
 //     components (fields, layers, enabled and active flags, the hierarchy),
 //     and bodies whose entity (or an ancestor) was moved by game code are
-//     moved to it;
+//     moved to it. Only entities whose transform told the system of a change
+//     (moved, turned, scaled, re-parented, activated or deactivated, here or
+//     above) have their chains compared; the others are checked for edited
+//     fields only;
 //  2. one Box2D step (8 velocity, 3 position iterations; bodies never sleep,
 //     so touching pairs report every step);
 //  3. positions (and rotations, unless frozen) of non-static bodies are
