@@ -181,27 +181,31 @@ void RenderSystem::UpdateVisibility() {
   views_.clear();
   for (Camera* c : cameras_) views_.push_back(c->viewRect());
   left_.clear();
+  const ViewRect* const viewsBegin = views_.data();
+  const ViewRect* const viewsEnd = viewsBegin + views_.size();
   // One entity's sprites sit side by side in the list. An entity was seen when
   // one of its sprites was; what stopped drawing (disabled, deactivated,
   // destroyed) is forgotten silently.
   const auto& sprites = scene_.ComponentsOfType<SpriteRenderer>();
-  for (size_t i = 0; i < sprites.size();) {
-    Entity& e = sprites[i]->entity();
+  SpriteRenderer* const* it = sprites.data();
+  SpriteRenderer* const* const end = it + sprites.size();
+  while (it != end) {
+    Entity& e = (*it)->entity();
     const bool live = !e.pendingDestroy() && e.activeInHierarchy();
     bool wasSeen = false, hasSprite = false, visible = false;
-    for (; i < sprites.size() && &sprites[i]->entity() == &e; ++i) {
-      SpriteRenderer* s = sprites[i];
-      wasSeen |= s->visible_;
-      if (!live || !s->enabled) {
-        s->visible_ = false;
-        continue;
+    do {
+      SpriteRenderer& s = **it;
+      wasSeen |= s.visible_;
+      bool seen = false;
+      if (live && s.enabled) {
+        hasSprite = true;
+        Vec2 bmin, bmax;
+        s.WorldBounds(bmin, bmax);
+        for (const ViewRect* v = viewsBegin; v != viewsEnd && !seen; ++v) seen = v->Overlaps(bmin, bmax);
       }
-      hasSprite = true;
-      Vec2 bmin, bmax;
-      s->WorldBounds(bmin, bmax);
-      s->visible_ = std::any_of(views_.begin(), views_.end(), [&](const ViewRect& v) { return v.Overlaps(bmin, bmax); });
-      visible |= s->visible_;
-    }
+      s.visible_ = seen;
+      visible |= seen;
+    } while (++it != end && &(*it)->entity() == &e);
     if (hasSprite && wasSeen && !visible) left_.emplace_back(&e);
   }
   for (EntityRef& alive : left_) {
