@@ -1104,7 +1104,43 @@ std::unique_ptr<PreparedMap> MapLoader::LoadFile(const std::string& path, std::v
     problems.push_back(display + ": cannot read the map file");
     return nullptr;
   }
-  return LoadText(text, path, problems, display);
+  // Every file the builder reads or looks for is noted, so that a caller can
+  // later tell whether reading the map again would give the same result.
+  std::vector<PreparedMap::FileRead> reads{{path, true, text}};
+  std::vector<PreparedMap::FileCheck> checks;
+  DataFiles noted = files_;
+  noted.read = [&reads, read = files_.read](const std::string& p, std::string& contents) {
+    const bool ok = read(p, contents);
+    reads.push_back({p, ok, ok ? contents : std::string()});
+    return ok;
+  };
+  noted.exists = [&checks, exists = files_.exists](const std::string& p) {
+    const bool found = exists(p);
+    checks.push_back({p, found});
+    return found;
+  };
+  MapBuilder b(templates_, noted, text, path, display, problems);
+  std::unique_ptr<PreparedMap> map = b.Run();
+  if (map) {
+    // Decoded images are not noted: a map checked that way is never reused.
+    map->fromFiles_ = !files_.checkImage;
+    map->reads_ = std::move(reads);
+    map->checks_ = std::move(checks);
+  }
+  return map;
+}
+
+bool PreparedMap::InputsUnchanged(const DataFiles& files) const {
+  if (!fromFiles_) return false;
+  std::string contents;
+  for (const FileRead& r : reads_) {
+    contents.clear();
+    const bool ok = files.read(r.path, contents);
+    if (ok != r.ok || (ok && contents != r.contents)) return false;
+  }
+  for (const FileCheck& c : checks_)
+    if (files.exists(c.path) != c.exists) return false;
+  return true;
 }
 
 std::unique_ptr<PreparedMap> MapLoader::LoadText(std::string_view xml, const std::string& path,
