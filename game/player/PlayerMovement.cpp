@@ -59,7 +59,10 @@ void PlayerMovement::Start() {
 
 // ---------------------------------------------------------------- every frame
 
-void PlayerMovement::SampleExtraInput() { isCrouching = MergedInput::GetButton("Crouch"); }
+void PlayerMovement::SampleExtraInput() {
+  static const MergedInput::Name& crouch = MergedInput::Find("Crouch");
+  isCrouching = MergedInput::GetButton(crouch);
+}
 
 void PlayerMovement::AfterFrameChecks() {
   // Flag-pole slide: a kinematic move every frame, stopped by a pause or a death.
