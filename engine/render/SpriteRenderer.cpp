@@ -79,7 +79,7 @@ void SpriteRenderer::RefreshBounds(const SpriteFrame* f, unsigned long long pose
   boundsPose_ = pose;
   boundsFrame_ = f;
   boundsSheets_ = SpriteSheets::generation();
-  boundsDrawSize_ = drawSize;
+  boundsDrawSize_ = std::bit_cast<std::uint64_t>(drawSize);
   boundsFlipX_ = flipX;
   boundsFlipY_ = flipY;
 }

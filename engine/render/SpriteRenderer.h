@@ -3,6 +3,8 @@
 // world unit, placed by the frame's pivot. A negative horizontal world scale
 // mirrors it (as does flipX); the entity's world rotation turns it about the
 // pivot. Drawn by sorting layer, then sortingOrder, then scene order.
+#include <bit>
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -48,8 +50,7 @@ class SpriteRenderer : public Component {
     const SpriteFrame* f = sprite.get();
     const unsigned long long pose = entity().transform().poseStamp();
     if (pose != boundsPose_ || f != boundsFrame_ || SpriteSheets::generation() != boundsSheets_ ||
-        drawSize.x != boundsDrawSize_.x || drawSize.y != boundsDrawSize_.y || flipX != boundsFlipX_ ||
-        flipY != boundsFlipY_)
+        std::bit_cast<std::uint64_t>(drawSize) != boundsDrawSize_ || flipX != boundsFlipX_ || flipY != boundsFlipY_)
       RefreshBounds(f, pose);
     min = boundsMin_;
     max = boundsMax_;
@@ -65,7 +66,7 @@ class SpriteRenderer : public Component {
   mutable unsigned long long boundsPose_ = 0;
   mutable const SpriteFrame* boundsFrame_ = nullptr;
   mutable unsigned boundsSheets_ = 0;
-  mutable Vec2 boundsDrawSize_{};
+  mutable std::uint64_t boundsDrawSize_ = 0;  // the bits of drawSize
   mutable bool boundsFlipX_ = false, boundsFlipY_ = false;
   mutable Vec2 boundsMin_{}, boundsMax_{};
 };
