@@ -7,11 +7,26 @@
 namespace engine {
 
 void AnimationSystem::OnComponentAttached(Component& c) {
-  if (auto* a = dynamic_cast<Animator*>(&c)) animators_.push_back(a);
+  if (auto* a = dynamic_cast<Animator*>(&c)) {
+    animators_.push_back(a);
+    a->tracked_ = true;
+  }
+  ComponentsChanged(c.entityPtr());
 }
 
 void AnimationSystem::OnComponentDetached(Component& c) {
-  if (auto* a = dynamic_cast<Animator*>(&c)) animators_.erase(std::remove(animators_.begin(), animators_.end(), a), animators_.end());
+  if (auto* a = dynamic_cast<Animator*>(&c)) {
+    animators_.erase(std::remove(animators_.begin(), animators_.end(), a), animators_.end());
+    a->tracked_ = false;
+    a->ComponentsChanged();
+  }
+  ComponentsChanged(c.entityPtr());
+}
+
+void AnimationSystem::ComponentsChanged(const Entity* e) {
+  // Animators keep the components they drive until one of their entity's comes or goes.
+  for (Animator* a : animators_)
+    if (a->entityPtr() == e) a->ComponentsChanged();
 }
 
 void AnimationSystem::PostUpdate(float) {

@@ -57,13 +57,17 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/animation/AnimatorController.h"
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Math.h"
+#include "engine/core/Time.h"
 
 namespace engine {
 
 class Scene;
+class SpriteRenderer;
+class AnimationSystem;
 struct AnimatorController;
 
 /// Names an animation controller: key = file stem in data/animations/.
@@ -128,26 +132,44 @@ class Animator : public Component {
   /// delta matching updateMode.
   void Advance(float dt);
   /// The delta this animator uses for the current frame (deltaTime or unscaledDeltaTime).
-  float FrameDelta() const;
+  float FrameDelta() const {
+    return updateMode == AnimatorUpdateMode::UnscaledTime ? Time::unscaledDeltaTime : Time::deltaTime;
+  }
 
   /// The enabled animators of active entities (in the order they were attached).
   static std::vector<Animator*> ActiveAnimators(Scene& scene);
 
  private:
+  friend class AnimationSystem;
   // Every parameter keeps its value as a float: bools and triggers 0/1, ints exact.
   struct Param {
     int type = 0;  // AnimatorController::ParamType
     float value = 0;
   };
-  void EnsureBound() const;  // binds lazily, also from const readers
+  // Binds lazily, also from const readers; the check runs on every call, so it is inline.
+  void EnsureBound() const {
+    if (bindTried_ && boundGeneration_ == AnimatorController::Generation() && boundKey_ == controller.key) return;
+    // Binding changes only the animator's run-time state, never its designer fields.
+    const_cast<Animator*>(this)->Bind();
+  }
   void Bind();
   void Enter(int state);
   void ApplyFrame();
+  [[gnu::noinline]] void ShowFrame(const AnimatorController::State& st, float ticks);
   void ApplyCollider();
   void ApplyFlip();
-  bool ConditionsHold(int transition) const;
+  bool ConditionsHold(const AnimatorController::Transition& tr) const;
   Param* FindParam(std::string_view name, const char* op);
   const Param* FindParam(std::string_view name) const;
+  void Write(Param& p, float value) {
+    // An unchanged value (or -0 for 0) cannot change what a condition finds.
+    if (!(p.value == value)) settled_ = false;
+    p.value = value;
+  }
+  /// The entity's SpriteRenderer, as GetComponent finds it.
+  SpriteRenderer* Renderer();
+  /// Called by the AnimationSystem when a component of this entity comes or goes.
+  void ComponentsChanged() { rendererKnown_ = false; }
 
   const AnimatorController* bound_ = nullptr;
   std::string boundKey_;
@@ -159,6 +181,19 @@ class Animator : public Component {
   int frameIndex_ = -1;
   bool spriteShown_ = false;
   std::string frameKey_;
+  // True when the transitions were checked in this state and none could be taken, and
+  // no parameter has changed since: checking them again would find the same (unless the
+  // state has a transition with an exit time, which depends on its clock).
+  bool settled_ = false;
+  // stateTime_ * fps of the last frame shown lay in [frameFrom_, frameTo_): while it still
+  // does, the frame is the same one. Empty after entering a state.
+  float frameFrom_ = 0;
+  float frameTo_ = 0;
+  // The renderer found last. It is kept only while an AnimationSystem reports this
+  // entity's components coming and going (`tracked_`); otherwise every use looks it up.
+  SpriteRenderer* renderer_ = nullptr;
+  bool rendererKnown_ = false;
+  bool tracked_ = false;
 };
 
 }  // namespace engine

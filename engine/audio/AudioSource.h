@@ -57,7 +57,11 @@ class AudioSource : public Component {
 
   /// Called by the AudioSystem every frame: ends finished voices, sends volume
   /// changes, and starts playOnAwake once.
-  void Tick();
+  void Tick() {
+    // Most sources are silent most of the time, and then there is nothing to do.
+    if (awoken_ && !hasMain_ && oneShots_.empty()) return;
+    TickVoices();
+  }
 
   void OnDetach() override;
 
@@ -68,6 +72,7 @@ class AudioSource : public Component {
     double start = 0;  // source clock at start
     float length = 0;  // seconds
   };
+  void TickVoices();
   double Clock() const;
   float EffectiveVolume() const;
   const std::string& OwnerName() const;

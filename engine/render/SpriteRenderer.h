@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/Entity.h"
 #include "engine/core/Math.h"
 #include "engine/render/SpriteRef.h"
 
@@ -40,16 +41,27 @@ class SpriteRenderer : public Component {
   /// Size in world units before the entity's scale (drawSize, else the frame's, else 1×1).
   Vec2 size() const;
   /// World-space bounding box of what is drawn (rotation included).
-  void WorldBounds(Vec2& min, Vec2& max) const;
+  void WorldBounds(Vec2& min, Vec2& max) const {
+    // Kept from the last call while nothing it depends on has changed: the
+    // visibility pass asks for every sprite every frame, and most have not
+    // moved or changed frame.
+    const SpriteFrame* f = sprite.get();
+    const unsigned long long pose = entity().transform().poseStamp();
+    if (pose != boundsPose_ || f != boundsFrame_ || SpriteSheets::generation() != boundsSheets_ ||
+        drawSize.x != boundsDrawSize_.x || drawSize.y != boundsDrawSize_.y || flipX != boundsFlipX_ ||
+        flipY != boundsFlipY_)
+      RefreshBounds(f, pose);
+    min = boundsMin_;
+    max = boundsMax_;
+  }
   /// Visible to some camera in the last rendered frame.
   bool isVisible() const { return visible_; }
 
  private:
   friend class RenderSystem;
-  void Compute(Vec2& min, Vec2& max) const;
+  void RefreshBounds(const SpriteFrame* f, unsigned long long pose) const;
   bool visible_ = false;
-  // The last bounds, and what they were computed from: the visibility pass
-  // asks for every sprite every frame, and most have not moved or changed.
+  // The last bounds, and what they were computed from.
   mutable unsigned long long boundsPose_ = 0;
   mutable const SpriteFrame* boundsFrame_ = nullptr;
   mutable unsigned boundsSheets_ = 0;

@@ -288,6 +288,9 @@ INSTANTIATE_TEST_SUITE_P(
                "bad.tmx:5: <property> in object 42: attribute 'value' is not valid UTF-8 text"},
         BadMap{MapText(Objects("<object id=\"42\" name=\"Check\xc3point\" x=\"0\" y=\"0\"/>\n")),
                "bad.tmx:5: <object> 42: attribute 'name' is not valid UTF-8 text"},
+        // A character reference to a lone surrogate in ASCII text is damage too.
+        BadMap{MapText(Objects("<object id=\"42\" name=\"Check&#xD800;point\" x=\"0\" y=\"0\"/>\n")),
+               "bad.tmx:5: <object> 42: attribute 'name' is not valid UTF-8 text"},
         BadMap{MapText("", "<tileset firstgid=\"1\" name=\"t\" tilewidth=\"16\" tileheight=\"16\">"
                            "<image source=\"../images/tiles.png\" width=\"2000000000\" height=\"2000000000\"/></tileset>\n"),
                "tileset 't': width=\"2000000000\" is not a whole number from 0 to 65536"},
