@@ -102,7 +102,7 @@ class AnimatorParameter {
   mutable int index_ = -1;
 };
 
-class Animator : public Component {
+class Animator final : public Component {
  public:
   Animator() = default;
 

@@ -11,7 +11,7 @@
 
 namespace engine {
 
-class AudioSource : public Component {
+class AudioSource final : public Component {
  public:
   AudioSource();
   ~AudioSource() override;

@@ -1,17 +1,26 @@
 #include "engine/audio/AudioSystem.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "engine/audio/AudioSource.h"
 
 namespace engine {
 
+namespace {
+// AudioSource is final, so its exact type finds every one; far cheaper than a dynamic_cast,
+// which walks the class hierarchy of every component a scene load attaches.
+AudioSource* AsSource(Component& c) {
+  return typeid(c) == typeid(AudioSource) ? static_cast<AudioSource*>(&c) : nullptr;
+}
+}  // namespace
+
 void AudioSystem::OnComponentAttached(Component& c) {
-  if (auto* s = dynamic_cast<AudioSource*>(&c)) sources_.push_back(s);
+  if (auto* s = AsSource(c)) sources_.push_back(s);
 }
 
 void AudioSystem::OnComponentDetached(Component& c) {
-  if (auto* s = dynamic_cast<AudioSource*>(&c)) sources_.erase(std::remove(sources_.begin(), sources_.end(), s), sources_.end());
+  if (auto* s = AsSource(c)) sources_.erase(std::remove(sources_.begin(), sources_.end(), s), sources_.end());
 }
 
 void AudioSystem::PostUpdate(float) {
