@@ -202,44 +202,38 @@ void Animator::Advance(float dt) {
   if (!bound_ || state_ < 0) return;
 
   // Clock of the current state.
-  {
-    const auto& st = bound_->states[state_];
-    float rate = speed;
-    if (st.speedParameter >= 0) rate *= std::fabs(params_[st.speedParameter].value);
-    stateTime_ += dt * rate;
-  }
+  const auto& st = bound_->states[state_];
+  float rate = speed;
+  if (st.speedParameter >= 0) rate *= std::fabs(params_[st.speedParameter].value);
+  stateTime_ += dt * rate;
 
+  if (!settled_ || bound_->timedFrom[state_])
+    if (const AnimatorController::Transition* tr = FindTransition()) {
+      for (const auto& c : tr->conditions)
+        if (c.mode == Mode::Trigger) params_[c.parameter].value = 0.0f;
+      Enter(tr->to);
+      return;
+    }
+
+  // The frame step, as ApplyFrame: most updates stay within the frame shown.
+  const float ticks = stateTime_ * st.fps;
+  if (spriteShown_ && ticks >= frameFrom_ && ticks < frameTo_) return;
+  ShowFrame(st, ticks);
+}
+
+const AnimatorController::Transition* Animator::FindTransition() {
   // At most one transition: from any state first, then from the current one.
-  if (settled_ && !bound_->timedFrom[state_]) {
-    ApplyFrame();
-    return;
-  }
-  const AnimatorController::Transition* taken = nullptr;
   for (int i : bound_->anyTransitions) {
     const auto& tr = bound_->transitions[i];
     if (tr.to == state_ && !tr.canTransitionToSelf) continue;
-    if (ConditionsHold(tr)) {
-      taken = &tr;
-      break;
-    }
+    if (ConditionsHold(tr)) return &tr;
   }
-  if (!taken)
-    for (int i : bound_->transitionsFrom[state_]) {
-      const auto& tr = bound_->transitions[i];
-      if (ConditionsHold(tr)) {
-        taken = &tr;
-        break;
-      }
-    }
-  if (taken) {
-    const auto& tr = *taken;
-    for (const auto& c : tr.conditions)
-      if (c.mode == Mode::Trigger) params_[c.parameter].value = 0.0f;
-    Enter(tr.to);
-    return;
+  for (int i : bound_->transitionsFrom[state_]) {
+    const auto& tr = bound_->transitions[i];
+    if (ConditionsHold(tr)) return &tr;
   }
   settled_ = true;
-  ApplyFrame();
+  return nullptr;
 }
 
 void Animator::Enter(int state) {

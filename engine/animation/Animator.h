@@ -186,6 +186,8 @@ class Animator final : public Component {
   void ApplyCollider();
   void ApplyFlip();
   bool ConditionsHold(const AnimatorController::Transition& tr) const;
+  /// The transition to take now, or nullptr (then settled_ is set).
+  [[gnu::noinline]] const AnimatorController::Transition* FindTransition();
   Param* FindParam(std::string_view name, const char* op);
   const Param* FindParam(std::string_view name) const;
   Param* FindParam(const AnimatorParameter& p, const char* op);
