@@ -4,6 +4,7 @@
 #include <typeinfo>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Entity.h"
 
 namespace engine {
 
@@ -14,6 +15,11 @@ AudioSource* AsSource(Component& c) {
   return typeid(c) == typeid(AudioSource) ? static_cast<AudioSource*>(&c) : nullptr;
 }
 }  // namespace
+
+// Inline here, where it runs for every source every frame; most are silent most of the time.
+inline bool AudioSource::Idle() const {
+  return !hasMain_ && oneShots_.empty() && (awoken_ || !enabled || !entityPtr() || !entity().activeInHierarchy());
+}
 
 void AudioSystem::OnComponentAttached(Component& c) {
   if (auto* s = AsSource(c)) sources_.push_back(s);
@@ -28,7 +34,8 @@ void AudioSystem::PostUpdate(float) {
   // Iterate a copy (a hook may add or remove components); its buffer is kept.
   std::vector<AudioSource*> snapshot = std::move(snapshot_);
   snapshot.assign(sources_.begin(), sources_.end());
-  for (AudioSource* s : snapshot) s->Tick();
+  for (AudioSource* s : snapshot)
+    if (!s->Idle()) s->Tick();
   snapshot_ = std::move(snapshot);
 }
 
