@@ -173,7 +173,6 @@ float Animator::normalizedTime() const {
   return stateTime_ * st.fps / static_cast<float>(n);
 }
 
-
 bool Animator::ConditionsHold(const AnimatorController::Transition& tr) const {
   if (tr.exitTime >= 0) {
     const auto& st = bound_->states[state_];

@@ -68,7 +68,6 @@ namespace engine {
 class Scene;
 class SpriteRenderer;
 class AnimationSystem;
-struct AnimatorController;
 
 /// Names an animation controller: key = file stem in data/animations/.
 class AnimatorControllerRef final : public AssetHandle {
