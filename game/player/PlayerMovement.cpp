@@ -108,7 +108,10 @@ void PlayerMovement::SetDashButtonImage(const engine::SpriteRef& sprite) {
   if (engine::Image* image = dashButton->image()) image->sprite = sprite;
 }
 
-void PlayerMovement::SetExtraAnimation() { m_Animator->SetBool("isCrouching", isCrouching); }
+void PlayerMovement::SetExtraAnimation() {
+  static const engine::AnimatorParameter isCrouchingParam("isCrouching");
+  m_Animator->SetBool(isCrouchingParam, isCrouching);
+}
 
 // ---------------------------------------------------------------- scripted operations
 
