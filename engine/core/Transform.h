@@ -123,6 +123,7 @@ class Transform {
     for (Transform* c : children_) c->Invalidate();
   }
   void Cache() const;
+  Vec2 RotateByLocal(Vec2 v) const;
   Entity* owner_;
   Vec3 localPosition_{};
   float localRotation_ = 0;
@@ -136,6 +137,8 @@ class Transform {
   mutable float worldRotation_ = 0;
   mutable Vec3 worldScale_{1, 1, 1};
   mutable unsigned long long poseStamp_ = 0;
+  // Cosine and sine of trigDegrees_ (never 0: a zero rotation needs no trigonometry).
+  mutable float trigDegrees_ = 0, trigCos_ = 1, trigSin_ = 0;
   static inline unsigned long long poseStamps_ = 0;
   static inline unsigned long long generation_ = 0;
   static inline unsigned long long hierarchyGeneration_ = 0;

@@ -59,6 +59,10 @@ class Collider : public Component {
 
   /// The Box2D fixture, or nullptr while the collider takes no part in physics.
   b2Fixture* fixture() const { return fixture_; }
+  /// Whether `point` lies inside this collider's shape as the physics world
+  /// holds it now, i.e. whether the world's point queries would see it there
+  /// (false while the collider has no shape in the world's search tree).
+  bool OverlapPoint(Vec2 point) const;
 
  protected:
   enum class Shape { Box, Circle };

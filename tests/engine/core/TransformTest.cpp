@@ -103,6 +103,27 @@ TEST(TransformTest, LookupsByTypeTagAndName) {
   EXPECT_EQ(rt.scene().FindObjectsOfType<Marker>().size(), 1u);
 }
 
+// A turned transform keeps the cosine and sine of its rotation for its
+// children: after every turn (back to an earlier angle too, and to ±0) each
+// child is placed exactly as by rotating its offset with the new angle.
+TEST(TransformTest, ChildrenOfATurningParentFollowEveryAngleExactly) {
+  Runtime rt;
+  auto& bar = rt.scene().CreateEntity("Bar");
+  bar.transform().SetPosition({3.25f, -1.5f, 0});
+  Entity* balls[3];
+  for (int k = 0; k < 3; ++k) {
+    balls[k] = &rt.scene().CreateEntity("Ball", &bar.transform());
+    balls[k]->transform().SetLocalPosition({0.1f * k, 0.5f * k, 0});
+  }
+  for (float angle : {37.5f, 37.5f + 1.25f, 37.5f, 0.0f, -0.0f, -212.0f, 720.0f}) {
+    bar.transform().SetLocalRotation(angle);
+    for (int k = 0; k < 3; ++k) {
+      const Vec2 r = math::Rotate({0.1f * k, 0.5f * k}, angle);
+      EXPECT_EQ(balls[k]->transform().position(), (Vec3{3.25f + r.x, -1.5f + r.y, 0})) << angle << " ball " << k;
+    }
+  }
+}
+
 // A watcher learns of every change of the world values once, until it
 // acknowledges, however the change reaches the transform and whatever was
 // read in between.
