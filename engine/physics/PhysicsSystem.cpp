@@ -537,12 +537,19 @@ void PhysicsSystem::SyncCollider(Collider& c, bool moved) {
   // above); one with a static body of its own on the whole chain.
   PoseStamp& stamp = rb ? c.shapeStamp_ : c.ownStamp_;
   PoseStamp::Result check = PoseStamp::Result::Same;
+  bool stampTaken = false;  // the stamp already holds the values now
   if (moved || !c.fixture_) {
     // Most colliders of a level never move: while the world pose of their
     // transform is the one last synchronised, the chain has not changed.
     const unsigned long long pose = t.poseStamp();
     if (c.fixture_ && stamp.valid() && pose == c.syncedPose_) {
       c.active_ = e.activeInHierarchy();
+    } else if (c.fixture_ && c.enabled && e.activeInHierarchy()) {
+      // It keeps its fixture and its body, so the stamp is recorded below:
+      // compare and take the values in one walk.
+      check = stamp.CheckAndTake(t, stampTaken);
+      c.active_ = true;
+      c.syncedPose_ = check == PoseStamp::Result::Same ? pose : 0;
     } else {
       bool active = false;
       check = stamp.Check(t, &active);
@@ -642,7 +649,7 @@ void PhysicsSystem::SyncCollider(Collider& c, bool moved) {
                          Near(angle, c.angle_) && Near(hx, c.hx_) && Near(hy, c.hy_);
   c.builtOffset_ = c.offset;
   c.builtSize_ = size;
-  stamp.Record(t, rb ? bodyT : nullptr);
+  if (!stampTaken) stamp.Record(t, rb ? bodyT : nullptr);
   c.syncedPose_ = t.poseStamp();
   if (shapeSame) {
     if (c.friction != c.builtFriction_) c.fixture_->SetFriction(std::max(0.0f, c.friction));

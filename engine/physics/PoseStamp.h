@@ -68,6 +68,34 @@ class PoseStamp {
     if (active) *active = act;
     return r;
   }
+  /// Check for a chain that is known to be active, taking the values now into
+  /// the stamp on the way. `taken` is true when the stamp now equals what
+  /// Record would make (the result is Moved over the same links); otherwise
+  /// the caller records afresh if it keeps the stamp (entries compared equal
+  /// may have been rewritten with equal values).
+  Result CheckAndTake(const Transform& t, bool& taken) {
+    taken = false;
+    if (!valid_ || size_ == 0) return Result::Restructured;
+    Result r = Result::Same;
+    const Transform* p = &t;
+    unsigned i = 0;
+    for (; i < size_ && p; ++i, p = p->parent()) {
+      Entry& e = At(i);
+      if (p != e.t) return Result::Restructured;
+      const Vec3 ls = p->localScale(), lp = p->localPosition();
+      const float lr = p->localRotation();
+      if (ls.x != e.sx || ls.y != e.sy) r = Result::Moved;
+      if (e.full && (lp.x != e.px || lp.y != e.py || lr != e.r)) r = Result::Moved;
+      e.px = lp.x;
+      e.py = lp.y;
+      e.r = lr;
+      e.sx = ls.x;
+      e.sy = ls.y;
+    }
+    if (p) return Result::Restructured;  // the chain grew
+    taken = r == Result::Moved && i == size_;
+    return r;
+  }
   bool valid() const { return valid_; }
   void Invalidate() { valid_ = false; }
 
@@ -79,6 +107,7 @@ class PoseStamp {
   };
   static constexpr unsigned kInline = 3;
   const Entry& At(unsigned i) const { return i < kInline ? inline_[i] : overflow_[i - kInline]; }
+  Entry& At(unsigned i) { return i < kInline ? inline_[i] : overflow_[i - kInline]; }
   std::array<Entry, kInline> inline_{};
   std::vector<Entry> overflow_;
   unsigned size_ = 0;
