@@ -15,9 +15,9 @@ Vec2 SpriteRenderer::size() const {
 
 namespace {
 
-// The sine and cosine of the last angle turned: the balls of a turning bar
-// share their world rotation and sit side by side in the visibility pass, so
-// most turned sprites reuse the previous sprite's.
+// The sine and cosine of the last angle turned: the children of one turning
+// parent share its world rotation and sit side by side in the visibility
+// pass, so most turned sprites reuse those of the sprite before.
 struct Turn {
   float degrees = 0, cs = 1, sn = 0;
 };
