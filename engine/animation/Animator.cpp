@@ -78,37 +78,69 @@ const Animator::Param* Animator::FindParam(std::string_view name) const {
   return i >= 0 ? &params_[i] : nullptr;
 }
 
-void Animator::SetBool(std::string_view name, bool value) {
-  if (auto* p = FindParam(name, "SetBool")) Write(*p, value ? 1.0f : 0.0f);
+int Animator::Resolve(const AnimatorParameter& p) const {
+  // Called once bound_ is set. The generation tells a controller loaded again at the
+  // same address from the one the index was found in.
+  if (p.controller_ != bound_ || p.generation_ != AnimatorController::Generation()) {
+    p.controller_ = bound_;
+    p.generation_ = AnimatorController::Generation();
+    p.index_ = bound_->FindParameter(p.name_);
+  }
+  return p.index_;
 }
-bool Animator::GetBool(std::string_view name) const {
-  auto* p = FindParam(name);
-  return p && p->value != 0.0f;
+
+Animator::Param* Animator::FindParam(const AnimatorParameter& p, const char* op) {
+  EnsureBound();
+  if (bound_) {
+    const int i = Resolve(p);
+    if (i >= 0) return &params_[i];
+  }
+  return FindParam(p.name_, op);  // not there: reported as for the name
 }
-void Animator::SetFloat(std::string_view name, float value) {
-  if (auto* p = FindParam(name, "SetFloat")) Write(*p, p->type == static_cast<int>(PT::Int) ? std::trunc(value) : value);
+
+const Animator::Param* Animator::FindParam(const AnimatorParameter& p) const {
+  EnsureBound();
+  if (!bound_) return nullptr;
+  const int i = Resolve(p);
+  return i >= 0 ? &params_[i] : nullptr;
 }
+
+void Animator::PutFloat(Param* p, float value) {
+  if (p) Write(*p, p->type == static_cast<int>(PT::Int) ? std::trunc(value) : value);
+}
+
+bool Animator::IsSetTrigger(const Param* p) { return p && p->type == static_cast<int>(PT::Trigger) && p->value != 0.0f; }
+
+void Animator::SetBool(std::string_view name, bool value) { PutBool(FindParam(name, "SetBool"), value); }
+void Animator::SetBool(const AnimatorParameter& p, bool value) { PutBool(FindParam(p, "SetBool"), value); }
+bool Animator::GetBool(std::string_view name) const { return IsTrue(FindParam(name)); }
+bool Animator::GetBool(const AnimatorParameter& p) const { return IsTrue(FindParam(p)); }
+void Animator::SetFloat(std::string_view name, float value) { PutFloat(FindParam(name, "SetFloat"), value); }
+void Animator::SetFloat(const AnimatorParameter& p, float value) { PutFloat(FindParam(p, "SetFloat"), value); }
 float Animator::GetFloat(std::string_view name) const {
   auto* p = FindParam(name);
   return p ? p->value : 0.0f;
 }
-void Animator::SetInteger(std::string_view name, int value) {
-  if (auto* p = FindParam(name, "SetInteger")) Write(*p, static_cast<float>(value));
+float Animator::GetFloat(const AnimatorParameter& param) const {
+  auto* p = FindParam(param);
+  return p ? p->value : 0.0f;
 }
+void Animator::SetInteger(std::string_view name, int value) { PutInteger(FindParam(name, "SetInteger"), value); }
+void Animator::SetInteger(const AnimatorParameter& p, int value) { PutInteger(FindParam(p, "SetInteger"), value); }
 int Animator::GetInteger(std::string_view name) const {
   auto* p = FindParam(name);
   return p ? static_cast<int>(p->value) : 0;
 }
-void Animator::SetTrigger(std::string_view name) {
-  if (auto* p = FindParam(name, "SetTrigger")) Write(*p, 1.0f);
+int Animator::GetInteger(const AnimatorParameter& param) const {
+  auto* p = FindParam(param);
+  return p ? static_cast<int>(p->value) : 0;
 }
-void Animator::ResetTrigger(std::string_view name) {
-  if (auto* p = FindParam(name, "ResetTrigger")) Write(*p, 0.0f);
-}
-bool Animator::IsTriggerSet(std::string_view name) const {
-  auto* p = FindParam(name);
-  return p && p->type == static_cast<int>(PT::Trigger) && p->value != 0.0f;
-}
+void Animator::SetTrigger(std::string_view name) { PutTrigger(FindParam(name, "SetTrigger"), true); }
+void Animator::SetTrigger(const AnimatorParameter& p) { PutTrigger(FindParam(p, "SetTrigger"), true); }
+void Animator::ResetTrigger(std::string_view name) { PutTrigger(FindParam(name, "ResetTrigger"), false); }
+void Animator::ResetTrigger(const AnimatorParameter& p) { PutTrigger(FindParam(p, "ResetTrigger"), false); }
+bool Animator::IsTriggerSet(std::string_view name) const { return IsSetTrigger(FindParam(name)); }
+bool Animator::IsTriggerSet(const AnimatorParameter& p) const { return IsSetTrigger(FindParam(p)); }
 
 std::string Animator::currentStateName() const {
   EnsureBound();
@@ -141,7 +173,6 @@ float Animator::normalizedTime() const {
   return stateTime_ * st.fps / static_cast<float>(n);
 }
 
-
 bool Animator::ConditionsHold(const AnimatorController::Transition& tr) const {
   if (tr.exitTime >= 0) {
     const auto& st = bound_->states[state_];
@@ -170,44 +201,38 @@ void Animator::Advance(float dt) {
   if (!bound_ || state_ < 0) return;
 
   // Clock of the current state.
-  {
-    const auto& st = bound_->states[state_];
-    float rate = speed;
-    if (st.speedParameter >= 0) rate *= std::fabs(params_[st.speedParameter].value);
-    stateTime_ += dt * rate;
-  }
+  const auto& st = bound_->states[state_];
+  float rate = speed;
+  if (st.speedParameter >= 0) rate *= std::fabs(params_[st.speedParameter].value);
+  stateTime_ += dt * rate;
 
+  if (!settled_ || bound_->timedFrom[state_])
+    if (const AnimatorController::Transition* tr = FindTransition()) {
+      for (const auto& c : tr->conditions)
+        if (c.mode == Mode::Trigger) params_[c.parameter].value = 0.0f;
+      Enter(tr->to);
+      return;
+    }
+
+  // The frame step, as ApplyFrame: most updates stay within the frame shown.
+  const float ticks = stateTime_ * st.fps;
+  if (spriteShown_ && ticks >= frameFrom_ && ticks < frameTo_) return;
+  ShowFrame(st, ticks);
+}
+
+const AnimatorController::Transition* Animator::FindTransition() {
   // At most one transition: from any state first, then from the current one.
-  if (settled_ && !bound_->timedFrom[state_]) {
-    ApplyFrame();
-    return;
-  }
-  const AnimatorController::Transition* taken = nullptr;
   for (int i : bound_->anyTransitions) {
     const auto& tr = bound_->transitions[i];
     if (tr.to == state_ && !tr.canTransitionToSelf) continue;
-    if (ConditionsHold(tr)) {
-      taken = &tr;
-      break;
-    }
+    if (ConditionsHold(tr)) return &tr;
   }
-  if (!taken)
-    for (int i : bound_->transitionsFrom[state_]) {
-      const auto& tr = bound_->transitions[i];
-      if (ConditionsHold(tr)) {
-        taken = &tr;
-        break;
-      }
-    }
-  if (taken) {
-    const auto& tr = *taken;
-    for (const auto& c : tr.conditions)
-      if (c.mode == Mode::Trigger) params_[c.parameter].value = 0.0f;
-    Enter(tr.to);
-    return;
+  for (int i : bound_->transitionsFrom[state_]) {
+    const auto& tr = bound_->transitions[i];
+    if (ConditionsHold(tr)) return &tr;
   }
   settled_ = true;
-  ApplyFrame();
+  return nullptr;
 }
 
 void Animator::Enter(int state) {

@@ -68,7 +68,6 @@ namespace engine {
 class Scene;
 class SpriteRenderer;
 class AnimationSystem;
-struct AnimatorController;
 
 /// Names an animation controller: key = file stem in data/animations/.
 class AnimatorControllerRef final : public AssetHandle {
@@ -85,7 +84,24 @@ class AnimatorControllerRef final : public AssetHandle {
 
 enum class AnimatorUpdateMode { Normal = 0, UnscaledTime = 1 };
 
-class Animator : public Component {
+/// A parameter name that remembers where its animator's controller keeps it, so code
+/// that sets a parameter every frame does not search for the name each time. Keep one
+/// (a static const at the call is fine) and pass it instead of the name; it looks the
+/// name up again by itself when it meets another controller.
+class AnimatorParameter {
+ public:
+  explicit AnimatorParameter(std::string name) : name_(std::move(name)) {}
+  const std::string& name() const { return name_; }
+
+ private:
+  friend class Animator;
+  std::string name_;
+  mutable const AnimatorController* controller_ = nullptr;
+  mutable unsigned generation_ = 0;
+  mutable int index_ = -1;
+};
+
+class Animator final : public Component {
  public:
   Animator() = default;
 
@@ -111,6 +127,16 @@ class Animator : public Component {
   void ResetTrigger(std::string_view name);
   /// True while a trigger is set and not yet consumed.
   bool IsTriggerSet(std::string_view name) const;
+  // The same by a parameter resolved once.
+  void SetBool(const AnimatorParameter& p, bool value);
+  bool GetBool(const AnimatorParameter& p) const;
+  void SetFloat(const AnimatorParameter& p, float value);
+  float GetFloat(const AnimatorParameter& p) const;
+  void SetInteger(const AnimatorParameter& p, int value);
+  int GetInteger(const AnimatorParameter& p) const;
+  void SetTrigger(const AnimatorParameter& p);
+  void ResetTrigger(const AnimatorParameter& p);
+  bool IsTriggerSet(const AnimatorParameter& p) const;
 
   // ---- States ----
   std::string currentStateName() const;
@@ -159,8 +185,25 @@ class Animator : public Component {
   void ApplyCollider();
   void ApplyFlip();
   bool ConditionsHold(const AnimatorController::Transition& tr) const;
+  /// The transition to take now, or nullptr (then settled_ is set).
+  [[gnu::noinline]] const AnimatorController::Transition* FindTransition();
   Param* FindParam(std::string_view name, const char* op);
   const Param* FindParam(std::string_view name) const;
+  Param* FindParam(const AnimatorParameter& p, const char* op);
+  const Param* FindParam(const AnimatorParameter& p) const;
+  int Resolve(const AnimatorParameter& p) const;
+  void PutBool(Param* p, bool value) {
+    if (p) Write(*p, value ? 1.0f : 0.0f);
+  }
+  void PutFloat(Param* p, float value);
+  void PutInteger(Param* p, int value) {
+    if (p) Write(*p, static_cast<float>(value));
+  }
+  void PutTrigger(Param* p, bool set) {
+    if (p) Write(*p, set ? 1.0f : 0.0f);
+  }
+  static bool IsTrue(const Param* p) { return p && p->value != 0.0f; }
+  static bool IsSetTrigger(const Param* p);
   void Write(Param& p, float value) {
     // An unchanged value (or -0 for 0) cannot change what a condition finds.
     if (!(p.value == value)) settled_ = false;

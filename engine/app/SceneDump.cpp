@@ -63,7 +63,7 @@ nlohmann::json DumpEntity(const Entity& e) {
   for (auto& c : e.components()) {
     nlohmann::json cj;
     cj["type"] = c->TypeName();
-    cj["enabled"] = c->enabled;
+    cj["enabled"] = static_cast<bool>(c->enabled);
     cj["fields"] = DumpFields(*c);
     comps.push_back(cj);
   }

@@ -110,13 +110,11 @@ int AudioSource::oneShotCount() const {
   return n;
 }
 
-void AudioSource::TickVoices() {
+void AudioSource::Tick() {
   if (!awoken_ && enabled && entityPtr() && entity().activeInHierarchy()) {
     awoken_ = true;
     if (playOnAwake) Play();
   }
-  // Not awoken yet (inactive or disabled) and silent: nothing else to do.
-  if (!hasMain_ && oneShots_.empty()) return;
   const double now = Clock();
   if (hasMain_ && !loop && now - main_.start >= main_.length) {
     hasMain_ = false;

@@ -11,7 +11,7 @@
 
 namespace engine {
 
-class AudioSource : public Component {
+class AudioSource final : public Component {
  public:
   AudioSource();
   ~AudioSource() override;
@@ -57,11 +57,7 @@ class AudioSource : public Component {
 
   /// Called by the AudioSystem every frame: ends finished voices, sends volume
   /// changes, and starts playOnAwake once.
-  void Tick() {
-    // Most sources are silent most of the time, and then there is nothing to do.
-    if (awoken_ && !hasMain_ && oneShots_.empty()) return;
-    TickVoices();
-  }
+  void Tick();
 
   void OnDetach() override;
 
@@ -72,7 +68,9 @@ class AudioSource : public Component {
     double start = 0;  // source clock at start
     float length = 0;  // seconds
   };
-  void TickVoices();
+  friend class AudioSystem;
+  /// True when Tick has nothing to do: silent, and awoken already or unable to wake now.
+  bool Idle() const;
   double Clock() const;
   float EffectiveVolume() const;
   const std::string& OwnerName() const;

@@ -36,7 +36,7 @@ struct Collision;
 
 class Behaviour : public Component {
  public:
-  Behaviour() = default;
+  Behaviour() { isBehaviour_ = true; }
   ~Behaviour() override = default;
 
   virtual void Awake() {}
@@ -78,6 +78,8 @@ class Behaviour : public Component {
   bool awoken_ = false;
   bool started_ = false;
   unsigned hooks_ = ALL_HOOKS;  // set by the scene from the registered type
+  int executionOrder_ = 0;      // ExecutionOrder(), taken when attached
+  unsigned listed_ = 0;         // the scene's hook lists that hold it (Hook bits, and waiting for Start)
 };
 
 template <class T> constexpr unsigned Behaviour::HooksOf() {

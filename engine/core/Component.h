@@ -7,9 +7,34 @@
 
 namespace engine {
 
+class Component;
 class Entity;
 class Scene;
 class Transform;
+
+/// The type of Component::enabled: reads and writes like a bool. A write that
+/// changes the value tells the scene, which keeps its lists of live components
+/// (what the frame hooks and the systems visit) in step with it.
+class EnabledFlag {
+ public:
+  explicit EnabledFlag(Component& owner) : owner_(&owner) {}
+  EnabledFlag(const EnabledFlag&) = delete;
+  operator bool() const { return value_; }
+  EnabledFlag& operator=(bool v) {
+    if (v != value_) {
+      value_ = v;
+      Changed();
+    }
+    return *this;
+  }
+  /// Takes the other's value (the owner stays).
+  EnabledFlag& operator=(const EnabledFlag& other) { return *this = other.value_; }
+
+ private:
+  void Changed();
+  Component* owner_;
+  bool value_ = true;
+};
 
 class Component : public Object {
  public:
@@ -22,7 +47,7 @@ class Component : public Object {
 
   /// Designer-visible switch: a disabled behaviour gets no Start/Update/FixedUpdate;
   /// a disabled collider takes no part in physics; a disabled renderer draws nothing.
-  bool enabled = true;
+  EnabledFlag enabled{*this};
 
   Entity& entity() const { return *entity_; }
   Entity* entityPtr() const { return entity_; }
@@ -51,7 +76,13 @@ class Component : public Object {
  private:
   friend class Entity;
   friend class Scene;
+  friend class Behaviour;
+  friend class EnabledFlag;
   Entity* entity_ = nullptr;
+  unsigned long long attachSerial_ = 0;  // when it was attached, scene-wide: orders one entity's components
+  unsigned long long tracked_ = 0;       // the scene's per-type lists that hold it, one bit each
+  bool attached_ = false;                // from its attachment to its removal from the scene's lists
+  bool isBehaviour_ = false;
   bool pendingDestroy_ = false;
 };
 

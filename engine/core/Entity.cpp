@@ -60,5 +60,9 @@ Entity* Entity::FindChild(std::string_view path) const {
 }  // namespace engine
 
 namespace engine {
+void EnabledFlag::Changed() {
+  if (Entity* e = owner_->entity_) e->scene().EnabledChanged(*owner_);
+}
+
 bool Component::isActiveAndEnabled() const { return enabled && entity_ && entity_->activeInHierarchy(); }
 }  // namespace engine

@@ -22,6 +22,8 @@
 
 namespace engine {
 
+class EnabledFlag;
+
 /// A named link to a shared asset (sprite, sound, animation controller, template).
 /// The loader sets `key` and calls Resolve, which finds the asset in its cache.
 class AssetHandle {
@@ -90,6 +92,10 @@ class FieldVisitor {
       FieldRefList(name, a);
     } else if constexpr (std::is_base_of_v<AssetHandle, T>) {
       FieldAsset(name, v);
+    } else if constexpr (std::is_same_v<T, EnabledFlag>) {
+      bool tmp = v;  // visitors see a plain bool; the write back reports a change
+      Field(name, tmp);
+      v = tmp;
     } else if constexpr (std::is_enum_v<T>) {
       int tmp = static_cast<int>(v);
       Field(name, tmp);

@@ -1,7 +1,6 @@
 #include "engine/core/Scene.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/RequiredLinks.h"
@@ -17,6 +16,12 @@ void ForTree(Entity& e, F&& f) {
   auto children = e.transform().children();  // copy: f may re-parent
   for (auto* c : children) ForTree(c->entity(), f);
 }
+// The same for an `f` that changes no parent links: no copies.
+template <class F>
+void ForTreeFixed(Entity& e, F&& f) {
+  f(e);
+  for (auto* c : e.transform().children()) ForTreeFixed(c->entity(), f);
+}
 }  // namespace
 
 bool Prefab::Resolve(std::string& error) {
@@ -31,6 +36,7 @@ bool Prefab::Resolve(std::string& error) {
 Scene::Scene() = default;
 
 Scene::~Scene() {
+  tearingDown_ = true;  // what the components do on their way out changes no list
   // Stop every sequence before its owner goes away, then delete in reverse order.
   for (auto& t : tasks_)
     if (t.handle) t.handle.destroy();
@@ -58,16 +64,18 @@ Entity& Scene::CreateEntity(std::string name, Transform* parent) {
 }
 
 void Scene::OnAttached(Component& c) {
+  c.attachSerial_ = nextAttachSerial_++;
+  c.attached_ = true;
   for (auto& l : tracked_) l->Attached(c);
   for (auto& s : systems_) s->OnComponentAttached(c);
   c.OnAttach();
-  auto* b = dynamic_cast<Behaviour*>(&c);
-  if (!b) return;
+  if (!c.isBehaviour_) return;
+  auto* b = static_cast<Behaviour*>(&c);
   // Classes not registered (made in code only) get every hook called.
   if (const ComponentType* type = ComponentRegistry::Instance().Find(typeid(c))) b->hooks_ = type->hooks;
-  int order = b->ExecutionOrder();
+  const int order = b->executionOrder_ = b->ExecutionOrder();
   auto pos = std::upper_bound(behaviours_.begin(), behaviours_.end(), order,
-                              [](int o, Behaviour* x) { return o < x->ExecutionOrder(); });
+                              [](int o, Behaviour* x) { return o < x->executionOrder_; });
   behaviours_.insert(pos, b);
   Entity& e = c.entity();
   if (e.awoken_ && deferAwake_ == 0) Awaken(e);
@@ -78,9 +86,12 @@ void Scene::Awaken(Entity& e) {
   e.awoken_ = true;
   // Index loop: Awake may add components to this entity.
   for (size_t i = 0; i < e.components_.size(); ++i) {
-    auto* b = dynamic_cast<Behaviour*>(e.components_[i].get());
-    if (!b || b->awoken_) continue;
+    Component* c = e.components_[i].get();
+    if (!c->isBehaviour_) continue;
+    auto* b = static_cast<Behaviour*>(c);
+    if (b->awoken_) continue;
     b->awoken_ = true;
+    UpdateHookLists(*b);  // due to start if enabled
     Invoke(*b, "Awake", [b] { b->Awake(); });
   }
 }
@@ -93,6 +104,13 @@ void Scene::FlushAwake() {
 }
 
 void Scene::ActivationChanged(Entity& e) {
+  if (tearingDown_) return;
+  // The tree's components may have come alive or gone quiet: the lists first,
+  // so that the Awake calls below see them as they are.
+  ForTreeFixed(e, [this](Entity& x) {
+    for (auto& c : x.components_) LiveChanged(*c);
+  });
+  for (auto& s : systems_) s->OnActivationChanged(e);
   if (deferAwake_ > 0) {
     ForTree(e, [this](Entity& x) { pendingAwake_.emplace_back(&x); });
     return;
@@ -200,7 +218,7 @@ Entity* Scene::InstantiateTemplate(std::string_view name, Vec3 position, float r
 
 void Scene::MarkDestroy(Entity& e) {
   ForTree(e, [](Entity& x) { x.pendingDestroy_ = true; });
-  destroysPending_ = true;
+  destroysPending_ = entityDestroysPending_ = true;
 }
 
 void Scene::Destroy(Entity* entity) {
@@ -219,7 +237,7 @@ void Scene::Destroy(Entity* entity, float delaySeconds) {
 void Scene::Destroy(Component* component) {
   if (!component) return;
   component->pendingDestroy_ = true;
-  destroysPending_ = true;
+  destroysPending_ = componentDestroysPending_ = true;
 }
 
 void Scene::DontDestroyOnLoad(Entity& entity) {
@@ -230,15 +248,21 @@ void Scene::DontDestroyOnLoad(Entity& entity) {
 }
 
 void Scene::CallOnDestroy(Component& c) {
-  if (auto* b = dynamic_cast<Behaviour*>(&c); b && b->awoken_) Invoke(*b, "OnDestroy", [b] { b->OnDestroy(); });
+  if (!c.isBehaviour_) return;
+  auto* b = static_cast<Behaviour*>(&c);
+  if (b->awoken_) Invoke(*b, "OnDestroy", [b] { b->OnDestroy(); });
 }
 
 Behaviour* Scene::Detach(Component& c) {
   c.OnDetach();
   for (auto& s : systems_) s->OnComponentDetached(c);
-  for (auto& l : tracked_) l->Detached(c);
-  auto* b = dynamic_cast<Behaviour*>(&c);
-  if (b) StopCoroutines(*b);
+  if (c.tracked_)
+    for (auto& l : tracked_) l->Detached(c);
+  c.attached_ = false;
+  if (!c.isBehaviour_) return nullptr;
+  auto* b = static_cast<Behaviour*>(&c);
+  UpdateHookLists(*b);  // out of every list now that it is detached
+  StopCoroutines(*b);
   return b;
 }
 
@@ -262,19 +286,25 @@ void Scene::ProcessDestroys() {
   int rounds = 0;
   while (destroysPending_ && rounds++ < 64) {
     destroysPending_ = false;
-    // Single components removed from entities that stay.
-    for (size_t i = 0; i < entities_.size(); ++i) {
-      Entity& e = *entities_[i];
-      if (e.pendingDestroy_) continue;
-      for (size_t j = 0; j < e.components_.size();) {
-        Component* c = e.components_[j].get();
-        if (!c->pendingDestroy_) { ++j; continue; }
-        CallOnDestroy(*c);
-        DeleteComponent(e, c);
+    // Single components removed from entities that stay (the scan only when
+    // one was marked since the last: otherwise it would find none).
+    if (componentDestroysPending_) {
+      componentDestroysPending_ = false;
+      for (size_t i = 0; i < entities_.size(); ++i) {
+        Entity& e = *entities_[i];
+        if (e.pendingDestroy_) continue;
+        for (size_t j = 0; j < e.components_.size();) {
+          Component* c = e.components_[j].get();
+          if (!c->pendingDestroy_) { ++j; continue; }
+          CallOnDestroy(*c);
+          DeleteComponent(e, c);
+        }
       }
     }
     // Whole entities: every OnDestroy first, then the objects go. Entities
     // marked by those OnDestroy calls go through the next round.
+    if (!entityDestroysPending_) continue;
+    entityDestroysPending_ = false;
     std::vector<Entity*> doomed;
     for (auto& e : entities_)
       if (e->pendingDestroy_) {
@@ -284,17 +314,19 @@ void Scene::ProcessDestroys() {
     if (doomed.empty()) continue;
     for (Entity* e : doomed)
       for (size_t j = 0; j < e->components_.size(); ++j) CallOnDestroy(*e->components_[j]);
-    std::unordered_set<Behaviour*> gone;
+    bool behavioursGone = false;
     for (Entity* e : doomed) {
       for (auto& c : e->components_)
-        if (Behaviour* b = Detach(*c)) gone.insert(b);
+        if (Detach(*c)) behavioursGone = true;
       if (Transform* p = e->transform_.parent_; p && !p->owner_->destroying_) {
         auto& c = p->children_;
         c.erase(std::remove(c.begin(), c.end(), &e->transform_), c.end());
       }
     }
-    if (!gone.empty())
-      behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(), [&](Behaviour* b) { return gone.count(b) > 0; }),
+    // The behaviours that went are those of the doomed entities.
+    if (behavioursGone)
+      behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(),
+                                       [](Behaviour* b) { return b->entity_->destroying_; }),
                         behaviours_.end());
     ++Transform::hierarchyGeneration_;
     // Delete components before entities so no component outlives its entity's data.
@@ -311,14 +343,14 @@ void Scene::ClearForLoad() {
     while (root->parentEntity()) root = root->parentEntity();
     if (!root->dontDestroyOnLoad_) e->pendingDestroy_ = true;
   }
-  destroysPending_ = true;
+  destroysPending_ = entityDestroysPending_ = true;
   ProcessDestroys();
   delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(), [](auto& d) { return !d.entity; }), delayed_.end());
 }
 
 void Scene::Clear() {
   for (auto& e : entities_) e->pendingDestroy_ = true;
-  destroysPending_ = true;
+  destroysPending_ = entityDestroysPending_ = true;
   ProcessDestroys();
   delayed_.clear();
 }
@@ -380,39 +412,85 @@ void Scene::AddSystem(std::unique_ptr<SceneSystem> system) {
 
 // ---------------------------------------------------------------- frame phases
 
+// While a pass runs, items[0..cursor] are those at or before the one being
+// visited in hook order (it may have left the list), the rest are ahead.
+void Scene::HookList::Insert(Behaviour* b) {
+  auto it = std::upper_bound(items.begin(), items.end(), b, InHookOrder);
+  items.insert(it, b);
+  if (running && !InHookOrder(current, b)) ++cursor;  // its turn has come or passed
+}
+
+void Scene::HookList::Remove(Behaviour* b) {
+  auto it = std::lower_bound(items.begin(), items.end(), b, InHookOrder);
+  if (it == items.end() || *it != b) return;
+  const std::ptrdiff_t pos = it - items.begin();
+  items.erase(it);
+  if (running && pos <= cursor) --cursor;
+}
+
+void Scene::UpdateHookLists(Behaviour& b) {
+  const bool live = b.attached_ && IsLive(b);
+  auto keep = [&b](HookList& list, unsigned bit, bool want) {
+    if (want == ((b.listed_ & bit) != 0)) return;
+    if (want) {
+      list.Insert(&b);
+      b.listed_ |= bit;
+    } else {
+      list.Remove(&b);
+      b.listed_ &= ~bit;
+    }
+  };
+  keep(starts_, DUE_TO_START, live && b.awoken_ && !b.started_);
+  keep(updates_, Behaviour::UPDATE_HOOK, live && b.started_ && (b.hooks_ & Behaviour::UPDATE_HOOK));
+  keep(fixedUpdates_, Behaviour::FIXED_UPDATE_HOOK, live && b.started_ && (b.hooks_ & Behaviour::FIXED_UPDATE_HOOK));
+}
+
+void Scene::LiveChanged(Component& c) {
+  if (c.tracked_)
+    for (auto& l : tracked_) l->LiveChanged(c);
+  if (c.isBehaviour_) UpdateHookLists(static_cast<Behaviour&>(c));
+}
+
+void Scene::EnabledChanged(Component& c) {
+  if (tearingDown_ || !c.attached_) return;
+  LiveChanged(c);
+  for (auto& s : systems_) s->OnComponentEnabledChanged(c);
+}
+
 void Scene::RunStarts() {
-  if (prototypeStore_) return;
-  // Index loop: a Start may create behaviours that are due as well.
-  for (size_t i = 0; i < behaviours_.size(); ++i) {
-    Behaviour* b = behaviours_[i];
-    if (b->started_ || !b->awoken_ || !b->enabled) continue;
+  if (prototypeStore_ || starts_.items.empty()) return;
+  // In place: a Start may make other behaviours due (those after the current
+  // one in hook order start in this call, the others in the next).
+  starts_.running = true;
+  for (starts_.cursor = 0; starts_.cursor < static_cast<std::ptrdiff_t>(starts_.items.size()); ++starts_.cursor) {
+    Behaviour* b = starts_.items[static_cast<size_t>(starts_.cursor)];
+    starts_.current = b;
     Entity& e = b->entity();
-    if (e.pendingDestroy_ || !e.activeInHierarchy()) continue;
+    if (e.pendingDestroy_) continue;
     b->started_ = true;
+    UpdateHookLists(*b);  // leaves this list (the cursor follows), joins the hook lists
     for (const std::string& link : MissingRequiredLinks(*b))
       Log::Warningf("{} on '{}' in scene '{}': the required link '{}' is not set", b->TypeName(), e.path(), name_,
                     link);
     Invoke(*b, "Start", [b] { b->Start(); });
   }
+  starts_.running = false;
 }
 
-void Scene::RunFrameHook(const char* hook, void (Behaviour::*fn)(), unsigned mask) {
-  // Iterate a snapshot (hooks may add behaviours) of those whose class has
-  // the hook; its buffer is kept between calls so a step allocates nothing
-  // once the scene has settled.
-  std::vector<Behaviour*> snapshot = std::move(hookSnapshot_);
-  snapshot.clear();
-  for (Behaviour* b : behaviours_)
-    if (b->hooks_ & mask) snapshot.push_back(b);
-  for (Behaviour* b : snapshot) {
-    if (!b->IsAlive() || !b->started_ || !b->enabled || !b->entity().activeInHierarchy()) continue;
+void Scene::RunFrameHook(const char* hook, void (Behaviour::*fn)(), HookList& list) {
+  // The list holds exactly the behaviours to call; what the hooks change in it
+  // moves the cursor (see HookList).
+  list.running = true;
+  for (list.cursor = 0; list.cursor < static_cast<std::ptrdiff_t>(list.items.size()); ++list.cursor) {
+    Behaviour* b = list.items[static_cast<size_t>(list.cursor)];
+    list.current = b;
     Invoke(*b, hook, [b, fn] { (b->*fn)(); });
   }
-  hookSnapshot_ = std::move(snapshot);
+  list.running = false;
 }
 
-void Scene::RunFixedUpdate() { RunFrameHook("FixedUpdate", &Behaviour::FixedUpdate, Behaviour::FIXED_UPDATE_HOOK); }
-void Scene::RunUpdate() { RunFrameHook("Update", &Behaviour::Update, Behaviour::UPDATE_HOOK); }
+void Scene::RunFixedUpdate() { RunFrameHook("FixedUpdate", &Behaviour::FixedUpdate, fixedUpdates_); }
+void Scene::RunUpdate() { RunFrameHook("Update", &Behaviour::Update, updates_); }
 
 void Scene::RunSystemsFixedStep(float dt) {
   for (auto& s : systems_) s->FixedStep(dt);

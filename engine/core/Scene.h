@@ -40,6 +40,11 @@ class SceneSystem {
   virtual void PostUpdate(float dt) { (void)dt; }
   /// Step 6 (rendering and visibility).
   virtual void Render() {}
+  /// After a component's `enabled` changed (attached components only).
+  virtual void OnComponentEnabledChanged(Component&) {}
+  /// After `entity` was activated, deactivated or re-parented: whether it and
+  /// its descendants are active in the hierarchy may have changed.
+  virtual void OnActivationChanged(Entity& entity) { (void)entity; }
   /// Before the entities of a scene are cleared by a scene load.
   virtual void BeforeSceneClear() {}
   /// Lower runs first among systems.
@@ -118,17 +123,13 @@ class Scene {
   /// end of the frame that destroys it. The list is kept as components come and
   /// go, so systems that visit one kind each frame scan nothing; the first call
   /// for a type builds its list.
-  template <class T> const std::vector<T*>& ComponentsOfType() const {
-    for (auto& l : tracked_)
-      if (l->type == typeid(T)) return static_cast<const TrackedList<T>&>(*l).items;
-    auto list = std::make_unique<TrackedList<T>>();
-    for (auto& e : entities_)
-      for (auto& c : e->components())
-        if (auto* p = dynamic_cast<T*>(c.get())) list->items.push_back(p);
-    const std::vector<T*>& items = list->items;
-    tracked_.push_back(std::move(list));
-    return items;
-  }
+  template <class T> const std::vector<T*>& ComponentsOfType() const { return Tracked<T>().items; }
+  /// The same list narrowed to the live ones: enabled, on an entity active in
+  /// the hierarchy (those marked for destruction stay until the end of the
+  /// frame, as above). Kept as components are enabled or disabled and entities
+  /// activated, deactivated or re-parented. Whatever enables, disables or
+  /// activates something while a caller walks it changes it: walk a copy then.
+  template <class T> const std::vector<T*>& LiveComponentsOfType() const { return Tracked<T>().live; }
   Entity* FindWithTag(std::string_view tag) const;
   std::vector<Entity*> FindGameObjectsWithTag(std::string_view tag) const;
   /// By name, or by path "Parent/Child/Grandchild" starting at a root entity
@@ -206,6 +207,7 @@ class Scene {
   friend class Entity;
   friend class Behaviour;
   friend class Transform;
+  friend class EnabledFlag;
   struct Task {
     unsigned long long id;
     Behaviour* owner;
@@ -213,34 +215,111 @@ class Scene {
     Co::Handle handle;
     bool stopRequested = false;  // stopped while it was running: destroyed once it suspends
   };
-  // A list of ComponentsOfType, sorted by the entity's scene order (components
-  // of one entity in the order they were attached).
+  // The lists of ComponentsOfType and LiveComponentsOfType, sorted by the
+  // entity's scene order, then by attachment (one entity's components in the
+  // order they were attached). Each list has a bit that the components it holds
+  // carry, so keeping it needs no type test after the component's attachment.
+  static bool InSceneOrder(const Component* a, const Component* b) {
+    const unsigned long long oa = a->entity_->sceneOrder(), ob = b->entity_->sceneOrder();
+    return oa != ob ? oa < ob : a->attachSerial_ < b->attachSerial_;
+  }
+  static bool IsLive(const Component& c) { return c.enabled && c.entity_->activeInHierarchy(); }
   struct TrackedListBase {
-    explicit TrackedListBase(std::type_index t) : type(t) {}
+    TrackedListBase(std::type_index t, unsigned long long b) : type(t), bit(b) {}
     virtual ~TrackedListBase() = default;
     virtual void Attached(Component& c) = 0;
     virtual void Detached(Component& c) = 0;
+    /// The component's enabled flag or its entity's activity changed.
+    virtual void LiveChanged(Component& c) = 0;
     std::type_index type;
+    unsigned long long bit;  // 0 past the 64th list: those test the type instead
   };
   template <class T> struct TrackedList final : TrackedListBase {
-    TrackedList() : TrackedListBase(typeid(T)) {}
+    explicit TrackedList(unsigned long long b) : TrackedListBase(typeid(T), b) {}
     std::vector<T*> items;
-    static bool Before(unsigned long long order, const T* x) { return order < x->entity().sceneOrder(); }
+    std::vector<T*> live;
+    T* Holds(Component& c) const {
+      if (bit) return (c.tracked_ & bit) ? static_cast<T*>(&c) : nullptr;
+      return dynamic_cast<T*>(&c);
+    }
+    static void Insert(std::vector<T*>& v, T* p) {
+      // The usual case is the newest component: it goes last.
+      if (v.empty() || InSceneOrder(v.back(), p)) v.push_back(p);
+      else v.insert(std::upper_bound(v.begin(), v.end(), p, InSceneOrder), p);
+    }
+    static bool Erase(std::vector<T*>& v, T* p) {
+      auto it = std::lower_bound(v.begin(), v.end(), p, InSceneOrder);
+      if (it == v.end() || *it != p) return false;
+      v.erase(it);
+      return true;
+    }
+    void Add(T* p) {
+      p->tracked_ |= bit;
+      items.push_back(p);
+      if (IsLive(*p)) live.push_back(p);
+    }
     void Attached(Component& c) override {
       auto* p = dynamic_cast<T*>(&c);
       if (!p) return;
-      const unsigned long long order = c.entity().sceneOrder();
-      if (items.empty() || !Before(order, items.back())) items.push_back(p);  // the usual case: the newest entity
-      else items.insert(std::upper_bound(items.begin(), items.end(), order, Before), p);
+      c.tracked_ |= bit;
+      Insert(items, p);
+      if (IsLive(c)) Insert(live, p);
     }
     void Detached(Component& c) override {
-      auto* p = dynamic_cast<T*>(&c);
+      T* p = Holds(c);
+      if (!p || !Erase(items, p)) return;
+      Erase(live, p);
+      c.tracked_ &= ~bit;
+    }
+    void LiveChanged(Component& c) override {
+      T* p = Holds(c);
       if (!p) return;
-      // Most often the newest goes first (projectiles, effects): search from the back.
-      auto it = std::find(items.rbegin(), items.rend(), p);
-      if (it != items.rend()) items.erase(std::next(it).base());
+      if (IsLive(c)) {
+        auto it = std::lower_bound(live.begin(), live.end(), p, InSceneOrder);
+        if (it == live.end() || *it != p) live.insert(it, p);
+      } else {
+        Erase(live, p);
+      }
     }
   };
+  template <class T> TrackedList<T>& Tracked() const {
+    for (auto& l : tracked_)
+      if (l->type == typeid(T)) return static_cast<TrackedList<T>&>(*l);
+    const size_t n = tracked_.size();
+    auto list = std::make_unique<TrackedList<T>>(n < 64 ? 1ull << n : 0ull);
+    for (auto& e : entities_)
+      for (auto& c : e->components())
+        if (c->attached_)
+          if (auto* p = dynamic_cast<T*>(c.get())) list->Add(p);
+    TrackedList<T>& ref = *list;
+    tracked_.push_back(std::move(list));
+    return ref;
+  }
+  // Behaviours in hook order (ExecutionOrder, then attachment) that a frame
+  // pass visits: those due to start (awoken, not started, enabled, entity
+  // active in the hierarchy), and per frame hook the live ones (started,
+  // enabled, entity active, class has the hook). A pass walks
+  // its list in place; what the hooks it calls add or remove moves its cursor,
+  // so that a behaviour whose turn has come or passed is not visited (again) and
+  // one still ahead is visited if it is listed when its turn comes.
+  static bool InHookOrder(const Behaviour* a, const Behaviour* b) {
+    return a->executionOrder_ != b->executionOrder_ ? a->executionOrder_ < b->executionOrder_
+                                                    : a->attachSerial_ < b->attachSerial_;
+  }
+  struct HookList {
+    std::vector<Behaviour*> items;
+    std::ptrdiff_t cursor = 0;          // while `running`: the last index at or before `current`
+    const Behaviour* current = nullptr;  // the one being visited
+    bool running = false;
+    void Insert(Behaviour* b);
+    void Remove(Behaviour* b);
+  };
+  static constexpr unsigned DUE_TO_START = 4;  // Behaviour::listed_ bit of starts_
+  /// Puts a behaviour in or out of the hook lists after one of their conditions changed.
+  void UpdateHookLists(Behaviour& b);
+  /// A component's enabled flag or its entity's activity changed.
+  void LiveChanged(Component& c);
+  void EnabledChanged(Component& c);
   void StopTask(Task& t);
   void DestroyTask(Task& t);
   void OnAttached(Component& c);
@@ -253,17 +332,19 @@ class Scene {
   /// returns it as a behaviour (nullptr if it is none).
   Behaviour* Detach(Component& c);
   void DeleteComponent(Entity& e, Component* c);
-  void RunFrameHook(const char* hook, void (Behaviour::*fn)(), unsigned mask);
+  void RunFrameHook(const char* hook, void (Behaviour::*fn)(), HookList& list);
   Entity& CloneTree(const Entity& src, Transform* parent, std::vector<std::pair<Object*, Object*>>& remap);
   void ResumePass(bool endOfFrame);
 
   std::string name_;
   std::vector<std::unique_ptr<Entity>> entities_;
   std::vector<Behaviour*> behaviours_;
-  std::vector<Behaviour*> hookSnapshot_;  // buffer reused by RunFrameHook
+  HookList starts_;  // due to start: awoken, not started, enabled, entity active
+  HookList updates_, fixedUpdates_;
   std::vector<std::unique_ptr<SceneSystem>> systems_;
   mutable std::vector<std::unique_ptr<TrackedListBase>> tracked_;
   unsigned long long nextSceneOrder_ = 1;
+  unsigned long long nextAttachSerial_ = 1;
   std::vector<Task> tasks_;
   unsigned long long nextTaskId_ = 1;
   unsigned long long runningTask_ = 0;
@@ -274,6 +355,9 @@ class Scene {
   std::vector<DelayedDestroy> delayed_;
   std::vector<EntityRef> pendingAwake_;
   bool destroysPending_ = false;
+  bool componentDestroysPending_ = false;  // a single component was marked since the last scan for them
+  bool entityDestroysPending_ = false;     // an entity was marked since the last scan for them
+  bool tearingDown_ = false;
   int deferAwake_ = 0;
   bool prototypeStore_ = false;
   TemplateProvider* templates_ = nullptr;

@@ -208,14 +208,17 @@ float InputSystem::ComputeAxis(const Slot& s) const {
     auto anyPad = [this](const std::vector<SDL_GameControllerButton>& bs) {
       return std::any_of(bs.begin(), bs.end(), [this](SDL_GameControllerButton b) { return PadButtonHeld(b); });
     };
-    value += (any(a.positive) ? 1.0f : 0.0f) - (any(a.negative) ? 1.0f : 0.0f);
-    const float dpad = (anyPad(a.padPositive) ? 1.0f : 0.0f) - (anyPad(a.padNegative) ? 1.0f : 0.0f);
-    if (dpad != 0.0f) {
-      value += dpad;
-    } else {
-      float stick = PadAxis(a.padAxis);
-      if (std::fabs(stick) < a.deadZone) stick = 0.0f;
-      value += a.invert ? -stick : stick;
+    // With no key held (no pad plugged in) that part adds 0: it is skipped.
+    if (!keys_.empty()) value += (any(a.positive) ? 1.0f : 0.0f) - (any(a.negative) ? 1.0f : 0.0f);
+    if (!pads_.empty()) {
+      const float dpad = (anyPad(a.padPositive) ? 1.0f : 0.0f) - (anyPad(a.padNegative) ? 1.0f : 0.0f);
+      if (dpad != 0.0f) {
+        value += dpad;
+      } else {
+        float stick = PadAxis(a.padAxis);
+        if (std::fabs(stick) < a.deadZone) stick = 0.0f;
+        value += a.invert ? -stick : stick;
+      }
     }
   }
   if (s.injected && s.inj.hasAxis) value += s.inj.axis;
@@ -226,15 +229,18 @@ bool InputSystem::ComputeHeld(const Slot& s, bool& pressedSince) const {
   bool held = false;
   pressedSince = false;
   if (const ButtonBinding* binding = s.button) {
-    for (SDL_Keycode k : binding->keys) {
-      held |= KeyHeld(k);
-      pressedSince |= keysPressedSince_.count(k) > 0;
-    }
-    for (SDL_GameControllerButton b : binding->pad) {
-      held |= PadButtonHeld(b);
-      // Includes pads unplugged since the press: their tap is still seen.
-      for (auto& [id, button] : padPressedSince_) pressedSince |= button == b;
-    }
+    // Skipped when nothing of the kind is held or was pressed: they would find nothing.
+    if (!keys_.empty() || !keysPressedSince_.empty())
+      for (SDL_Keycode k : binding->keys) {
+        held |= KeyHeld(k);
+        pressedSince |= keysPressedSince_.count(k) > 0;
+      }
+    if (!pads_.empty() || !padPressedSince_.empty())
+      for (SDL_GameControllerButton b : binding->pad) {
+        held |= PadButtonHeld(b);
+        // Includes pads unplugged since the press: their tap is still seen.
+        for (auto& [id, button] : padPressedSince_) pressedSince |= button == b;
+      }
   }
   if (s.injected) {
     held |= s.inj.held;
@@ -310,9 +316,22 @@ std::string InputSystem::SourceName(InputSource source, std::string_view name) {
   return std::string(name);
 }
 
+namespace {
+// The name a source answers to, without a new string per call (scripts inject
+// and behaviours read every frame): the pad's suffixed name is built in a
+// buffer kept between calls.
+std::string_view ReadName(InputSource source, std::string_view name) {
+  if (source != InputSource::Pad || EndsWith(name, InputSystem::PAD_SUFFIX)) return name;
+  static std::string buffer;
+  buffer.assign(name);
+  buffer.append(InputSystem::PAD_SUFFIX);
+  return buffer;
+}
+}  // namespace
+
 void InputSystem::SetAxis(InputSource source, std::string_view name, float value) {
   if (source == InputSource::Touch) return VirtualInput::SetAxis(name, value);
-  Slot& slot = slots_[static_cast<size_t>(Resolve(SourceName(source, name)))];
+  Slot& slot = slots_[static_cast<size_t>(Resolve(ReadName(source, name)))];
   slot.injected = true;
   Injected& inj = slot.inj;
   inj.hasAxis = true;
@@ -321,7 +340,7 @@ void InputSystem::SetAxis(InputSource source, std::string_view name, float value
 
 void InputSystem::SetButton(InputSource source, std::string_view name, bool held) {
   if (source == InputSource::Touch) return held ? VirtualInput::Press(name) : VirtualInput::Release(name);
-  Slot& slot = slots_[static_cast<size_t>(Resolve(SourceName(source, name)))];
+  Slot& slot = slots_[static_cast<size_t>(Resolve(ReadName(source, name)))];
   slot.injected = true;
   Injected& inj = slot.inj;
   if (held && !inj.held) inj.pressedSince = true;
@@ -397,18 +416,6 @@ bool InputSystem::ButtonUp(NameId id) const {
   WarnUnknown(s);
   return false;
 }
-
-namespace {
-// The name a source answers to, without a new string per read (reads happen
-// every frame): the pad's suffixed name is built in a buffer kept between calls.
-std::string_view ReadName(InputSource source, std::string_view name) {
-  if (source != InputSource::Pad || EndsWith(name, InputSystem::PAD_SUFFIX)) return name;
-  static std::string buffer;
-  buffer.assign(name);
-  buffer.append(InputSystem::PAD_SUFFIX);
-  return buffer;
-}
-}  // namespace
 
 float InputSystem::GetAxisRaw(InputSource source, std::string_view name) const {
   return source == InputSource::Touch ? VirtualInput::GetAxis(name) : AxisRaw(ReadName(source, name));

@@ -34,8 +34,10 @@ State& S() {
 }
 
 int IndexOf(std::string_view name) {
+  // Asked on every read: the first letters tell the names apart before a whole compare.
+  if (name.empty()) return -1;
   for (size_t i = 0; i < kButtons.size(); ++i)
-    if (kButtons[i] == name) return static_cast<int>(i);
+    if (kButtons[i][0] == name[0] && kButtons[i] == name) return static_cast<int>(i);
   return -1;
 }
 

@@ -94,10 +94,12 @@ class Collider : public Component {
   PoseStamp shapeStamp_;            // the chain below the body, and the scales above
   PoseStamp ownStamp_;              // the pose of the own static body
   unsigned long long syncedPose_ = 0;  // the transform's pose stamp when the stamp last matched
+  bool poseDirty_ = true;           // the chain may have changed since the last sync
   // Report receivers (behaviours of the collider's entity and of its body's entity).
   std::vector<Behaviour*> receivers_;
-  unsigned long long receiversGen_ = ~0ull;
+  bool receiversValid_ = false;
   PlatformEffector2D* effector_ = nullptr;
+  bool effectorStale_ = true;       // an effector came or went, or the body changed
 };
 
 }  // namespace engine

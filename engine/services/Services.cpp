@@ -17,6 +17,9 @@ struct Current {
   std::unique_ptr<ShareSheet> share;
   std::unique_ptr<AppServices> app;
   std::unique_ptr<HttpClient> http;
+  // The desktop kinds among them, found once when they are set (Tick asks every frame).
+  DesktopAdProvider* desktopAds = nullptr;
+  DesktopShareSheet* desktopShare = nullptr;
 };
 Current& State() {
   static Current current;
@@ -45,8 +48,16 @@ HttpClient& Services::Http() {
   return *s.http;
 }
 
-void Services::SetAds(std::unique_ptr<AdProvider> ads) { State().ads = std::move(ads); }
-void Services::SetShare(std::unique_ptr<ShareSheet> share) { State().share = std::move(share); }
+void Services::SetAds(std::unique_ptr<AdProvider> ads) {
+  auto& s = State();
+  s.ads = std::move(ads);
+  s.desktopAds = dynamic_cast<DesktopAdProvider*>(s.ads.get());
+}
+void Services::SetShare(std::unique_ptr<ShareSheet> share) {
+  auto& s = State();
+  s.share = std::move(share);
+  s.desktopShare = dynamic_cast<DesktopShareSheet*>(s.share.get());
+}
 void Services::SetApp(std::unique_ptr<AppServices> app) { State().app = std::move(app); }
 void Services::SetHttp(std::unique_ptr<HttpClient> http) { State().http = std::move(http); }
 
@@ -56,6 +67,8 @@ void Services::Reset() {
   s.share.reset();
   s.app.reset();
   s.http.reset();
+  s.desktopAds = nullptr;
+  s.desktopShare = nullptr;
 }
 
 void Services::InstallDesktop(const Configuration& config) {
@@ -73,8 +86,8 @@ void Services::InstallDesktop(const Configuration& config) {
   SetHttp(std::make_unique<CurlHttpClient>(http));
 }
 
-DesktopAdProvider* Services::DesktopAds() { return dynamic_cast<DesktopAdProvider*>(State().ads.get()); }
-DesktopShareSheet* Services::DesktopShare() { return dynamic_cast<DesktopShareSheet*>(State().share.get()); }
+DesktopAdProvider* Services::DesktopAds() { return State().desktopAds; }
+DesktopShareSheet* Services::DesktopShare() { return State().desktopShare; }
 
 void Services::Tick(float unscaledDt) {
   if (auto* ads = DesktopAds()) ads->Tick(unscaledDt);

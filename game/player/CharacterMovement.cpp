@@ -242,10 +242,12 @@ void CharacterMovement::FixedUpdate() {
   if (m_Body) m_Body->SetVelocity({moveDirectionX * currentSpeedX, m_Body->velocity().y});
 
   if (m_Animator) {
-    m_Animator->SetBool("isJumping", isJumping);
-    m_Animator->SetBool("isFalling", isFalling && !isJumping);
+    static const engine::AnimatorParameter isJumpingParam("isJumping"), isFallingParam("isFalling"),
+        absSpeedParam("absSpeed");
+    m_Animator->SetBool(isJumpingParam, isJumping);
+    m_Animator->SetBool(isFallingParam, isFalling && !isJumping);
     SetExtraAnimation();
-    m_Animator->SetFloat("absSpeed", std::fabs(currentSpeedX));
+    m_Animator->SetFloat(absSpeedParam, std::fabs(currentSpeedX));
   }
 
   // A standing or walking character takes the new direction here; a skid or

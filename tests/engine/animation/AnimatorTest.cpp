@@ -299,6 +299,38 @@ TEST_F(AnimatorTest, EverySetterWakesAnAnimatorThatHasSatStill) {
   EXPECT_EQ(a.currentStateName(), "Rest");
 }
 
+TEST_F(AnimatorTest, ResolvedParametersFollowTheControllerTheyMeet) {
+  LogCapture log;
+  // "absSpeed" is the second parameter of one controller and the first of the other.
+  static const AnimatorParameter absSpeed("absSpeed"), nope("nope");
+  Animator& hero = Make("Hero");
+  Animator& other = Make("Other", "switches");
+  hero.SetFloat(absSpeed, 2.0f);
+  other.SetFloat(absSpeed, 3.0f);
+  hero.SetFloat(absSpeed, 2.5f);
+  EXPECT_FLOAT_EQ(hero.GetFloat("absSpeed"), 2.5f);
+  EXPECT_FLOAT_EQ(other.GetFloat(absSpeed), 3.0f);
+  EXPECT_FALSE(other.GetBool("b"));  // not written through the other controller's index
+  EXPECT_FALSE(hero.GetBool("isJumping"));
+
+  // Controllers loaded again (maybe at the same address): found anew, and set values still count.
+  AnimatorController::ClearCache();
+  Frames(1);
+  hero.SetFloat(absSpeed, 1.0f);
+  other.SetFloat(absSpeed, 0.5f);
+  EXPECT_FLOAT_EQ(hero.GetFloat("absSpeed"), 1.0f);
+  EXPECT_FALSE(hero.GetBool("isJumping"));
+  EXPECT_FLOAT_EQ(other.GetFloat("absSpeed"), 0.5f);
+  EXPECT_FALSE(other.GetBool("b"));
+
+  // Unknown: ignored, read as 0, reported once like a name.
+  hero.SetBool(nope, true);
+  hero.SetBool(nope, true);
+  EXPECT_FALSE(hero.GetBool(nope));
+  EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "nope"));
+}
+
 TEST_F(AnimatorTest, FramesGoToTheRendererTheEntityHasNow) {
   // Walk at 10 fps with 1/16 s updates (exact in binary): walk_1, walk_2, walk_2, walk_3, walk_1, walk_1.
   constexpr float D = 0.0625f;

@@ -1,5 +1,6 @@
 // The scene's per-type component lists: scene order, kept through additions,
-// copies and destruction, with what is inactive or disabled still listed.
+// copies and destruction, with what is inactive or disabled still listed; and
+// the live lists, which follow enabled flags and activity.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -53,6 +54,48 @@ TEST(ComponentListTest, FollowsSceneOrderThroughAdditionsAndDestruction) {
   rt.Frame(0.02f);
   EXPECT_EQ(Names(list), (std::vector<std::string>{"B", "A", "A*", "C*"}));
   EXPECT_EQ(s.ComponentsOfType<Other>().size(), 1u);
+}
+
+TEST(ComponentListTest, LiveListFollowsEnabledActivityAndParentsInSceneOrder) {
+  auto& registry = ComponentRegistry::Instance();
+  registry.Register<Marker>("ListMarker");
+  registry.Register<Special>("ListSpecial");
+  Runtime rt;
+  Scene& s = rt.scene();
+  Entity& a = s.CreateEntity("A");
+  Marker& a1 = a.AddComponent<Marker>();
+  Entity& b = s.CreateEntity("B");
+  Entity& c = s.CreateEntity("C", &b.transform());
+  c.AddComponent<Special>();
+  const auto& live = s.LiveComponentsOfType<Marker>();  // built from what exists
+  EXPECT_EQ(Names(live), (std::vector<std::string>{"A", "C*"}));
+
+  Marker& b1 = b.AddComponent<Marker>();
+  b1.enabled = false;  // added, then disabled
+  Marker& a2 = a.AddComponent<Special>();
+  a1.enabled = false;
+  a1.enabled = true;  // back in its place, before A's second one
+  EXPECT_EQ(Names(live), (std::vector<std::string>{"A", "A*", "C*"}));
+
+  b.SetActive(false);  // C goes with its parent
+  b1.enabled = true;   // enabled on an inactive entity: still not live
+  EXPECT_EQ(Names(live), (std::vector<std::string>{"A", "A*"}));
+  c.transform().SetParent(&a.transform());  // out from under B
+  EXPECT_EQ(Names(live), (std::vector<std::string>{"A", "A*", "C*"}));
+  b.SetActive(true);
+  EXPECT_EQ(Names(live), (std::vector<std::string>{"A", "A*", "B", "C*"}));
+  b.transform().SetParent(&c.transform());
+  a.SetActive(false);  // A, and through C, B
+  EXPECT_TRUE(live.empty());
+  a.SetActive(true);
+
+  a2.enabled = false;
+  s.Destroy(&a2);  // destroyed while disabled
+  s.Destroy(&b);   // a live one: listed until the end of the frame
+  EXPECT_EQ(Names(live), (std::vector<std::string>{"A", "B", "C*"}));
+  rt.Frame(0.02f);
+  EXPECT_EQ(Names(live), (std::vector<std::string>{"A", "C*"}));
+  EXPECT_EQ(s.ComponentsOfType<Marker>().size(), 2u);
 }
 
 }  // namespace

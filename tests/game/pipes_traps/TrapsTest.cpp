@@ -100,7 +100,7 @@ TEST(TrapsTest, AHiddenSpikeShowsAtThePlayersFirstTouch) {
   engine::Entity* shown = g.harness().Spawn("SpikeTrap", {30, 0, 0});
   engine::Entity* hidden = g.harness().Spawn("SpikeTrapHidden", {40, 0, 0});
   g.Steps(1);
-  auto visible = [](engine::Entity* e) { return e->GetComponentInChildren<engine::SpriteRenderer>()->enabled; };
+  auto visible = [](engine::Entity* e) -> bool { return e->GetComponentInChildren<engine::SpriteRenderer>()->enabled; };
   EXPECT_TRUE(visible(shown));
   EXPECT_FALSE(visible(hidden));
   engine::Entity& ghost = g.scene().CreateEntity("Ghost");
