@@ -1,6 +1,9 @@
 // Loading a level: a 200x15-tile map (a collision layer and a decoration
 // layer) with 300 objects made from templates, read, checked and built into
 // the running scene, as a scene load does. Target: under 20 ms.
+// BM_LoadLevel loads a scene other than the one loaded before (the same map
+// under two names), so every load reads and checks the map; BM_RestartLevel
+// loads the same scene again, as a restart after a death does.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -53,7 +56,7 @@ fs::path MakeLevel() {
   Write(dir / "templates/Block.json", R"({"name": "Block",
     "components": [{"type": "BoxCollider2D"}, {"type": "Patrol", "fields": {"hits": 3}}],
     "children": [{"template": "Coin", "name": "Prize", "position": [0, 1]}]})");
-  Write(dir / "scenes/manifest.json", R"({"scenes": {"Bench": "bench.tmx"}})");
+  Write(dir / "scenes/manifest.json", R"({"scenes": {"Bench": "bench.tmx", "Bench Again": "bench.tmx"}})");
 
   const int w = 200, h = 15;
   std::ostringstream map;
@@ -87,7 +90,7 @@ fs::path MakeLevel() {
   return dir;
 }
 
-void BM_LoadLevel(benchmark::State& state) {
+void LoadLevel(benchmark::State& state, bool sameScene) {
   engine::Log::SetConsoleEnabled(false);
   engine::RegisterPhysicsComponents();
   auto& registry = engine::ComponentRegistry::Instance();
@@ -103,11 +106,19 @@ void BM_LoadLevel(benchmark::State& state) {
     state.SkipWithError(("the generated level does not load: " + why).c_str());
     return;
   }
-  for (auto _ : state) benchmark::DoNotOptimize(runtime.scenes().LoadNow("Bench"));
+  bool again = false;
+  for (auto _ : state) {
+    again = !sameScene && !again;
+    benchmark::DoNotOptimize(runtime.scenes().LoadNow(again ? "Bench Again" : "Bench"));
+  }
   state.counters["entities"] = static_cast<double>(runtime.scene().entities().size());
   fs::remove_all(dir);
 }
+
+void BM_LoadLevel(benchmark::State& state) { LoadLevel(state, false); }
+void BM_RestartLevel(benchmark::State& state) { LoadLevel(state, true); }
 BENCHMARK(BM_LoadLevel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RestartLevel)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -21,6 +21,8 @@ class AnimationSystem final : public SceneSystem {
   const std::vector<Animator*>& animators() const { return animators_; }
 
  private:
+  void ComponentsChanged(const Entity* entity);
+
   std::vector<Animator*> animators_;
   std::vector<Animator*> snapshot_;  // reused by PostUpdate, so a frame allocates nothing
 };

@@ -33,12 +33,6 @@ const AnimatorController* AnimatorControllerRef::get() const {
 // ---------------------------------------------------------------- animator
 
 
-void Animator::EnsureBound() const {
-  if (bindTried_ && boundKey_ == controller.key && boundGeneration_ == AnimatorController::Generation()) return;
-  // Binding changes only the animator's run-time state, never its designer fields.
-  const_cast<Animator*>(this)->Bind();
-}
-
 void Animator::Bind() {
   bindTried_ = true;
   boundKey_ = controller.key;
@@ -84,37 +78,69 @@ const Animator::Param* Animator::FindParam(std::string_view name) const {
   return i >= 0 ? &params_[i] : nullptr;
 }
 
-void Animator::SetBool(std::string_view name, bool value) {
-  if (auto* p = FindParam(name, "SetBool")) p->value = value ? 1.0f : 0.0f;
+int Animator::Resolve(const AnimatorParameter& p) const {
+  // Called once bound_ is set. The generation tells a controller loaded again at the
+  // same address from the one the index was found in.
+  if (p.controller_ != bound_ || p.generation_ != AnimatorController::Generation()) {
+    p.controller_ = bound_;
+    p.generation_ = AnimatorController::Generation();
+    p.index_ = bound_->FindParameter(p.name_);
+  }
+  return p.index_;
 }
-bool Animator::GetBool(std::string_view name) const {
-  auto* p = FindParam(name);
-  return p && p->value != 0.0f;
+
+Animator::Param* Animator::FindParam(const AnimatorParameter& p, const char* op) {
+  EnsureBound();
+  if (bound_) {
+    const int i = Resolve(p);
+    if (i >= 0) return &params_[i];
+  }
+  return FindParam(p.name_, op);  // not there: reported as for the name
 }
-void Animator::SetFloat(std::string_view name, float value) {
-  if (auto* p = FindParam(name, "SetFloat")) p->value = p->type == static_cast<int>(PT::Int) ? std::trunc(value) : value;
+
+const Animator::Param* Animator::FindParam(const AnimatorParameter& p) const {
+  EnsureBound();
+  if (!bound_) return nullptr;
+  const int i = Resolve(p);
+  return i >= 0 ? &params_[i] : nullptr;
 }
+
+void Animator::PutFloat(Param* p, float value) {
+  if (p) Write(*p, p->type == static_cast<int>(PT::Int) ? std::trunc(value) : value);
+}
+
+bool Animator::IsSetTrigger(const Param* p) { return p && p->type == static_cast<int>(PT::Trigger) && p->value != 0.0f; }
+
+void Animator::SetBool(std::string_view name, bool value) { PutBool(FindParam(name, "SetBool"), value); }
+void Animator::SetBool(const AnimatorParameter& p, bool value) { PutBool(FindParam(p, "SetBool"), value); }
+bool Animator::GetBool(std::string_view name) const { return IsTrue(FindParam(name)); }
+bool Animator::GetBool(const AnimatorParameter& p) const { return IsTrue(FindParam(p)); }
+void Animator::SetFloat(std::string_view name, float value) { PutFloat(FindParam(name, "SetFloat"), value); }
+void Animator::SetFloat(const AnimatorParameter& p, float value) { PutFloat(FindParam(p, "SetFloat"), value); }
 float Animator::GetFloat(std::string_view name) const {
   auto* p = FindParam(name);
   return p ? p->value : 0.0f;
 }
-void Animator::SetInteger(std::string_view name, int value) {
-  if (auto* p = FindParam(name, "SetInteger")) p->value = static_cast<float>(value);
+float Animator::GetFloat(const AnimatorParameter& param) const {
+  auto* p = FindParam(param);
+  return p ? p->value : 0.0f;
 }
+void Animator::SetInteger(std::string_view name, int value) { PutInteger(FindParam(name, "SetInteger"), value); }
+void Animator::SetInteger(const AnimatorParameter& p, int value) { PutInteger(FindParam(p, "SetInteger"), value); }
 int Animator::GetInteger(std::string_view name) const {
   auto* p = FindParam(name);
   return p ? static_cast<int>(p->value) : 0;
 }
-void Animator::SetTrigger(std::string_view name) {
-  if (auto* p = FindParam(name, "SetTrigger")) p->value = 1.0f;
+int Animator::GetInteger(const AnimatorParameter& param) const {
+  auto* p = FindParam(param);
+  return p ? static_cast<int>(p->value) : 0;
 }
-void Animator::ResetTrigger(std::string_view name) {
-  if (auto* p = FindParam(name, "ResetTrigger")) p->value = 0.0f;
-}
-bool Animator::IsTriggerSet(std::string_view name) const {
-  auto* p = FindParam(name);
-  return p && p->type == static_cast<int>(PT::Trigger) && p->value != 0.0f;
-}
+void Animator::SetTrigger(std::string_view name) { PutTrigger(FindParam(name, "SetTrigger"), true); }
+void Animator::SetTrigger(const AnimatorParameter& p) { PutTrigger(FindParam(p, "SetTrigger"), true); }
+void Animator::ResetTrigger(std::string_view name) { PutTrigger(FindParam(name, "ResetTrigger"), false); }
+void Animator::ResetTrigger(const AnimatorParameter& p) { PutTrigger(FindParam(p, "ResetTrigger"), false); }
+bool Animator::IsTriggerSet(std::string_view name) const { return IsSetTrigger(FindParam(name)); }
+bool Animator::IsTriggerSet(const AnimatorParameter& p) const { return IsSetTrigger(FindParam(p)); }
 
 std::string Animator::currentStateName() const {
   EnsureBound();
@@ -147,13 +173,12 @@ float Animator::normalizedTime() const {
   return stateTime_ * st.fps / static_cast<float>(n);
 }
 
-float Animator::FrameDelta() const {
-  return updateMode == AnimatorUpdateMode::UnscaledTime ? Time::unscaledDeltaTime : Time::deltaTime;
-}
-
-bool Animator::ConditionsHold(int t) const {
-  const auto& tr = bound_->transitions[t];
-  if (tr.exitTime >= 0 && normalizedTime() < tr.exitTime) return false;
+bool Animator::ConditionsHold(const AnimatorController::Transition& tr) const {
+  if (tr.exitTime >= 0) {
+    const auto& st = bound_->states[state_];
+    const size_t n = st.frames.empty() ? 1 : st.frames.size();
+    if (stateTime_ * st.fps / static_cast<float>(n) < tr.exitTime) return false;
+  }
   for (const auto& c : tr.conditions) {
     const float v = params_[c.parameter].value;
     bool ok = false;
@@ -176,34 +201,38 @@ void Animator::Advance(float dt) {
   if (!bound_ || state_ < 0) return;
 
   // Clock of the current state.
-  {
-    const auto& st = bound_->states[state_];
-    float rate = speed;
-    if (st.speedParameter >= 0) rate *= std::fabs(params_[st.speedParameter].value);
-    stateTime_ += dt * rate;
-  }
+  const auto& st = bound_->states[state_];
+  float rate = speed;
+  if (st.speedParameter >= 0) rate *= std::fabs(params_[st.speedParameter].value);
+  stateTime_ += dt * rate;
 
-  // At most one transition: from any state first, then from the current one.
-  int taken = -1;
-  for (int pass = 0; pass < 2 && taken < 0; ++pass) {
-    for (size_t i = 0; i < bound_->transitions.size(); ++i) {
-      const auto& tr = bound_->transitions[i];
-      if (pass == 0 ? tr.from != -1 : tr.from != state_) continue;
-      if (pass == 0 && tr.to == state_ && !tr.canTransitionToSelf) continue;
-      if (ConditionsHold(static_cast<int>(i))) {
-        taken = static_cast<int>(i);
-        break;
-      }
+  if (!settled_ || bound_->timedFrom[state_])
+    if (const AnimatorController::Transition* tr = FindTransition()) {
+      for (const auto& c : tr->conditions)
+        if (c.mode == Mode::Trigger) params_[c.parameter].value = 0.0f;
+      Enter(tr->to);
+      return;
     }
+
+  // The frame step, as ApplyFrame: most updates stay within the frame shown.
+  const float ticks = stateTime_ * st.fps;
+  if (spriteShown_ && ticks >= frameFrom_ && ticks < frameTo_) return;
+  ShowFrame(st, ticks);
+}
+
+const AnimatorController::Transition* Animator::FindTransition() {
+  // At most one transition: from any state first, then from the current one.
+  for (int i : bound_->anyTransitions) {
+    const auto& tr = bound_->transitions[i];
+    if (tr.to == state_ && !tr.canTransitionToSelf) continue;
+    if (ConditionsHold(tr)) return &tr;
   }
-  if (taken >= 0) {
-    const auto& tr = bound_->transitions[taken];
-    for (const auto& c : tr.conditions)
-      if (c.mode == Mode::Trigger) params_[c.parameter].value = 0.0f;
-    Enter(tr.to);
-    return;
+  for (int i : bound_->transitionsFrom[state_]) {
+    const auto& tr = bound_->transitions[i];
+    if (ConditionsHold(tr)) return &tr;
   }
-  ApplyFrame();
+  settled_ = true;
+  return nullptr;
 }
 
 void Animator::Enter(int state) {
@@ -211,6 +240,8 @@ void Animator::Enter(int state) {
   stateTime_ = 0;
   frameIndex_ = -1;
   spriteShown_ = false;
+  settled_ = false;
+  frameFrom_ = frameTo_ = 0;
   ApplyFrame();
   ApplyCollider();
   ApplyFlip();
@@ -218,15 +249,42 @@ void Animator::Enter(int state) {
 
 void Animator::ApplyFlip() {
   const auto& st = bound_->states[state_];
-  if (!st.hasFlipY || !entityPtr()) return;
-  if (auto* sr = entity().GetComponent<SpriteRenderer>()) sr->flipY = st.flipY;
+  if (!st.hasFlipY) return;
+  if (auto* sr = Renderer()) sr->flipY = st.flipY;
+}
+
+SpriteRenderer* Animator::Renderer() {
+  if (!entityPtr()) return nullptr;
+  // While tracked, the renderer found last stands until a component of the entity
+  // comes or goes. One marked for destruction is passed over by GetComponent from
+  // then on, so it is looked up again at once.
+  if (rendererKnown_ && (!renderer_ || !renderer_->pendingDestroy())) return renderer_;
+  renderer_ = entity().GetComponent<SpriteRenderer>();
+  rendererKnown_ = tracked_;
+  return renderer_;
 }
 
 void Animator::ApplyFrame() {
   const auto& st = bound_->states[state_];
+  const float ticks = stateTime_ * st.fps;
+  // Still within the frame shown last: nothing to do (the usual case, so it is checked
+  // before anything else; spriteShown_ implies the state has frames).
+  if (spriteShown_ && ticks >= frameFrom_ && ticks < frameTo_) return;
+  ShowFrame(st, ticks);
+}
+
+void Animator::ShowFrame(const AnimatorController::State& st, float ticks) {
   if (st.frames.empty()) return;
   const int n = static_cast<int>(st.frames.size());
-  long long f = static_cast<long long>(std::floor(stateTime_ * st.fps));
+  const float whole = std::floor(ticks);
+  // The range of ticks that floor to the same whole number (exact below 2^24).
+  if (whole >= 0.0f && whole < 16777216.0f) {
+    frameFrom_ = whole;
+    frameTo_ = whole + 1.0f;
+  } else {
+    frameFrom_ = frameTo_ = 0;
+  }
+  long long f = static_cast<long long>(whole);
   if (f < 0) f = 0;
   int index = st.loop ? static_cast<int>(f % n) : static_cast<int>(f < n ? f : n - 1);
   if (index == frameIndex_ && spriteShown_) return;
@@ -234,11 +292,10 @@ void Animator::ApplyFrame() {
   frameKey_ = st.frames[index];
   // A renderer added after the state was entered still gets the frame on the next update.
   spriteShown_ = false;
-  if (entityPtr())
-    if (auto* sr = entity().GetComponent<SpriteRenderer>()) {
-      sr->sprite.key = frameKey_;
-      spriteShown_ = true;
-    }
+  if (auto* sr = Renderer()) {
+    sr->sprite.key = frameKey_;
+    spriteShown_ = true;
+  }
 }
 
 void Animator::ApplyCollider() {

@@ -57,14 +57,17 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/animation/AnimatorController.h"
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Math.h"
+#include "engine/core/Time.h"
 
 namespace engine {
 
 class Scene;
-struct AnimatorController;
+class SpriteRenderer;
+class AnimationSystem;
 
 /// Names an animation controller: key = file stem in data/animations/.
 class AnimatorControllerRef final : public AssetHandle {
@@ -81,7 +84,24 @@ class AnimatorControllerRef final : public AssetHandle {
 
 enum class AnimatorUpdateMode { Normal = 0, UnscaledTime = 1 };
 
-class Animator : public Component {
+/// A parameter name that remembers where its animator's controller keeps it, so code
+/// that sets a parameter every frame does not search for the name each time. Keep one
+/// (a static const at the call is fine) and pass it instead of the name; it looks the
+/// name up again by itself when it meets another controller.
+class AnimatorParameter {
+ public:
+  explicit AnimatorParameter(std::string name) : name_(std::move(name)) {}
+  const std::string& name() const { return name_; }
+
+ private:
+  friend class Animator;
+  std::string name_;
+  mutable const AnimatorController* controller_ = nullptr;
+  mutable unsigned generation_ = 0;
+  mutable int index_ = -1;
+};
+
+class Animator final : public Component {
  public:
   Animator() = default;
 
@@ -107,6 +127,16 @@ class Animator : public Component {
   void ResetTrigger(std::string_view name);
   /// True while a trigger is set and not yet consumed.
   bool IsTriggerSet(std::string_view name) const;
+  // The same by a parameter resolved once.
+  void SetBool(const AnimatorParameter& p, bool value);
+  bool GetBool(const AnimatorParameter& p) const;
+  void SetFloat(const AnimatorParameter& p, float value);
+  float GetFloat(const AnimatorParameter& p) const;
+  void SetInteger(const AnimatorParameter& p, int value);
+  int GetInteger(const AnimatorParameter& p) const;
+  void SetTrigger(const AnimatorParameter& p);
+  void ResetTrigger(const AnimatorParameter& p);
+  bool IsTriggerSet(const AnimatorParameter& p) const;
 
   // ---- States ----
   std::string currentStateName() const;
@@ -128,26 +158,61 @@ class Animator : public Component {
   /// delta matching updateMode.
   void Advance(float dt);
   /// The delta this animator uses for the current frame (deltaTime or unscaledDeltaTime).
-  float FrameDelta() const;
+  float FrameDelta() const {
+    return updateMode == AnimatorUpdateMode::UnscaledTime ? Time::unscaledDeltaTime : Time::deltaTime;
+  }
 
   /// The enabled animators of active entities (in the order they were attached).
   static std::vector<Animator*> ActiveAnimators(Scene& scene);
 
  private:
+  friend class AnimationSystem;
   // Every parameter keeps its value as a float: bools and triggers 0/1, ints exact.
   struct Param {
     int type = 0;  // AnimatorController::ParamType
     float value = 0;
   };
-  void EnsureBound() const;  // binds lazily, also from const readers
+  // Binds lazily, also from const readers; the check runs on every call, so it is inline.
+  void EnsureBound() const {
+    if (bindTried_ && boundGeneration_ == AnimatorController::Generation() && boundKey_ == controller.key) return;
+    // Binding changes only the animator's run-time state, never its designer fields.
+    const_cast<Animator*>(this)->Bind();
+  }
   void Bind();
   void Enter(int state);
   void ApplyFrame();
+  [[gnu::noinline]] void ShowFrame(const AnimatorController::State& st, float ticks);
   void ApplyCollider();
   void ApplyFlip();
-  bool ConditionsHold(int transition) const;
+  bool ConditionsHold(const AnimatorController::Transition& tr) const;
+  /// The transition to take now, or nullptr (then settled_ is set).
+  [[gnu::noinline]] const AnimatorController::Transition* FindTransition();
   Param* FindParam(std::string_view name, const char* op);
   const Param* FindParam(std::string_view name) const;
+  Param* FindParam(const AnimatorParameter& p, const char* op);
+  const Param* FindParam(const AnimatorParameter& p) const;
+  int Resolve(const AnimatorParameter& p) const;
+  void PutBool(Param* p, bool value) {
+    if (p) Write(*p, value ? 1.0f : 0.0f);
+  }
+  void PutFloat(Param* p, float value);
+  void PutInteger(Param* p, int value) {
+    if (p) Write(*p, static_cast<float>(value));
+  }
+  void PutTrigger(Param* p, bool set) {
+    if (p) Write(*p, set ? 1.0f : 0.0f);
+  }
+  static bool IsTrue(const Param* p) { return p && p->value != 0.0f; }
+  static bool IsSetTrigger(const Param* p);
+  void Write(Param& p, float value) {
+    // An unchanged value (or -0 for 0) cannot change what a condition finds.
+    if (!(p.value == value)) settled_ = false;
+    p.value = value;
+  }
+  /// The entity's SpriteRenderer, as GetComponent finds it.
+  SpriteRenderer* Renderer();
+  /// Called by the AnimationSystem when a component of this entity comes or goes.
+  void ComponentsChanged() { rendererKnown_ = false; }
 
   const AnimatorController* bound_ = nullptr;
   std::string boundKey_;
@@ -159,6 +224,19 @@ class Animator : public Component {
   int frameIndex_ = -1;
   bool spriteShown_ = false;
   std::string frameKey_;
+  // True when the transitions were checked in this state and none could be taken, and
+  // no parameter has changed since: checking them again would find the same (unless the
+  // state has a transition with an exit time, which depends on its clock).
+  bool settled_ = false;
+  // stateTime_ * fps of the last frame shown lay in [frameFrom_, frameTo_): while it still
+  // does, the frame is the same one. Empty after entering a state.
+  float frameFrom_ = 0;
+  float frameTo_ = 0;
+  // The renderer found last. It is kept only while an AnimationSystem reports this
+  // entity's components coming and going (`tracked_`); otherwise every use looks it up.
+  SpriteRenderer* renderer_ = nullptr;
+  bool rendererKnown_ = false;
+  bool tracked_ = false;
 };
 
 }  // namespace engine

@@ -236,6 +236,16 @@ std::unique_ptr<AnimatorController> AnimatorController::Parse(const std::string&
         c->transitions.push_back(std::move(tr));
       }
     }
+    c->transitionsFrom.resize(c->states.size());
+    for (size_t i = 0; i < c->transitions.size(); ++i) {
+      const int from = c->transitions[i].from;
+      (from < 0 ? c->anyTransitions : c->transitionsFrom[from]).push_back(static_cast<int>(i));
+    }
+    c->timedFrom.assign(c->states.size(), 0);
+    for (size_t s = 0; s < c->states.size(); ++s) {
+      for (int i : c->anyTransitions) c->timedFrom[s] |= c->transitions[i].exitTime >= 0;
+      for (int i : c->transitionsFrom[s]) c->timedFrom[s] |= c->transitions[i].exitTime >= 0;
+    }
   } catch (const BadController& b) {
     error = fmt::format("{}: {}", fileName, b.what);
     return nullptr;
@@ -266,15 +276,9 @@ const AnimatorController* AnimatorController::Load(const std::string& key, std::
   return found->second.controller.get();
 }
 
-namespace {
-unsigned g_generation = 1;
-}
-
 void AnimatorController::ClearCache() {
   Cache().clear();
-  ++g_generation;
+  ++generation_;
 }
-
-unsigned AnimatorController::Generation() { return g_generation; }
 
 }  // namespace engine

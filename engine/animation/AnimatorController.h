@@ -57,6 +57,14 @@ struct AnimatorController {
   std::vector<State> states;
   std::vector<Transition> transitions;
   int defaultState = 0;
+  // Indices into `transitions` in file order: those from any state, and per state
+  // those leaving it. Built once after parsing, so an update only looks at the
+  // transitions that may leave the state it is in.
+  std::vector<int> anyTransitions;
+  std::vector<std::vector<int>> transitionsFrom;
+  // Per state: true when one of the transitions that may leave it waits for an exit
+  // time, so whether it fires depends on the state's clock and not only on parameters.
+  std::vector<char> timedFrom;
 
   int FindState(std::string_view name) const;
   int FindParameter(std::string_view name) const;
@@ -71,7 +79,10 @@ struct AnimatorController {
   /// Forgets every loaded controller (tests, data reloads).
   static void ClearCache();
   /// Changes whenever the cache is cleared (animators rebind then).
-  static unsigned Generation();
+  static unsigned Generation() { return generation_; }
+
+ private:
+  static inline unsigned generation_ = 1;
 };
 
 }  // namespace engine

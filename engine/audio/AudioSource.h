@@ -11,7 +11,7 @@
 
 namespace engine {
 
-class AudioSource : public Component {
+class AudioSource final : public Component {
  public:
   AudioSource();
   ~AudioSource() override;
@@ -68,6 +68,9 @@ class AudioSource : public Component {
     double start = 0;  // source clock at start
     float length = 0;  // seconds
   };
+  friend class AudioSystem;
+  /// True when Tick has nothing to do: silent, and awoken already or unable to wake now.
+  bool Idle() const;
   double Clock() const;
   float EffectiveVolume() const;
   const std::string& OwnerName() const;

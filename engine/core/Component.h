@@ -62,6 +62,8 @@ class Component : public Object {
 
   /// True when enabled and the entity is active in the hierarchy.
   bool isActiveAndEnabled() const;
+  /// True once the component is marked for destruction (it goes at the end of the frame).
+  bool pendingDestroy() const { return pendingDestroy_; }
 
   /// Name of the registered type (for messages and dumps).
   std::string TypeName() const;

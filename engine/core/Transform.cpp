@@ -1,6 +1,7 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Entity.h"
 #include "engine/core/Scene.h"
@@ -10,9 +11,24 @@ namespace {
 float SafeDiv(float a, float b) { return b == 0.0f ? 0.0f : a / b; }
 }  // namespace
 
+Vec2 Transform::RotateByLocal(Vec2 v) const {
+  // As math::Rotate(v, localRotation_), with the cosine and sine kept while
+  // the rotation stays the same: every child of a turned transform (the balls
+  // of a turning bar) is placed with the same pair.
+  const float degrees = localRotation_;
+  if (degrees == 0.0f) return math::Rotate(v, degrees);
+  if (degrees != trigDegrees_) {
+    const float r = degrees * math::DEG2RAD, c = std::cos(r), s = std::sin(r);
+    trigCos_ = c;
+    trigSin_ = s;
+    trigDegrees_ = degrees;
+  }
+  return {v.x * trigCos_ - v.y * trigSin_, v.x * trigSin_ + v.y * trigCos_};
+}
+
 Vec3 Transform::TransformPoint(Vec3 p) const {
   Vec2 scaled{p.x * localScale_.x, p.y * localScale_.y};
-  Vec2 r = math::Rotate(scaled, localRotation_);
+  Vec2 r = RotateByLocal(scaled);
   Vec3 inParent{localPosition_.x + r.x, localPosition_.y + r.y, localPosition_.z + p.z * localScale_.z};
   return parent_ ? parent_->TransformPoint(inParent) : inParent;
 }

@@ -69,8 +69,33 @@ class Transform {
   int GetSiblingIndex() const;
   void SetSiblingIndex(int index);
 
-  /// Increases whenever this transform or an ancestor may have moved; physics
-  /// uses it to know which bodies to teleport before a step.
+  /// Something that keeps values computed from a transform's world pose (a
+  /// physics body or shape). It is told once when the world values may have
+  /// changed (this transform or an ancestor moved, turned, scaled, was
+  /// re-parented or (de)activated), and not again until it calls
+  /// AcknowledgeChange(). A transform has at most one watcher.
+  class Watcher {
+   public:
+    virtual void TransformChanged(Transform& t) = 0;
+
+   protected:
+    ~Watcher() = default;
+  };
+  /// Sets (or, with nullptr, removes) the watcher. A new watcher counts as
+  /// told already: it looks at the transform and then acknowledges.
+  void SetWatcher(Watcher* w) {
+    watcher_ = w;
+    changeTold_ = w != nullptr;
+  }
+  Watcher* watcher() const { return watcher_; }
+  /// The watcher has taken in the current values: the next change is told.
+  void AcknowledgeChange() {
+    changeTold_ = false;
+    // Only a change of cached values reaches a watcher (see Invalidate).
+    if (!cached_) Cache();
+  }
+
+  /// Increases whenever this transform or an ancestor may have moved.
   static unsigned long long Generation() { return generation_; }
   /// Increases whenever any parent/child link changes.
   static unsigned long long HierarchyGeneration() { return hierarchyGeneration_; }
@@ -85,13 +110,20 @@ class Transform {
   // World values are kept once computed (sprites, bodies and behaviours read
   // them many times a frame) until this transform or an ancestor changes.
   // A transform holds them only while its parent does, so a change can stop
-  // at the first descendant that holds none.
+  // at the first descendant that holds none. A watched transform holds them
+  // whenever its watcher has not yet been told of a change, so every change
+  // that matters reaches the watcher here.
   void Invalidate() {
     if (!cached_) return;
     cached_ = false;
+    if (watcher_ && !changeTold_) {
+      changeTold_ = true;
+      watcher_->TransformChanged(*this);
+    }
     for (Transform* c : children_) c->Invalidate();
   }
   void Cache() const;
+  Vec2 RotateByLocal(Vec2 v) const;
   Entity* owner_;
   Vec3 localPosition_{};
   float localRotation_ = 0;
@@ -99,10 +131,14 @@ class Transform {
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   mutable bool cached_ = false;
+  bool changeTold_ = false;  // the watcher was told and has not acknowledged yet
+  Watcher* watcher_ = nullptr;
   mutable Vec3 worldPosition_{};
   mutable float worldRotation_ = 0;
   mutable Vec3 worldScale_{1, 1, 1};
   mutable unsigned long long poseStamp_ = 0;
+  // Cosine and sine of trigDegrees_ (never 0: a zero rotation needs no trigonometry).
+  mutable float trigDegrees_ = 0, trigCos_ = 1, trigSin_ = 0;
   static inline unsigned long long poseStamps_ = 0;
   static inline unsigned long long generation_ = 0;
   static inline unsigned long long hierarchyGeneration_ = 0;

@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
+#include <typeindex>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -164,9 +167,27 @@ std::string DescribeNode(pugi::xml_node node) {
   return out;
 }
 
+/// True when every string the parser can make of `text` is plain ASCII: the
+/// text is ASCII without NUL bytes (which could announce UTF-16) and without
+/// character references ("&#...;" may name any code point). Tested eight
+/// bytes at a time, as the tile data makes most of a map's text.
+bool ParsesToAscii(std::string_view text) {
+  constexpr uint64_t kLow = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
+  size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, text.data() + i, 8);
+    if ((w & kHigh) || ((w - kLow) & ~w & kHigh)) return false;  // a high bit, or a zero byte
+  }
+  for (; i < text.size(); ++i)
+    if (text[i] == '\0' || static_cast<unsigned char>(text[i]) >= 0x80) return false;
+  return text.find("&#") == std::string_view::npos;
+}
+
 /// False, with a problem, when a parsed document holds text that is not UTF-8.
 bool CheckText(pugi::xml_document& doc, const std::string& display, std::string_view text,
                std::vector<std::string>& problems) {
+  if (ParsesToAscii(text)) return true;
   BadTextFinder finder;
   doc.traverse(finder);
   if (!finder.found) return true;
@@ -241,6 +262,12 @@ class MapBuilder {
                             const std::string& templateName = "");
   bool ResolveObjectLink(const json& v, RefBase& ref, std::string& error);
   bool SetFields(Component& c, const json& fields, std::string& error);
+  /// The field names of a component's type (a type's Fields list never changes).
+  const std::vector<std::string>& FieldNames(Component& c) {
+    auto it = fieldNames_.find(typeid(c));
+    if (it == fieldNames_.end()) it = fieldNames_.emplace(typeid(c), FieldNamesOf(c)).first;
+    return it->second;
+  }
 
   TemplateLibrary& templates_;
   const DataFiles& files_;
@@ -256,6 +283,7 @@ class MapBuilder {
   std::vector<TilesetData> tilesets_;
   std::vector<ObjectInfo> objects_;
   std::unordered_map<long long, size_t> objectIndex_;
+  std::unordered_map<std::type_index, std::vector<std::string>> fieldNames_;
 };
 
 bool MapBuilder::ReadNumberAttr(pugi::xml_node node, const char* name, double& out, const std::string& who,
@@ -487,8 +515,25 @@ bool MapBuilder::DecodeTiles(pugi::xml_node layer, pugi::xml_node data, long lon
   gids.clear();
   if (encoding == "csv") {
     std::string_view s = data.text().get();
+    gids.reserve(static_cast<size_t>(count));
+    auto blank = [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; };
     size_t start = 0;
     while (start < s.size()) {
+      // The usual cell, read at once: blanks, up to ten digits, blanks, then a
+      // comma or the end. Anything else goes the careful way below.
+      size_t i = start;
+      while (i < s.size() && blank(s[i])) ++i;
+      const size_t digits = i;
+      unsigned long long quick = 0;
+      while (i < s.size() && i - digits < 10 && s[i] >= '0' && s[i] <= '9') quick = quick * 10 + (s[i++] - '0');
+      const bool number = i > digits;
+      while (i < s.size() && blank(s[i])) ++i;
+      if (number && (i == s.size() || s[i] == ',') && quick <= 0xffffffffULL &&
+          static_cast<long long>(gids.size()) < count) {
+        gids.push_back(static_cast<unsigned>(quick));
+        start = i == s.size() ? s.size() : i + 1;
+        continue;
+      }
       size_t comma = s.find(',', start);
       std::string_view part = s.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
       start = comma == std::string_view::npos ? s.size() : comma + 1;
@@ -795,27 +840,33 @@ Component* MainComponentOf(const Entity& e, const std::string& templateName) {
 void MapBuilder::ApplyFieldProperties(Entity& entity, const std::vector<Property>& props,
                                       const std::vector<std::string>& reserved, pugi::xml_node node,
                                       const std::string& who, const std::string& templateName) {
+  auto has = [](const std::vector<std::string>& v, const std::string& s) { return std::find(v.begin(), v.end(), s) != v.end(); };
+  // Most objects and layers set no fields: then there is nothing to look up.
+  if (std::all_of(props.begin(), props.end(), [&](const Property& p) { return has(reserved, p.name); })) return;
   struct Target {
     Component* component;
     std::string type;
-    std::vector<std::string> names;
+    const std::vector<std::string>* names;
     json fields = json::object();
     pugi::xml_node firstNode{};
   };
   std::vector<Target> targets;
-  for (auto& c : entity.components()) targets.push_back({c.get(), c->TypeName(), FieldNamesOf(*c), json::object(), {}});
+  for (auto& c : entity.components()) targets.push_back({c.get(), c->TypeName(), &FieldNames(*c), json::object(), {}});
   // A template's main behaviour may sit below its root (a pipe's on its top
   // platform): the map object's properties reach it all the same.
   if (!templateName.empty()) {
     Component* main = MainComponentOf(entity, templateName);
-    if (main && &main->entity() != &entity) targets.push_back({main, main->TypeName(), FieldNamesOf(*main), json::object(), {}});
+    if (main && &main->entity() != &entity) targets.push_back({main, main->TypeName(), &FieldNames(*main), json::object(), {}});
   }
-  std::vector<std::string> allNames = reserved;
-  for (auto& t : targets) {
-    allNames.insert(allNames.end(), t.names.begin(), t.names.end());
-    for (auto& n : t.names) allNames.push_back(t.type + "." + n);
-  }
-  auto has = [](const std::vector<std::string>& v, const std::string& s) { return std::find(v.begin(), v.end(), s) != v.end(); };
+  // Every name a property could have used here, for suggestions.
+  auto allNames = [&] {
+    std::vector<std::string> all = reserved;
+    for (auto& t : targets) {
+      all.insert(all.end(), t.names->begin(), t.names->end());
+      for (auto& n : *t.names) all.push_back(t.type + "." + n);
+    }
+    return all;
+  };
 
   for (auto& p : props) {
     if (has(reserved, p.name)) continue;
@@ -839,16 +890,16 @@ void MapBuilder::ApplyFieldProperties(Entity& entity, const std::vector<Property
                             (types.empty() ? "" : "; it has " + QuotedList(types)));
         continue;
       }
-      if (!has(target->names, field) && field != "enabled") {
-        Problem(p.node, who + ": unknown field '" + p.name + "'" + DidYouMean(field, target->names));
+      if (!has(*target->names, field) && field != "enabled") {
+        Problem(p.node, who + ": unknown field '" + p.name + "'" + DidYouMean(field, *target->names));
         continue;
       }
     } else {
       std::vector<Target*> matches;
       for (auto& t : targets)
-        if (has(t.names, field)) matches.push_back(&t);
+        if (has(*t.names, field)) matches.push_back(&t);
       if (matches.empty()) {
-        Problem(p.node, who + ": unknown field '" + p.name + "'" + DidYouMean(p.name, allNames));
+        Problem(p.node, who + ": unknown field '" + p.name + "'" + DidYouMean(p.name, allNames()));
         continue;
       }
       if (matches.size() > 1) {
@@ -935,15 +986,20 @@ void MapBuilder::FindMissingLinks() {
   for (auto& o : objects_) {
     if (!o.usable) continue;
     // "object 7 'Checkpoint 1' (CheckpointFlag)"
-    const std::string head = "object " + std::to_string(o.id);
-    std::string who = o.label;
-    if (!o.entity->name().empty()) who = head + " '" + o.entity->name() + "'" + o.label.substr(head.size());
+    auto describe = [&o] {
+      const std::string head = "object " + std::to_string(o.id);
+      if (o.entity->name().empty()) return o.label;
+      return head + " '" + o.entity->name() + "'" + o.label.substr(head.size());
+    };
     // The object and what its template brought; objects parented under it report for themselves.
     std::function<void(Entity&)> walk = [&](Entity& e) {
       for (auto& c : e.components()) {
+        const std::vector<std::string> missing = MissingRequiredLinks(*c);
+        if (missing.empty()) continue;
         const std::string type = c->TypeName();
         const bool named = &e == o.entity && o.label.ends_with("(" + type + ")");
-        for (const std::string& link : MissingRequiredLinks(*c))
+        const std::string who = describe();
+        for (const std::string& link : missing)
           map_->designNotes_.push_back(Where(o.node) + ": " + who + ": " + (named ? "" : type + ": ") +
                                        "the required link '" + link + "' is not set (give the object a property '" +
                                        link + "' that refers to an object)");
@@ -1104,7 +1160,43 @@ std::unique_ptr<PreparedMap> MapLoader::LoadFile(const std::string& path, std::v
     problems.push_back(display + ": cannot read the map file");
     return nullptr;
   }
-  return LoadText(text, path, problems, display);
+  // Every file the builder reads or looks for is noted, so that a caller can
+  // later tell whether reading the map again would give the same result.
+  std::vector<PreparedMap::FileRead> reads{{path, true, text}};
+  std::vector<PreparedMap::FileCheck> checks;
+  DataFiles noted = files_;
+  noted.read = [&reads, read = files_.read](const std::string& p, std::string& contents) {
+    const bool ok = read(p, contents);
+    reads.push_back({p, ok, ok ? contents : std::string()});
+    return ok;
+  };
+  noted.exists = [&checks, exists = files_.exists](const std::string& p) {
+    const bool found = exists(p);
+    checks.push_back({p, found});
+    return found;
+  };
+  MapBuilder b(templates_, noted, text, path, display, problems);
+  std::unique_ptr<PreparedMap> map = b.Run();
+  if (map) {
+    // Decoded images are not noted: a map checked that way is never reused.
+    map->fromFiles_ = !files_.checkImage;
+    map->reads_ = std::move(reads);
+    map->checks_ = std::move(checks);
+  }
+  return map;
+}
+
+bool PreparedMap::InputsUnchanged(const DataFiles& files) const {
+  if (!fromFiles_) return false;
+  std::string contents;
+  for (const FileRead& r : reads_) {
+    contents.clear();
+    const bool ok = files.read(r.path, contents);
+    if (ok != r.ok || (ok && contents != r.contents)) return false;
+  }
+  for (const FileCheck& c : checks_)
+    if (files.exists(c.path) != c.exists) return false;
+  return true;
 }
 
 std::unique_ptr<PreparedMap> MapLoader::LoadText(std::string_view xml, const std::string& path,

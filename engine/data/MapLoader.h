@@ -62,8 +62,28 @@ class PreparedMap final : public PreparedScene {
   /// The templates the map's objects name directly (their class), sorted.
   const std::vector<std::string>& templatesUsed() const { return templatesUsed_; }
 
+  /// True when the map was read from files (MapLoader::LoadFile, without
+  /// image decoding) and every file it read still has the same contents and
+  /// every file it looked for is still there or still missing: reading the map
+  /// again with the same templates would give this very map.
+  bool InputsUnchanged(const DataFiles& files) const;
+
  private:
   friend class MapBuilder;
+  friend class MapLoader;
+  // What the map was made from, for InputsUnchanged.
+  struct FileRead {
+    std::string path;
+    bool ok = false;
+    std::string contents;
+  };
+  struct FileCheck {
+    std::string path;
+    bool exists = false;
+  };
+  bool fromFiles_ = false;
+  std::vector<FileRead> reads_;
+  std::vector<FileCheck> checks_;
   SceneInfo info_;
   std::vector<std::string> designNotes_;
   std::vector<std::string> sourceFiles_;

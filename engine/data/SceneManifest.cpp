@@ -2,10 +2,24 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/animation/AnimatorController.h"
 #include "engine/core/JsonFile.h"
 #include "engine/data/TemplateLibrary.h"
+#include "engine/render/SpriteSheets.h"
 
 namespace engine {
+namespace {
+// A prepared map shared with the manifest, which keeps it for the next load.
+class SharedMap final : public PreparedScene {
+ public:
+  explicit SharedMap(std::shared_ptr<PreparedMap> map) : map_(std::move(map)) {}
+  void Build(Scene& scene) override { map_->Build(scene); }
+  std::vector<std::string> SourceFiles() const override { return map_->SourceFiles(); }
+
+ private:
+  std::shared_ptr<PreparedMap> map_;
+};
+}  // namespace
 
 SceneManifest::SceneManifest(TemplateLibrary& templates, DataFiles files) : templates_(templates), files_(std::move(files)) {}
 
@@ -103,13 +117,34 @@ std::unique_ptr<PreparedMap> SceneManifest::PrepareMap(const std::string& name, 
   return map;
 }
 
+bool SceneManifest::StillValid(const Kept& kept, const std::string& name) const {
+  if (!kept.map || kept.name != name) return false;
+  auto it = scenes_.find(name);
+  // Field values naming sprites and animation controllers were checked
+  // against the loaded sheets and controllers: those must not have been
+  // dropped since.
+  return it != scenes_.end() && it->second.path == kept.path && kept.templatesVersion == templates_.version() &&
+         kept.spriteGeneration == SpriteSheets::generation() &&
+         kept.animationGeneration == AnimatorController::Generation() && kept.map->InputsUnchanged(files_);
+}
+
 std::unique_ptr<PreparedScene> SceneManifest::Prepare(const std::string& name, std::string& error) {
+  if (StillValid(kept_, name)) return std::make_unique<SharedMap>(kept_.map);
+  kept_ = {};
   std::vector<std::string> problems;
   auto map = PrepareMap(name, problems);
-  if (map) return map;
-  error.clear();
-  for (auto& p : problems) error += (error.empty() ? "" : "\n") + p;
-  return nullptr;
+  if (!map) {
+    error.clear();
+    for (auto& p : problems) error += (error.empty() ? "" : "\n") + p;
+    return nullptr;
+  }
+  kept_.name = name;
+  kept_.path = scenes_.at(name).path;
+  kept_.templatesVersion = templates_.version();
+  kept_.spriteGeneration = SpriteSheets::generation();
+  kept_.animationGeneration = AnimatorController::Generation();
+  kept_.map = std::move(map);
+  return std::make_unique<SharedMap>(kept_.map);
 }
 
 }  // namespace engine

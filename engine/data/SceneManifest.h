@@ -31,6 +31,10 @@ class SceneManifest final : public SceneSource {
 
   bool HasScene(const std::string& name) const override;
   /// Reads and checks the whole scene; nullptr with every problem in `error` (one a line).
+  /// The scene prepared last is kept: when the same scene is asked for again
+  /// (a restart) and its map, tilesets and images still read the same on disk
+  /// and the templates have not changed, it is built again from what was read
+  /// then, without reading and checking it a second time.
   std::unique_ptr<PreparedScene> Prepare(const std::string& name, std::string& error) override;
   /// The same, with the problems as a list.
   std::unique_ptr<PreparedMap> PrepareMap(const std::string& name, std::vector<std::string>& problems);
@@ -51,10 +55,22 @@ class SceneManifest final : public SceneSource {
   };
   void Put(const std::string& name, Entry e);
 
+  // The last scene Prepare read, with what it was read against.
+  struct Kept {
+    std::string name;
+    std::string path;
+    unsigned long long templatesVersion = 0;
+    unsigned spriteGeneration = 0;
+    unsigned animationGeneration = 0;
+    std::shared_ptr<PreparedMap> map;
+  };
+  bool StillValid(const Kept& kept, const std::string& name) const;
+
   TemplateLibrary& templates_;
   DataFiles files_;
   std::map<std::string, Entry> scenes_;
   std::vector<std::string> order_;
+  Kept kept_;
 };
 
 }  // namespace engine

@@ -67,7 +67,17 @@ struct TemplateLibrary::BuildContext {
   }
 };
 
-TemplateLibrary::TemplateLibrary() : store_(std::make_unique<Scene>()) { store_->SetPrototypeStore(true); }
+namespace {
+// Versions are drawn from one counter, so no two libraries ever share one.
+unsigned long long NextVersion() {
+  static unsigned long long last = 0;
+  return ++last;
+}
+}  // namespace
+
+TemplateLibrary::TemplateLibrary() : store_(std::make_unique<Scene>()), version_(NextVersion()) {
+  store_->SetPrototypeStore(true);
+}
 TemplateLibrary::~TemplateLibrary() = default;
 
 bool TemplateLibrary::LoadDirectory(const std::string& dir, const DataFiles& files) {
@@ -78,6 +88,7 @@ bool TemplateLibrary::LoadDirectory(const std::string& dir, const DataFiles& fil
        it.increment(ec))
     if (it->path().extension() == ".json") paths.push_back(it->path());
   if (ec) {
+    version_ = NextVersion();
     auto& e = entries_[""];
     if (!e) e = std::make_unique<Entry>();
     e->state = Entry::State::Broken;
@@ -100,6 +111,7 @@ bool TemplateLibrary::LoadDirectory(const std::string& dir, const DataFiles& fil
 }
 
 void TemplateLibrary::AddSource(const std::string& name, std::string text, std::string displayPath) {
+  version_ = NextVersion();
   auto& e = entries_[name];
   if (!e) e = std::make_unique<Entry>();
   e->name = name;
@@ -110,6 +122,7 @@ void TemplateLibrary::AddSource(const std::string& name, std::string text, std::
 }
 
 bool TemplateLibrary::Compile() {
+  version_ = NextVersion();
   // Start from a clean store so that no prototype refers to an older build.
   store_->Clear();
   for (auto& [name, e] : entries_) {
@@ -442,6 +455,7 @@ std::vector<std::string> TemplateLibrary::FilesUsedBy(const std::vector<std::str
 void TemplateLibrary::Swap(TemplateLibrary& other) noexcept {
   entries_.swap(other.entries_);
   store_.swap(other.store_);
+  std::swap(version_, other.version_);
 }
 
 }  // namespace engine

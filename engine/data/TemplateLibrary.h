@@ -52,8 +52,9 @@ class TemplateLibrary final : public TemplateProvider {
   /// True when the template exists and has no problems.
   bool IsUsable(std::string_view name) const;
   /// The prototype instances are copied from, or nullptr. Changes made to it
-  /// (a spawner adjusting its template before copying) show in later copies,
-  /// until the library is compiled again.
+  /// show in later copies, until the library is compiled again, but not in a
+  /// scene the manifest keeps for a restart (its objects were copied before):
+  /// game code never changes a shared template.
   Entity* Prototype(std::string_view name) const;
   /// Problems of one template (empty when it is fine or unknown).
   const std::vector<std::string>& Errors(std::string_view name) const;
@@ -72,6 +73,12 @@ class TemplateLibrary final : public TemplateProvider {
   /// the tree under `root` name.
   static void TemplatesNamedIn(Entity& root, std::vector<std::string>& out);
 
+  /// Changes whenever the templates may have changed (a source added, the
+  /// library compiled or swapped): what was built from the library while it
+  /// had one version may be reused as long as it keeps it. Never the same for
+  /// two different libraries.
+  unsigned long long version() const { return version_; }
+
   /// Exchanges the whole contents (templates, prototypes, problems) with
   /// `other`. Prototypes do not move, so anything still pointing at the old
   /// ones stays valid as long as `other` lives.
@@ -86,6 +93,7 @@ class TemplateLibrary final : public TemplateProvider {
 
   std::map<std::string, std::unique_ptr<Entry>, std::less<>> entries_;
   std::unique_ptr<Scene> store_;
+  unsigned long long version_;
 };
 
 }  // namespace engine

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <box2d/box2d.h>
+
 #include "engine/core/Entity.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
@@ -13,6 +15,11 @@ namespace engine {
 
 Rigidbody2D* Collider::attachedRigidbody() const {
   return GetComponentInParent<Rigidbody2D>();
+}
+
+bool Collider::OverlapPoint(Vec2 point) const {
+  // The fixtures of a disabled body are kept but taken out of the search tree.
+  return fixture_ && fixture_->GetBody()->IsEnabled() && fixture_->TestPoint(b2Vec2(point.x, point.y));
 }
 
 namespace {

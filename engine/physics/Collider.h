@@ -59,6 +59,10 @@ class Collider : public Component {
 
   /// The Box2D fixture, or nullptr while the collider takes no part in physics.
   b2Fixture* fixture() const { return fixture_; }
+  /// Whether `point` lies inside this collider's shape as the physics world
+  /// holds it now, i.e. whether the world's point queries would see it there
+  /// (false while the collider has no shape in the world's search tree).
+  bool OverlapPoint(Vec2 point) const;
 
  protected:
   enum class Shape { Box, Circle };
@@ -90,10 +94,12 @@ class Collider : public Component {
   PoseStamp shapeStamp_;            // the chain below the body, and the scales above
   PoseStamp ownStamp_;              // the pose of the own static body
   unsigned long long syncedPose_ = 0;  // the transform's pose stamp when the stamp last matched
+  bool poseDirty_ = true;           // the chain may have changed since the last sync
   // Report receivers (behaviours of the collider's entity and of its body's entity).
   std::vector<Behaviour*> receivers_;
-  unsigned long long receiversGen_ = ~0ull;
+  bool receiversValid_ = false;
   PlatformEffector2D* effector_ = nullptr;
+  bool effectorStale_ = true;       // an effector came or went, or the body changed
 };
 
 }  // namespace engine

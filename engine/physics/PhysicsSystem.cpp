@@ -162,27 +162,35 @@ PhysicsSystem& AddPhysicsSystem(Scene& scene) {
 }
 
 void PhysicsSystem::OnComponentAttached(Component& c) {
-  ++componentGen_;
   if (auto* rb = dynamic_cast<Rigidbody2D*>(&c)) {
     if (rb->system_ == this) return;
     rb->system_ = this;
+    rb->poseDirty_ = true;
     bodies_.push_back(rb);
+    NodeOf(rb->entity()).bodies.push_back(rb);
     bodiesChanged_ = true;
   } else if (auto* col = dynamic_cast<Collider*>(&c)) {
     if (col->system_ == this) return;
     col->system_ = this;
     col->id_ = nextColliderId_++;
     col->resolved_ = false;
+    col->poseDirty_ = true;
+    col->receiversValid_ = false;
     colliders_.push_back(col);
+    NodeOf(col->entity()).colliders.push_back(col);
+  } else if (dynamic_cast<Behaviour*>(&c)) {
+    ForCollidersOf(c.entity(), [](Collider& col) { col.receiversValid_ = false; });
+  } else if (dynamic_cast<PlatformEffector2D*>(&c)) {
+    ForCollidersOf(c.entity(), [](Collider& col) { col.effectorStale_ = true; });
   }
 }
 
 void PhysicsSystem::OnComponentDetached(Component& c) {
-  ++componentGen_;
   if (auto* rb = dynamic_cast<Rigidbody2D*>(&c)) {
     if (rb->system_ != this) return;
     DestroyBodyOf(*rb);
     bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), rb), bodies_.end());
+    LeaveNode(rb->entity(), *rb);
     rb->system_ = nullptr;
     bodiesChanged_ = true;
   } else if (auto* col = dynamic_cast<Collider*>(&c)) {
@@ -193,10 +201,65 @@ void PhysicsSystem::OnComponentDetached(Component& c) {
       col->ownBody_ = nullptr;
     }
     colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), col), colliders_.end());
+    LeaveNode(col->entity(), *col);
     DropPairsOf(*col, true);
     col->system_ = nullptr;
     col->attached_ = nullptr;
+  } else if (dynamic_cast<Behaviour*>(&c)) {
+    ForCollidersOf(c.entity(), [](Collider& col) { col.receiversValid_ = false; });
+  } else if (dynamic_cast<PlatformEffector2D*>(&c)) {
+    ForCollidersOf(c.entity(), [](Collider& col) { col.effectorStale_ = true; });
   }
+}
+
+PhysicsSystem::Node& PhysicsSystem::NodeOf(Entity& e) {
+  auto [it, added] = nodes_.try_emplace(&e);
+  Node& n = it->second;
+  if (added) {
+    n.system = this;
+    n.entity = &e;
+    // Counts as told: the new component is looked at in full by the next sync,
+    // which acknowledges the transform.
+    e.transform().SetWatcher(&n);
+    dirtyNodes_.push_back(&n);
+  }
+  return n;
+}
+
+void PhysicsSystem::LeaveNode(Entity& e, const Component& c) {
+  auto it = nodes_.find(&e);
+  if (it == nodes_.end()) return;
+  Node& n = it->second;
+  std::erase(n.colliders, &c);
+  std::erase(n.bodies, &c);
+  if (!n.colliders.empty() || !n.bodies.empty()) return;
+  if (e.transform().watcher() == &n) e.transform().SetWatcher(nullptr);
+  std::erase(dirtyNodes_, &n);
+  nodes_.erase(it);
+}
+
+// Report receivers and the effector of a collider come from its entity and
+// its body's entity: a component coming or going on `e` concerns the
+// colliders on `e` and the colliders its bodies hold.
+template <class F>
+void PhysicsSystem::ForCollidersOf(const Entity& e, F&& f) {
+  auto it = nodes_.find(&e);
+  if (it == nodes_.end()) return;
+  for (Collider* col : it->second.colliders) f(*col);
+  for (Rigidbody2D* rb : it->second.bodies)
+    for (Collider* col : colliders_)
+      if (col->attached_ == rb) f(*col);
+}
+
+// Marks the bodies and colliders of every entity whose transform changed, and
+// re-arms the transforms' notices.
+void PhysicsSystem::TakeDirtyNodes() {
+  for (Node* n : dirtyNodes_) {
+    for (Collider* c : n->colliders) c->poseDirty_ = true;
+    for (Rigidbody2D* rb : n->bodies) rb->poseDirty_ = true;
+    n->entity->transform().AcknowledgeChange();
+  }
+  dirtyNodes_.clear();
 }
 
 void PhysicsSystem::BeforeSceneClear() { clearing_ = true; }
@@ -219,9 +282,9 @@ void PhysicsSystem::Sync() {
     world_.SetGravity(ToB2(Physics2D::gravity));
     appliedGravity_ = Physics2D::gravity;
   }
+  TakeDirtyNodes();
   const auto hierarchyGen = Transform::HierarchyGeneration();
   const bool hierarchyChanged = hierarchyGen != hierarchyGen_;
-  const bool moved = hierarchyChanged || Transform::Generation() != transformGen_;
   hierarchyGen_ = hierarchyGen;
 
   if (bodiesChanged_ || hierarchyChanged) {
@@ -235,17 +298,32 @@ void PhysicsSystem::Sync() {
                      [](const Rigidbody2D* a, const Rigidbody2D* b) { return a->depth_ < b->depth_; });
   }
   // Attachments: new colliders, every collider after bodies came or went, and
-  // those whose chain of parents changed.
+  // those whose chain of parents changed (a re-parenting marks them dirty).
   for (Collider* c : colliders_) {
     if (bodiesChanged_ || !c->resolved_ ||
-        (hierarchyChanged &&
+        (hierarchyChanged && c->poseDirty_ &&
          (c->attached_ ? c->shapeStamp_ : c->ownStamp_).Check(c->transform()) == PoseStamp::Result::Restructured))
       Resolve(*c);
   }
   bodiesChanged_ = false;
 
-  for (Rigidbody2D* rb : bodies_) SyncBody(*rb, moved);
-  for (Collider* c : colliders_) SyncCollider(*c, moved);
+  for (Rigidbody2D* rb : bodies_) {
+    // The usual case: in the world as it should be, with its settings applied.
+    if (!rb->poseDirty_ && rb->body_ && rb->inWorld_ == (rb->simulated && rb->active_) &&
+        (!rb->inWorld_ || SettingsApplied(*rb)))
+      continue;
+    if (!rb->poseDirty_ && !rb->body_ && !(rb->simulated && rb->active_)) continue;  // stays out
+    SyncBody(*rb, rb->poseDirty_);
+    rb->poseDirty_ = false;
+  }
+  for (Collider* c : colliders_) {
+    // The usual case: nothing the fixture was built from has changed.
+    if (!c->poseDirty_ && c->fixture_ && c->enabled && BuiltFromCurrentFields(*c) && EffectorCurrent(*c)) continue;
+    // A collider without a fixture that stays without one.
+    if (!c->poseDirty_ && !c->fixture_ && !(c->enabled && c->active_)) continue;
+    SyncCollider(*c, c->poseDirty_);
+    c->poseDirty_ = false;
+  }
 
   // A new collision matrix: every contact is filtered again.
   const unsigned sv = PhysicsSettings::Active().version();
@@ -258,7 +336,28 @@ void PhysicsSystem::Sync() {
   }
   for (Rigidbody2D* rb : bodies_)
     if (rb->body_ && rb->massDirty_) ApplyMass(*rb);
-  transformGen_ = Transform::Generation();
+}
+
+// The fixture matches the designer fields and the layer (as SyncCollider
+// would find them on a clean collider).
+bool PhysicsSystem::BuiltFromCurrentFields(const Collider& c) {
+  if (c.layerVersion_ != c.entity().layerVersion() || c.offset.x != c.builtOffset_.x ||
+      c.offset.y != c.builtOffset_.y || c.isTrigger != c.builtTrigger_ || c.friction != c.builtFriction_ ||
+      c.bounciness != c.builtBounciness_)
+    return false;
+  const Vec2 size = c.sizeParam();
+  return size.x == c.builtSize_.x && size.y == c.builtSize_.y;
+}
+
+// The effector kept for the collider is the one a lookup would find now.
+bool PhysicsSystem::EffectorCurrent(const Collider& c) {
+  if (!c.usedByEffector) return !c.effector_;
+  return !c.effectorStale_ && !(c.effector_ && c.effector_->pendingDestroy());
+}
+
+bool PhysicsSystem::SettingsApplied(const Rigidbody2D& rb) {
+  return rb.bodyType_ == rb.appliedType_ && rb.gravityScale_ == rb.appliedGravity_ && rb.linearDrag == rb.appliedDrag_ &&
+         rb.freezeRotation == rb.appliedFreezeRot_ && rb.mass == rb.appliedMass_ && !rb.massDirty_;
 }
 
 Rigidbody2D* PhysicsSystem::NearestBody(const Entity& e) const {
@@ -278,7 +377,9 @@ void PhysicsSystem::Resolve(Collider& c) {
       c.ownBody_ = nullptr;
     }
     c.attached_ = rb;
-    c.receiversGen_ = ~0ull;
+    c.receiversValid_ = false;
+    c.effectorStale_ = true;
+    c.poseDirty_ = true;
     c.shapeStamp_.Invalidate();
     c.ownStamp_.Invalidate();
   }
@@ -327,7 +428,8 @@ void PhysicsSystem::DestroyBodyOf(Rigidbody2D& rb) {
       c->fixture_ = nullptr;
       c->attached_ = nullptr;
       c->resolved_ = false;
-      c->receiversGen_ = ~0ull;
+      c->receiversValid_ = false;
+      c->effectorStale_ = true;
     }
   Vec2 v = FromB2(rb.body_->GetLinearVelocity());
   world_.DestroyBody(rb.body_);
@@ -476,11 +578,15 @@ void PhysicsSystem::SyncCollider(Collider& c, bool moved) {
     }
   }
 
-  if (c.usedByEffector) {
+  // The effector is looked up again only when one came or went, the body
+  // changed, or the one kept is about to go.
+  if (!c.usedByEffector) {
+    c.effector_ = nullptr;
+    c.effectorStale_ = true;
+  } else if (!EffectorCurrent(c)) {
     c.effector_ = e.GetComponent<PlatformEffector2D>();
     if (!c.effector_ && rb && rb->entityPtr() != &e) c.effector_ = rb->entity().GetComponent<PlatformEffector2D>();
-  } else {
-    c.effector_ = nullptr;
+    c.effectorStale_ = false;
   }
 
   const Vec2 size = c.sizeParam();
@@ -651,7 +757,6 @@ void PhysicsSystem::PostStep() {
     }
     rb->stamp_.Record(t);
   }
-  transformGen_ = Transform::Generation();
 }
 
 // ---------------------------------------------------------------- reports
@@ -927,7 +1032,7 @@ void PhysicsSystem::DropPairsOf(Collider& c, bool sendExits) {
 }
 
 const std::vector<Behaviour*>& PhysicsSystem::Receivers(Collider& c) {
-  if (c.receiversGen_ != componentGen_) {
+  if (!c.receiversValid_) {
     c.receivers_.clear();
     auto add = [&](const Entity& e) {
       for (auto& comp : e.components())
@@ -935,7 +1040,7 @@ const std::vector<Behaviour*>& PhysicsSystem::Receivers(Collider& c) {
     };
     add(c.entity());
     if (c.attached_ && c.attached_->entityPtr() != c.entityPtr()) add(c.attached_->entity());
-    c.receiversGen_ = componentGen_;
+    c.receiversValid_ = true;
   }
   return c.receivers_;
 }

@@ -90,11 +90,30 @@ class PhysicsSystem : public SceneSystem {
   };
   enum class Phase { Enter, Stay, Exit };
 
+  // The bodies and colliders of one entity. It watches the entity's
+  // transform: a move, turn, scale, re-parenting or (de)activation of the
+  // entity or of an ancestor marks them dirty, and a sync looks again at the
+  // pose of dirty ones only.
+  struct Node final : Transform::Watcher {
+    PhysicsSystem* system = nullptr;
+    Entity* entity = nullptr;
+    std::vector<Collider*> colliders;
+    std::vector<Rigidbody2D*> bodies;
+    void TransformChanged(Transform&) override { system->dirtyNodes_.push_back(this); }
+  };
+
   void Sync();
   void Resolve(Collider& c);
   Rigidbody2D* NearestBody(const Entity& e) const;
   void SyncBody(Rigidbody2D& rb, bool transformsMoved);
   void SyncCollider(Collider& c, bool transformsMoved);
+  void TakeDirtyNodes();
+  Node& NodeOf(Entity& e);
+  void LeaveNode(Entity& e, const Component& c);
+  template <class F> void ForCollidersOf(const Entity& e, F&& f);
+  static bool BuiltFromCurrentFields(const Collider& c);
+  static bool EffectorCurrent(const Collider& c);
+  static bool SettingsApplied(const Rigidbody2D& rb);
   void MoveBodyToTransform(b2Body& body, const Transform& t, bool onlyIfDifferent);
   void CreateBody(Rigidbody2D& rb);
   void DestroyBodyOf(Rigidbody2D& rb);
@@ -120,11 +139,11 @@ class PhysicsSystem : public SceneSystem {
   std::vector<Collider*> colliders_;
   uint32_t nextColliderId_ = 1;
   std::unordered_map<const Entity*, Rigidbody2D*> bodyOfEntity_;
+  std::unordered_map<const Entity*, Node> nodes_;  // node-based: a node's address is stable
+  std::vector<Node*> dirtyNodes_;                  // told of a change since the last sync
   bool bodiesChanged_ = true;  // a Rigidbody2D came or went: every collider re-resolves
   bool clearing_ = false;
   unsigned long long hierarchyGen_ = ~0ull;
-  unsigned long long transformGen_ = ~0ull;  // after our own last sync or write-back
-  unsigned long long componentGen_ = 0;      // any component attached or detached
   unsigned settingsVersion_ = 0;
   Vec2 appliedGravity_{0, -9.81f};
   std::vector<PairReport> current_, previous_;

@@ -121,6 +121,7 @@ class Rigidbody2D : public Component {
   float frozenX_ = 0, frozenY_ = 0;
   float preX_ = 0, preY_ = 0, preAngle_ = 0;
   int depth_ = 0;
+  bool poseDirty_ = true;     // the entity chain may have changed since the last sync
   PoseStamp stamp_;           // the entity chain the body pose was taken from
 };
 

@@ -19,12 +19,20 @@
 namespace engine {
 namespace {
 
-struct Item {
-  int layer;
-  int order;
-  unsigned long long sceneIndex;
-  SpriteRenderer* sprite;
-  TilemapRenderer* tiles;
+using Item = RenderSystem::DrawItem;
+
+// The texture of the sheet drawn last: sprites in drawing order mostly come
+// from the sheet before, and finding a texture by its image path hashes the path.
+struct SheetTexture {
+  const SpriteSheet* sheet = nullptr;
+  SDL_Texture* texture = nullptr;
+  SDL_Texture* For(Renderer& r, const SpriteSheet* s) {
+    if (s != sheet) {
+      sheet = s;
+      texture = r.TextureForImage(s->imagePath);
+    }
+    return texture;
+  }
 };
 
 // World → screen mapping of one camera's picture.
@@ -48,21 +56,27 @@ void LiveCameras(const Scene& scene, std::vector<Camera*>& out) {
 }
 
 void GatherItems(const Scene& scene, std::vector<Item>& items) {
+  items.clear();
   for (SpriteRenderer* s : scene.ComponentsOfType<SpriteRenderer>())
-    if (Draws(*s)) items.push_back({SortingLayers::Index(s->sortingLayerName), s->sortingOrder, 0, s, nullptr});
+    if (Draws(*s)) items.push_back({SortingLayers::Index(s->sortingLayerName), s->sortingOrder, 0, 0, s, nullptr});
   for (TilemapRenderer* t : scene.ComponentsOfType<TilemapRenderer>())
-    if (Draws(*t)) items.push_back({SortingLayers::Index(t->sortingLayerName), t->sortingOrder, 0, nullptr, t});
-  for (Item& it : items) it.sceneIndex = (it.sprite ? it.sprite->entity() : it.tiles->entity()).sceneOrder();
-  // Equal layer and order: scene order (the sort is stable, so one entity's
-  // renderers keep the order of their lists).
-  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    if (Draws(*t)) items.push_back({SortingLayers::Index(t->sortingLayerName), t->sortingOrder, 0, 0, nullptr, t});
+  for (size_t i = 0; i < items.size(); ++i) {
+    Item& it = items[i];
+    it.sceneIndex = (it.sprite ? it.sprite->entity() : it.tiles->entity()).sceneOrder();
+    it.gathered = i;
+  }
+  // Equal layer and order: scene order, and one entity's renderers in the
+  // order of their lists (sprites before tile layers).
+  std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
     if (a.layer != b.layer) return a.layer < b.layer;
     if (a.order != b.order) return a.order < b.order;
-    return a.sceneIndex < b.sceneIndex;
+    if (a.sceneIndex != b.sceneIndex) return a.sceneIndex < b.sceneIndex;
+    return a.gathered < b.gathered;
   });
 }
 
-void DrawSprite(Renderer& r, const View& v, const SpriteRenderer& s) {
+void DrawSprite(Renderer& r, const View& v, const SpriteRenderer& s, SheetTexture& sheets) {
   Vec2 bmin, bmax;
   s.WorldBounds(bmin, bmax);
   if (!v.world.Overlaps(bmin, bmax)) return;
@@ -70,7 +84,7 @@ void DrawSprite(Renderer& r, const View& v, const SpriteRenderer& s) {
   Vec3 p = t.position(), scale = t.lossyScale();
   const SpriteFrame* f = s.sprite.get();
   if (s.sprite.empty()) return;
-  SDL_Texture* tex = f ? r.TextureForImage(f->sheet->imagePath) : nullptr;
+  SDL_Texture* tex = f ? sheets.For(r, f->sheet) : nullptr;
   if (!f) {
     std::string why;
     SpriteSheets::Find(s.sprite.key, &why);
@@ -164,15 +178,17 @@ void RenderSystem::Render() {
   UpdateVisibility();
   drewFrame_ = false;
   if (!renderer_ || !drawEnabled_) return;
+  bool gathered = false;
   if (skipUnchanged_) {
     renderer_->BeginDigest();
-    Draw();
+    DrawFrame(true);
+    gathered = true;
     const unsigned long long digest = renderer_->EndDigest();
     if (!redraw_ && digest == shownDigest_) return;  // the picture on screen is still right
     shownDigest_ = digest;
     redraw_ = false;
   }
-  Draw();
+  DrawFrame(!gathered);
   drewFrame_ = true;
 }
 
@@ -181,27 +197,31 @@ void RenderSystem::UpdateVisibility() {
   views_.clear();
   for (Camera* c : cameras_) views_.push_back(c->viewRect());
   left_.clear();
+  const ViewRect* const viewsBegin = views_.data();
+  const ViewRect* const viewsEnd = viewsBegin + views_.size();
   // One entity's sprites sit side by side in the list. An entity was seen when
   // one of its sprites was; what stopped drawing (disabled, deactivated,
   // destroyed) is forgotten silently.
   const auto& sprites = scene_.ComponentsOfType<SpriteRenderer>();
-  for (size_t i = 0; i < sprites.size();) {
-    Entity& e = sprites[i]->entity();
+  SpriteRenderer* const* it = sprites.data();
+  SpriteRenderer* const* const end = it + sprites.size();
+  while (it != end) {
+    Entity& e = (*it)->entity();
     const bool live = !e.pendingDestroy() && e.activeInHierarchy();
     bool wasSeen = false, hasSprite = false, visible = false;
-    for (; i < sprites.size() && &sprites[i]->entity() == &e; ++i) {
-      SpriteRenderer* s = sprites[i];
-      wasSeen |= s->visible_;
-      if (!live || !s->enabled) {
-        s->visible_ = false;
-        continue;
+    do {
+      SpriteRenderer& s = **it;
+      wasSeen |= s.visible_;
+      bool seen = false;
+      if (live && s.enabled) {
+        hasSprite = true;
+        Vec2 bmin, bmax;
+        s.WorldBounds(bmin, bmax);
+        for (const ViewRect* v = viewsBegin; v != viewsEnd && !seen; ++v) seen = v->Overlaps(bmin, bmax);
       }
-      hasSprite = true;
-      Vec2 bmin, bmax;
-      s->WorldBounds(bmin, bmax);
-      s->visible_ = std::any_of(views_.begin(), views_.end(), [&](const ViewRect& v) { return v.Overlaps(bmin, bmax); });
-      visible |= s->visible_;
-    }
+      s.visible_ = seen;
+      visible |= seen;
+    } while (++it != end && &(*it)->entity() == &e);
     if (hasSprite && wasSeen && !visible) left_.emplace_back(&e);
   }
   for (EntityRef& alive : left_) {
@@ -220,9 +240,12 @@ void RenderSystem::UpdateVisibility() {
 void RenderSystem::BeforeSceneClear() {
   // Entities that survive the load start unseen in the new scene.
   for (SpriteRenderer* s : scene_.ComponentsOfType<SpriteRenderer>()) s->visible_ = false;
+  items_.clear();
 }
 
-void RenderSystem::Draw() {
+void RenderSystem::Draw() { DrawFrame(true); }
+
+void RenderSystem::DrawFrame(bool gather) {
   Renderer& r = *renderer_;
   const bool digest = r.digesting();
   SDL_Rect vp = r.Viewport();
@@ -235,8 +258,7 @@ void RenderSystem::Draw() {
       fills = std::fabs(Renderer::ArtScale(vp, h) * h * RenderSettings::PIXELS_PER_UNIT - vp.h) < 0.5f;
     }
   r.BeginFrame(!fills);
-  std::vector<Item> items;
-  GatherItems(scene_, items);
+  if (gather) GatherItems(scene_, items_);
   LiveCameras(scene_, cameras_);
   const bool anyCamera = !cameras_.empty();
   for (Camera* cam : cameras_) {
@@ -270,8 +292,9 @@ void RenderSystem::Draw() {
     Color bg = cam->backgroundColor;
     bg.a = 1;
     r.FillRect(v.picture, bg);
-    for (const Item& it : items) {
-      if (it.sprite) DrawSprite(r, v, *it.sprite);
+    SheetTexture sheets;
+    for (const Item& it : items_) {
+      if (it.sprite) DrawSprite(r, v, *it.sprite, sheets);
       else DrawTiles(r, v, *it.tiles);
     }
     if (!digest) SDL_RenderSetClipRect(r.sdl(), nullptr);
@@ -362,8 +385,9 @@ void DrawWorldPicture(const Scene& scene, Renderer& r, const ViewRect& world, Co
   r.FillRect(v.picture, background);
   std::vector<Item> items;
   GatherItems(scene, items);
+  SheetTexture sheets;
   for (const Item& it : items) {
-    if (it.sprite) DrawSprite(r, v, *it.sprite);
+    if (it.sprite) DrawSprite(r, v, *it.sprite, sheets);
     else DrawTiles(r, v, *it.tiles);
   }
 }

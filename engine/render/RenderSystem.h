@@ -19,6 +19,8 @@ namespace engine {
 
 class Renderer;
 class Camera;
+class SpriteRenderer;
+class TilemapRenderer;
 class UiSystem;
 
 /// What the overlay shows this frame.
@@ -67,8 +69,20 @@ class RenderSystem : public SceneSystem {
   /// Draws the frame into the renderer (part of Render(); the driver presents).
   void Draw();
 
+  /// A sprite or tile layer, in drawing order.
+  struct DrawItem {
+    int layer;
+    int order;
+    unsigned long long sceneIndex;
+    size_t gathered;  // position in the gathering order, the last tie-break
+    SpriteRenderer* sprite;
+    TilemapRenderer* tiles;
+  };
+
  private:
-  void DrawCamera(Camera& camera);
+  // Draws with the items gathered by the last call that gathered them (a
+  // digest and the drawing of the same frame share them).
+  void DrawFrame(bool gather);
   void DrawOverlay();
   Scene& scene_;
   Renderer* renderer_;
@@ -82,6 +96,7 @@ class RenderSystem : public SceneSystem {
   std::vector<Camera*> cameras_;
   std::vector<ViewRect> views_;
   std::vector<EntityRef> left_;
+  std::vector<DrawItem> items_;
 };
 
 /// Draws every sprite and tile layer of `scene` that shows inside `world`

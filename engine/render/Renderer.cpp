@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Log.h"
 #include "engine/render/ImageCache.h"
@@ -112,7 +113,7 @@ float Renderer::ArtScale(const SDL_Rect& viewport, float viewHeightUnits) {
 
 void Renderer::BeginDigest() {
   digesting_ = true;
-  digest_ = 14695981039346656037ull;  // FNV-1a
+  digest_ = 14695981039346656037ull;  // the FNV offset basis
   SDL_Point out = outputSize();
   Mix(out.x);
   Mix(out.y);
@@ -124,8 +125,19 @@ unsigned long long Renderer::EndDigest() {
 }
 
 void Renderer::Mix(const void* data, size_t size) {
+  // Eight bytes a step (a frame folds some seventy bytes per tile and sprite
+  // drawn): each step maps the digest one to one for given input, so frames
+  // whose calls differ in one value never share a digest.
   const auto* p = static_cast<const unsigned char*>(data);
-  for (size_t i = 0; i < size; ++i) digest_ = (digest_ ^ p[i]) * 1099511628211ull;
+  unsigned long long h = digest_;
+  for (; size >= 8; p += 8, size -= 8) {
+    unsigned long long w;
+    std::memcpy(&w, p, sizeof w);
+    h = (h ^ w) * 1099511628211ull;
+    h ^= h >> 29;
+  }
+  for (; size > 0; ++p, --size) h = (h ^ *p) * 1099511628211ull;
+  digest_ = h;
 }
 
 void Renderer::BeginFrame(bool clear) {
@@ -247,8 +259,14 @@ void Renderer::FillRect(const SDL_FRect& r, Color c) {
     Mix(v);
     return;
   }
-  SDL_SetRenderDrawColor(renderer_, Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a));
+  const Uint8 alpha = Channel(c.a);
+  SDL_SetRenderDrawColor(renderer_, Channel(c.r), Channel(c.g), Channel(c.b), alpha);
+  // An opaque fill gives the same pixels blended or not; unblended, a
+  // software renderer writes the colour instead of mixing it into every pixel
+  // (a camera's background costs a tenth of the time).
+  if (alpha == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_RenderFillRectF(renderer_, &r);
+  if (alpha == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 void Renderer::OutlineRect(const SDL_FRect& r, Color c, float t) {

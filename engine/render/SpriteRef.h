@@ -1,6 +1,8 @@
 #pragma once
 // SpriteRef: a designer field naming one sprite frame, "sheet/frame"
 // (e.g. "player/small_stand"). An empty key means "no sprite".
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "engine/core/Fields.h"
@@ -24,11 +26,29 @@ class SpriteRef final : public AssetHandle {
   const SpriteFrame* get() const {
     // Animators swap keys every few frames; the cache makes the common case a compare.
     if (key.empty()) return nullptr;
-    if (cachedGeneration_ == SpriteSheets::generation() && key == cachedKey_) return cached_;
+    if (cachedGeneration_ == SpriteSheets::generation() && SameText(key, cachedKey_)) return cached_;
     return Lookup();
   }
 
  private:
+  // Equal strings, compared eight bytes at a time: asked for every sprite
+  // every frame, almost always of two equal keys of 15 to 30 characters, where
+  // a call to memcmp costs more than the compare itself.
+  static bool SameText(const std::string& a, const std::string& b) {
+    const size_t n = a.size();
+    if (n != b.size()) return false;
+    const char* p = a.data();
+    const char* q = b.data();
+    if (n < 8) return std::memcmp(p, q, n) == 0;
+    for (size_t i = 0; i + 8 < n; i += 8)
+      if (Word(p + i) != Word(q + i)) return false;
+    return Word(p + n - 8) == Word(q + n - 8);  // the last eight, overlapping the ones before
+  }
+  static std::uint64_t Word(const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+  }
   const SpriteFrame* Lookup() const;
   mutable std::string cachedKey_;
   mutable const SpriteFrame* cached_ = nullptr;

@@ -3,9 +3,12 @@
 // world unit, placed by the frame's pivot. A negative horizontal world scale
 // mirrors it (as does flipX); the entity's world rotation turns it about the
 // pivot. Drawn by sorting layer, then sortingOrder, then scene order.
+#include <bit>
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/Entity.h"
 #include "engine/core/Math.h"
 #include "engine/render/SpriteRef.h"
 
@@ -40,20 +43,30 @@ class SpriteRenderer : public Component {
   /// Size in world units before the entity's scale (drawSize, else the frame's, else 1×1).
   Vec2 size() const;
   /// World-space bounding box of what is drawn (rotation included).
-  void WorldBounds(Vec2& min, Vec2& max) const;
+  void WorldBounds(Vec2& min, Vec2& max) const {
+    // Kept from the last call while nothing it depends on has changed: the
+    // visibility pass asks for every sprite every frame, and most have not
+    // moved or changed frame.
+    const SpriteFrame* f = sprite.get();
+    const unsigned long long pose = entity().transform().poseStamp();
+    if (pose != boundsPose_ || f != boundsFrame_ || SpriteSheets::generation() != boundsSheets_ ||
+        std::bit_cast<std::uint64_t>(drawSize) != boundsDrawSize_ || flipX != boundsFlipX_ || flipY != boundsFlipY_)
+      RefreshBounds(f, pose);
+    min = boundsMin_;
+    max = boundsMax_;
+  }
   /// Visible to some camera in the last rendered frame.
   bool isVisible() const { return visible_; }
 
  private:
   friend class RenderSystem;
-  void Compute(Vec2& min, Vec2& max) const;
+  void RefreshBounds(const SpriteFrame* f, unsigned long long pose) const;
   bool visible_ = false;
-  // The last bounds, and what they were computed from: the visibility pass
-  // asks for every sprite every frame, and most have not moved or changed.
+  // The last bounds, and what they were computed from.
   mutable unsigned long long boundsPose_ = 0;
   mutable const SpriteFrame* boundsFrame_ = nullptr;
   mutable unsigned boundsSheets_ = 0;
-  mutable Vec2 boundsDrawSize_{};
+  mutable std::uint64_t boundsDrawSize_ = 0;  // the bits of drawSize
   mutable bool boundsFlipX_ = false, boundsFlipY_ = false;
   mutable Vec2 boundsMin_{}, boundsMax_{};
 };

@@ -17,8 +17,16 @@ struct Slot {
   std::string error;
 };
 
+struct KeyHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view k) const { return std::hash<std::string_view>{}(k); }
+};
+
 struct Store {
   std::unordered_map<std::string, Slot> sheets;
+  // Every "sheet/frame" key found so far: sprites look their frame up again
+  // whenever an animator gives them another key, many times a second.
+  std::unordered_map<std::string, const SpriteFrame*, KeyHash, std::equal_to<>> found;
 };
 
 Store& S() {
@@ -147,6 +155,8 @@ const SpriteSheet* SpriteSheets::Get(std::string_view sheet, std::string* error)
 }
 
 const SpriteFrame* SpriteSheets::Find(std::string_view key, std::string* error) {
+  Store& s = S();
+  if (auto it = s.found.find(key); it != s.found.end()) return it->second;
   auto slash = key.find('/');
   if (slash == std::string_view::npos || slash == 0 || slash + 1 == key.size()) {
     if (error) *error = "sprite '" + std::string(key) + "': expected \"sheet/frame\"";
@@ -162,10 +172,12 @@ const SpriteFrame* SpriteSheets::Find(std::string_view key, std::string* error) 
   const SpriteFrame* f = sheet->Find(frameName);
   if (!f && error)
     *error = "sprite '" + std::string(key) + "': no frame '" + std::string(frameName) + "' in " + sheet->jsonPath;
+  if (f) s.found.emplace(key, f);
   return f;
 }
 
 void SpriteSheets::Clear() {
+  S().found.clear();
   S().sheets.clear();
   ++generation_;
 }

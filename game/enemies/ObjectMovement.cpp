@@ -67,12 +67,12 @@ void ObjectMovement::Update() {
   if (!canMove && canMoveAutomatic && player &&
       std::fabs(player->transform().position().x - transform().position().x) <= minDistanceToMove)
     canMove = true;
-  isGrounded = ProbeGround(m_GroundCheck1) || ProbeGround(m_GroundCheck2);
+  isGrounded = ProbeGround(m_GroundCheck1, groundProbe1_) || ProbeGround(m_GroundCheck2, groundProbe2_);
 }
 
-bool ObjectMovement::ProbeGround(const engine::Ref<engine::Entity>& probe) const {
-  if (!probe || groundMask == 0) return false;
-  return engine::Physics2D::OverlapPoint(scene(), probe->transform().position().xy(), groundMask) != nullptr;
+bool ObjectMovement::ProbeGround(const engine::Ref<engine::Entity>& point, GroundProbe& probe) {
+  if (!point || groundMask == 0) return false;
+  return probe.Overlaps(scene(), point->transform().position().xy(), groundMask);
 }
 
 void ObjectMovement::FixedUpdate() {

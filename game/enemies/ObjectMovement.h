@@ -12,6 +12,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "game/player/GroundProbe.h"
 
 namespace engine {
 class BoxCollider2D;
@@ -82,7 +83,7 @@ class ObjectMovement : public engine::Behaviour {
 
  private:
   void OrientSprite();
-  bool ProbeGround(const engine::Ref<engine::Entity>& probe) const;
+  bool ProbeGround(const engine::Ref<engine::Entity>& point, GroundProbe& probe);
   engine::Ref<engine::Entity> MakeProbe(const char* name, float dx);
 
   engine::Ref<engine::Rigidbody2D> m_Body;
@@ -100,6 +101,7 @@ class ObjectMovement : public engine::Behaviour {
   engine::Ref<engine::Entity> m_GroundCheck1;
   engine::Ref<engine::Entity> m_GroundCheck2;
   int groundMask = 0;
+  GroundProbe groundProbe1_, groundProbe2_;
 };
 
 }  // namespace game

@@ -30,7 +30,8 @@ void SpikedGhost::Update() {
       std::fabs(player->transform().position().x - transform().position().x) <= minDistanceToJump)
     canJump = true;
   // The on-screen button first, then the pad, then the keyboard.
-  jumpButtonHeld = MergedInput::GetButton("Jump");
+  static const MergedInput::Name& jump = MergedInput::Find("Jump");
+  jumpButtonHeld = MergedInput::GetButton(jump);
   if (canJump && jumpButtonHeld && m_ObjectMovement) {
     canJump = false;
     m_ObjectMovement->AutomaticJump(jumpSpeed.x, jumpSpeed.y);

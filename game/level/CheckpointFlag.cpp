@@ -31,6 +31,8 @@ void CheckpointFlag::Start() {
 
 void CheckpointFlag::OnCollisionEnter(const engine::Collision& collision) {
   if (!collision.entity || collision.entity->tag().find("Player") == std::string::npos) return;
+  // The player's second collider reports the same touch: the spawn is saved once.
+  if (entity().pendingDestroy()) return;
   if (StateManager* state = StateManager::Instance.get()) {
     // Never back to an earlier checkpoint.
     state->spawnPointIdx = std::max(state->spawnPointIdx, spawnPointIdx);

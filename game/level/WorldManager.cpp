@@ -117,7 +117,8 @@ engine::Vec3 WorldManager::FindSpawnPosition() {
 // ---------------------------------------------------------------- input
 
 void WorldManager::Update() {
-  if (!MergedInput::GetButtonUpPadOrKeyboard("Submit")) return;
+  static const MergedInput::Name& submit = MergedInput::Find("Submit");
+  if (!MergedInput::GetButtonUpPadOrKeyboard(submit)) return;
   if (IsShowing(restartPanel)) RestartWorld(loadSceneDelay);
   else if (IsShowing(completePanel)) LoadNextScene(loadSceneDelay);
   else if (IsShowing(pausePanel)) ReplayWorld();

@@ -77,17 +77,20 @@ void CharacterMovement::Start() {
 // ---------------------------------------------------------------- every frame
 
 void CharacterMovement::SampleInput() {
-  faceDirectionX = params_.steeringSign * MergedInput::GetAxisRaw("Horizontal");
+  static const MergedInput::Name& horizontal = MergedInput::Find("Horizontal");
+  static const MergedInput::Name& jump = MergedInput::Find("Jump");
+  static const MergedInput::Name& dash = MergedInput::Find("Dash");
+  faceDirectionX = params_.steeringSign * MergedInput::GetAxisRaw(horizontal);
   SampleExtraInput();
-  jumpButtonHeld = MergedInput::GetButton("Jump");
-  if (MergedInput::GetButtonUp("Jump")) jumpButtonReleased = true;
-  dashButtonHeld = MergedInput::GetButton("Dash");
-  if (MergedInput::GetButtonUp("Dash")) dashButtonReleased = true;
+  jumpButtonHeld = MergedInput::GetButton(jump);
+  if (MergedInput::GetButtonUp(jump)) jumpButtonReleased = true;
+  dashButtonHeld = MergedInput::GetButton(dash);
+  if (MergedInput::GetButtonUp(dash)) dashButtonReleased = true;
 }
 
-bool CharacterMovement::GroundAt(const engine::EntityRef& point) const {
+bool CharacterMovement::GroundAt(const engine::EntityRef& point, GroundProbe& probe) {
   if (!point || groundMask == 0) return false;
-  return engine::Physics2D::OverlapPoint(point->transform().position().xy(), groundMask) != nullptr;
+  return probe.Overlaps(point->transform().position().xy(), groundMask);
 }
 
 void CharacterMovement::Update() {
@@ -97,7 +100,7 @@ void CharacterMovement::Update() {
   float vy = m_Body ? m_Body->velocity().y : 0.0f;
   isFalling = vy < 0 && !isGrounded;
 
-  isGrounded = GroundAt(m_GroundCheck1) || GroundAt(m_GroundCheck2);
+  isGrounded = GroundAt(m_GroundCheck1, groundProbe1_) || GroundAt(m_GroundCheck2, groundProbe2_);
 
   isChangingDirection = currentSpeedX > 0 && faceDirectionX * moveDirectionX < 0;
 
@@ -239,10 +242,12 @@ void CharacterMovement::FixedUpdate() {
   if (m_Body) m_Body->SetVelocity({moveDirectionX * currentSpeedX, m_Body->velocity().y});
 
   if (m_Animator) {
-    m_Animator->SetBool("isJumping", isJumping);
-    m_Animator->SetBool("isFalling", isFalling && !isJumping);
+    static const engine::AnimatorParameter isJumpingParam("isJumping"), isFallingParam("isFalling"),
+        absSpeedParam("absSpeed");
+    m_Animator->SetBool(isJumpingParam, isJumping);
+    m_Animator->SetBool(isFallingParam, isFalling && !isJumping);
     SetExtraAnimation();
-    m_Animator->SetFloat("absSpeed", std::fabs(currentSpeedX));
+    m_Animator->SetFloat(absSpeedParam, std::fabs(currentSpeedX));
   }
 
   // A standing or walking character takes the new direction here; a skid or

@@ -29,6 +29,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "game/player/GroundProbe.h"
 
 namespace engine {
 class Animator;
@@ -227,7 +228,7 @@ class CharacterMovement : public engine::Behaviour {
 
  private:
   void SampleInput();
-  bool GroundAt(const engine::EntityRef& point) const;
+  bool GroundAt(const engine::EntityRef& point, GroundProbe& probe);
   void GroundSpeedStep();
   void AirSpeedStep();
   void JumpStep();
@@ -236,6 +237,7 @@ class CharacterMovement : public engine::Behaviour {
   void ResetMotion(bool freeze);
 
   const MotionParams params_;
+  GroundProbe groundProbe1_, groundProbe2_;
 };
 
 }  // namespace game

@@ -1,57 +1,40 @@
 #include "game/player/MergedInput.h"
 
 #include <memory>
-#include <string>
 #include <vector>
 
-#include "engine/input/InputSystem.h"
 #include "engine/input/VirtualInput.h"
 #include "game/player/JoystickInputManager.h"
 
 namespace game {
 
-namespace {
-
-// The keyboard's and the pad's name of an input, resolved once: the player
-// reads a few names several times every frame.
-struct Resolved {
-  std::string name;
-  engine::InputSystem::NameId keyboard;
-  engine::InputSystem::NameId pad;
-};
-
-const Resolved& Resolve(std::string_view name) {
-  static std::vector<std::unique_ptr<Resolved>> known;
+const MergedInput::Name& MergedInput::Find(std::string_view name) {
+  // Each name is resolved once; entries are never removed, so references stay valid.
+  static std::vector<std::unique_ptr<Name>> known;
   for (const auto& r : known)
     if (r->name == name) return *r;
   engine::InputSystem& in = engine::InputSystem::Get();
-  known.push_back(std::make_unique<Resolved>(
-      Resolved{std::string(name), in.Resolve(name), in.Resolve(JoystickInputManager::PadName(name))}));
+  known.push_back(std::make_unique<Name>(
+      Name{std::string(name), in.Resolve(name), in.Resolve(JoystickInputManager::PadName(name))}));
   return *known.back();
 }
 
-}  // namespace
-
-float MergedInput::GetAxisRaw(std::string_view name) {
-  const Resolved& r = Resolve(name);
+float MergedInput::GetAxisRaw(const Name& r) {
   const engine::InputSystem& in = engine::InputSystem::Get();
-  return engine::VirtualInput::GetAxis(name) + in.AxisRaw(r.pad) + in.AxisRaw(r.keyboard);
+  return engine::VirtualInput::GetAxis(r.name) + in.AxisRaw(r.pad) + in.AxisRaw(r.keyboard);
 }
 
-bool MergedInput::GetButton(std::string_view name) {
-  const Resolved& r = Resolve(name);
+bool MergedInput::GetButton(const Name& r) {
   const engine::InputSystem& in = engine::InputSystem::Get();
-  return engine::VirtualInput::GetButton(name) || in.Button(r.pad) || in.Button(r.keyboard);
+  return engine::VirtualInput::GetButton(r.name) || in.Button(r.pad) || in.Button(r.keyboard);
 }
 
-bool MergedInput::GetButtonUp(std::string_view name) {
-  const Resolved& r = Resolve(name);
+bool MergedInput::GetButtonUp(const Name& r) {
   const engine::InputSystem& in = engine::InputSystem::Get();
-  return engine::VirtualInput::GetButtonUp(name) || in.ButtonUp(r.pad) || in.ButtonUp(r.keyboard);
+  return engine::VirtualInput::GetButtonUp(r.name) || in.ButtonUp(r.pad) || in.ButtonUp(r.keyboard);
 }
 
-bool MergedInput::GetButtonUpPadOrKeyboard(std::string_view name) {
-  const Resolved& r = Resolve(name);
+bool MergedInput::GetButtonUpPadOrKeyboard(const Name& r) {
   const engine::InputSystem& in = engine::InputSystem::Get();
   return in.ButtonUp(r.pad) || in.ButtonUp(r.keyboard);
 }

@@ -59,7 +59,10 @@ void PlayerMovement::Start() {
 
 // ---------------------------------------------------------------- every frame
 
-void PlayerMovement::SampleExtraInput() { isCrouching = MergedInput::GetButton("Crouch"); }
+void PlayerMovement::SampleExtraInput() {
+  static const MergedInput::Name& crouch = MergedInput::Find("Crouch");
+  isCrouching = MergedInput::GetButton(crouch);
+}
 
 void PlayerMovement::AfterFrameChecks() {
   // Flag-pole slide: a kinematic move every frame, stopped by a pause or a death.
@@ -83,8 +86,15 @@ void PlayerMovement::OnDashCountdown(bool counting) {
     SetDashButtonImage(unDashImage);
     if (dashPanel && dashPanel->activeSelf()) dashPanel->SetActive(false);
   }
-  if (engine::Text* text = DashText())
-    text->text = "speeding..." + std::to_string(static_cast<int>(std::trunc(waitUnDash))) + "s";
+  engine::Text* text = DashText();
+  if (!text) return;
+  const int seconds = static_cast<int>(std::trunc(waitUnDash));
+  // The same text as last time unless the seconds changed (or someone else wrote it).
+  if (text == shownDashText_.get() && seconds == shownDashSeconds_ && text->text == shownDash_) return;
+  shownDash_ = "speeding..." + std::to_string(seconds) + "s";
+  text->text = shownDash_;
+  shownDashText_ = text;
+  shownDashSeconds_ = seconds;
 }
 
 engine::Text* PlayerMovement::DashText() const {
@@ -98,7 +108,10 @@ void PlayerMovement::SetDashButtonImage(const engine::SpriteRef& sprite) {
   if (engine::Image* image = dashButton->image()) image->sprite = sprite;
 }
 
-void PlayerMovement::SetExtraAnimation() { m_Animator->SetBool("isCrouching", isCrouching); }
+void PlayerMovement::SetExtraAnimation() {
+  static const engine::AnimatorParameter isCrouchingParam("isCrouching");
+  m_Animator->SetBool(isCrouchingParam, isCrouching);
+}
 
 // ---------------------------------------------------------------- scripted operations
 

@@ -96,6 +96,12 @@ class PlayerMovement : public CharacterMovement {
   void SetDashButtonImage(const engine::SpriteRef& sprite);
   engine::Text* DashText() const;
 
+  // The countdown text as last written, so that it is rebuilt only when the
+  // whole seconds shown change (the countdown runs every physics step).
+  engine::Ref<engine::Text> shownDashText_;
+  int shownDashSeconds_ = 0;
+  std::string shownDash_;
+
   engine::Ref<WorldManager> t_WorldManager;
   bool isCrouching = false;
   bool isClimbingFlagPole = false;

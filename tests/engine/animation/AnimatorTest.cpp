@@ -265,3 +265,123 @@ TEST_F(AnimatorTest, StatesWithFlipYTurnTheSpriteAndOthersLeaveIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AnimatorTest, EverySetterWakesAnAnimatorThatHasSatStill) {
+  // Transitions are not re-checked while nothing has changed; each setter must count as a change.
+  struct Case {
+    const char* to;
+    void (*set)(Animator&);
+  };
+  const Case cases[] = {
+      {"B", [](Animator& a) { a.SetBool("b", true); }},
+      {"F", [](Animator& a) { a.SetFloat("f", 0.75f); }},
+      {"I", [](Animator& a) { a.SetInteger("i", 3); }},
+      {"T", [](Animator& a) { a.SetTrigger("t"); }},
+  };
+  for (const Case& c : cases) {
+    Animator& a = Make(c.to, "switches");
+    a.SetFloat("f", 0.25f);  // a change that leads nowhere
+    Frames(3);
+    ASSERT_EQ(a.currentStateName(), "Rest") << c.to;
+    c.set(a);
+    Frames(1);
+    EXPECT_EQ(a.currentStateName(), c.to);
+    EXPECT_EQ(sprite->sprite.key, std::string("switch/") + c.to);
+  }
+  // A trigger set and reset before any update leaves nothing to take.
+  Animator& a = Make("Reset", "switches");
+  Frames(2);
+  a.SetTrigger("t");
+  a.ResetTrigger("t");
+  Frames(2);
+  EXPECT_EQ(a.currentStateName(), "Rest");
+}
+
+TEST_F(AnimatorTest, ResolvedParametersFollowTheControllerTheyMeet) {
+  LogCapture log;
+  // "absSpeed" is the second parameter of one controller and the first of the other.
+  static const AnimatorParameter absSpeed("absSpeed"), nope("nope");
+  Animator& hero = Make("Hero");
+  Animator& other = Make("Other", "switches");
+  hero.SetFloat(absSpeed, 2.0f);
+  other.SetFloat(absSpeed, 3.0f);
+  hero.SetFloat(absSpeed, 2.5f);
+  EXPECT_FLOAT_EQ(hero.GetFloat("absSpeed"), 2.5f);
+  EXPECT_FLOAT_EQ(other.GetFloat(absSpeed), 3.0f);
+  EXPECT_FALSE(other.GetBool("b"));  // not written through the other controller's index
+  EXPECT_FALSE(hero.GetBool("isJumping"));
+
+  // Controllers loaded again (maybe at the same address): found anew, and set values still count.
+  AnimatorController::ClearCache();
+  Frames(1);
+  hero.SetFloat(absSpeed, 1.0f);
+  other.SetFloat(absSpeed, 0.5f);
+  EXPECT_FLOAT_EQ(hero.GetFloat("absSpeed"), 1.0f);
+  EXPECT_FALSE(hero.GetBool("isJumping"));
+  EXPECT_FLOAT_EQ(other.GetFloat("absSpeed"), 0.5f);
+  EXPECT_FALSE(other.GetBool("b"));
+
+  // Unknown: ignored, read as 0, reported once like a name.
+  hero.SetBool(nope, true);
+  hero.SetBool(nope, true);
+  EXPECT_FALSE(hero.GetBool(nope));
+  EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "nope"));
+}
+
+TEST_F(AnimatorTest, FramesGoToTheRendererTheEntityHasNow) {
+  // Walk at 10 fps with 1/16 s updates (exact in binary): walk_1, walk_2, walk_2, walk_3, walk_1, walk_1.
+  constexpr float D = 0.0625f;
+  Entity& e = runtime->scene().CreateEntity("Hero");
+  Animator& a = e.AddComponent<Animator>();
+  a.controller.key = "hero";
+  a.Play("Walk");
+  a.SetFloat("absSpeed", 1.0f);
+  Frames(1, D);
+  // Renderers added later get frames; of two, the first one added (GetComponent's choice).
+  auto& first = e.AddComponent<SpriteRenderer>();
+  auto& second = e.AddComponent<SpriteRenderer>();
+  Frames(2, D);
+  EXPECT_EQ(first.sprite.key, "hero/walk_2");
+  EXPECT_EQ(second.sprite.key, "");
+
+  // Once the first is marked for destruction, the second gets the frames, in that very update.
+  runtime->scene().Destroy(&first);
+  Frames(1, D);
+  EXPECT_EQ(second.sprite.key, "hero/walk_3");
+
+  // Replaced outright: the new renderer gets the frame shown now on the next update.
+  runtime->scene().Destroy(&second);
+  Frames(1, D);
+  auto& third = e.AddComponent<SpriteRenderer>();
+  Frames(1, D);
+  EXPECT_EQ(third.sprite.key, "hero/walk_1");
+  EXPECT_EQ(a.currentFrameKey(), "hero/walk_1");
+}
+
+TEST(AnimatorWithoutSystem, LooksTheRendererUpOnEveryUse) {
+  // No AnimationSystem reports components coming and going here, so nothing may be kept.
+  Log::SetConsoleEnabled(false);
+  Assets::SetDataDir(std::string(UNDERFOOT_TEST_DIR) + "/engine/animation/fixtures");
+  AnimatorController::ClearCache();
+  {
+    Runtime runtime;
+    Entity& e = runtime.scene().CreateEntity("Hero");
+    Animator& a = e.AddComponent<Animator>();
+    a.controller.key = "hero";
+    a.Play("Walk");
+    a.SetFloat("absSpeed", 1.0f);
+    auto& sr = e.AddComponent<SpriteRenderer>();
+    a.Advance(0.05f);
+    EXPECT_EQ(sr.sprite.key, "hero/walk_1");
+    a.Advance(0.1f);
+    EXPECT_EQ(sr.sprite.key, "hero/walk_2");
+  }
+  AnimatorController::ClearCache();
+  Assets::SetDataDir(UNDERFOOT_DATA_DIR);
+  Log::SetConsoleEnabled(true);
+}
+
+}  // namespace

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "engine/core/Runtime.h"
 
 using namespace engine;
@@ -97,4 +101,72 @@ TEST(TransformTest, LookupsByTypeTagAndName) {
   EXPECT_EQ(child.GetComponentInParent<Marker>(), &m);
   EXPECT_EQ(a.GetComponent<Marker>(), nullptr);
   EXPECT_EQ(rt.scene().FindObjectsOfType<Marker>().size(), 1u);
+}
+
+// A turned transform keeps the cosine and sine of its rotation for its
+// children: after every turn (back to an earlier angle too, and to ±0) each
+// child is placed exactly as by rotating its offset with the new angle.
+TEST(TransformTest, ChildrenOfATurningParentFollowEveryAngleExactly) {
+  Runtime rt;
+  auto& bar = rt.scene().CreateEntity("Bar");
+  bar.transform().SetPosition({3.25f, -1.5f, 0});
+  Entity* balls[3];
+  for (int k = 0; k < 3; ++k) {
+    balls[k] = &rt.scene().CreateEntity("Ball", &bar.transform());
+    balls[k]->transform().SetLocalPosition({0.1f * k, 0.5f * k, 0});
+  }
+  for (float angle : {37.5f, 37.5f + 1.25f, 37.5f, 0.0f, -0.0f, -212.0f, 720.0f}) {
+    bar.transform().SetLocalRotation(angle);
+    for (int k = 0; k < 3; ++k) {
+      const Vec2 r = math::Rotate({0.1f * k, 0.5f * k}, angle);
+      EXPECT_EQ(balls[k]->transform().position(), (Vec3{3.25f + r.x, -1.5f + r.y, 0})) << angle << " ball " << k;
+    }
+  }
+}
+
+// A watcher learns of every change of the world values once, until it
+// acknowledges, however the change reaches the transform and whatever was
+// read in between.
+TEST(TransformTest, AWatcherIsToldOfEveryChangeAboveOnceUntilItAcknowledges) {
+  struct Counter : Transform::Watcher {
+    int told = 0;
+    void TransformChanged(Transform&) override { ++told; }
+  };
+  Runtime rt;
+  auto& root = rt.scene().CreateEntity("Root");
+  auto& mid = rt.scene().CreateEntity("Mid", &root.transform());
+  auto& leaf = rt.scene().CreateEntity("Leaf", &mid.transform());
+  auto& other = rt.scene().CreateEntity("Other");
+  Counter w;
+  Transform& t = leaf.transform();
+  t.SetWatcher(&w);
+  t.AcknowledgeChange();
+
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"own position", [&] { t.SetLocalPosition({1, 0, 0}); }},
+      {"root moved", [&] { root.transform().SetPosition({5, 0, 0}); }},
+      {"middle scaled", [&] { mid.transform().SetLocalScale({2, 1, 1}); }},
+      {"middle turned", [&] { mid.transform().SetRotation(30); }},
+      {"re-parented", [&] { mid.transform().SetParent(&other.transform()); }},
+      {"new parent moved", [&] { other.transform().SetPosition({0, 3, 0}); }},
+      {"ancestor deactivated", [&] { other.SetActive(false); }},
+      {"ancestor activated", [&] { other.SetActive(true); }},
+  };
+  for (const auto& [what, change] : changes) {
+    w.told = 0;
+    (void)root.transform().position();  // only an ancestor read: the leaf must still hear
+    change();
+    EXPECT_EQ(w.told, 1) << what;
+    change();
+    (void)t.position();
+    root.transform().SetLocalRotation(root.transform().localRotation());
+    EXPECT_EQ(w.told, 1) << what << ": told once until acknowledged";
+    t.AcknowledgeChange();
+  }
+  w.told = 0;
+  rt.scene().CreateEntity("Unrelated").transform().SetPosition({1, 1, 0});
+  EXPECT_EQ(w.told, 0);
+  t.SetWatcher(nullptr);
+  root.transform().SetPosition({0, 0, 0});
+  EXPECT_EQ(w.told, 0) << "no longer watched";
 }

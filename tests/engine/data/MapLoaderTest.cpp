@@ -185,6 +185,36 @@ TEST_F(MapLoaderTest, PropertiesOverrideFieldsAndLinkObjectsInAnyOrder) {
   EXPECT_GT(Mover::awakeCount, 0);
 }
 
+TEST_F(MapLoaderTest, LinksBetweenLayersPointIntoEachBuildOfTheMap) {
+  const std::string text =
+      R"(<map orientation="orthogonal" width="4" height="2" tilewidth="16" tileheight="16">)"
+      R"(<objectgroup id="1" name="A"><object id="1" name="A1" type="Box" x="0" y="0"><properties>)"
+      R"(<property name="other" type="object" value="3"/><property name="list" value="3,1"/></properties></object>)"
+      R"(</objectgroup><objectgroup id="2" name="B"><object id="2" name="P" x="16" y="0"><point/></object>)"
+      R"(<object id="3" name="B3" type="Box" x="32" y="0"><properties><property name="target" type="object" value="2"/>)"
+      R"(<property name="other" type="object" value="1"/></properties></object></objectgroup></map>)";
+  std::vector<std::string> problems;
+  MapLoader loader(lib);
+  auto map = loader.LoadText(text, ScenePath("links.tmx"), problems);
+  ASSERT_NE(map, nullptr) << ::testing::PrintToString(problems);
+  // A restart builds the same prepared map again: each build links among its own objects.
+  Scene first, second;
+  for (Scene* scene : {&first, &second}) {
+    scene->SetPrototypeStore(true);
+    map->Build(*scene);
+    Mover* a = scene->Find("A/A1")->GetComponent<Mover>();
+    Mover* b = scene->Find("B/B3")->GetComponent<Mover>();
+    EXPECT_EQ(a->other.get(), b) << "a link to another layer";
+    ASSERT_EQ(a->list.size(), 2u);
+    EXPECT_EQ(a->list[0].get(), b);
+    EXPECT_EQ(a->list[1].get(), a);
+    EXPECT_EQ(a->target.get(), scene->Find("A/A1/Lid")) << "a link inside the template";
+    EXPECT_EQ(b->target.get(), scene->Find("B/P"));
+    EXPECT_EQ(b->other.get(), a) << "a link back to the first layer";
+  }
+  EXPECT_NE(first.Find("A/A1"), second.Find("A/A1"));
+}
+
 TEST(TileRects, MergesRowRunsThenEqualSpans) {
   struct Case {
     int w, h;
@@ -287,6 +317,9 @@ INSTANTIATE_TEST_SUITE_P(
                                "<property name=\"tag\" value=\"x\xff\xfey\"/></properties></object>\n")),
                "bad.tmx:5: <property> in object 42: attribute 'value' is not valid UTF-8 text"},
         BadMap{MapText(Objects("<object id=\"42\" name=\"Check\xc3point\" x=\"0\" y=\"0\"/>\n")),
+               "bad.tmx:5: <object> 42: attribute 'name' is not valid UTF-8 text"},
+        // A character reference to a lone surrogate in ASCII text is damage too.
+        BadMap{MapText(Objects("<object id=\"42\" name=\"Check&#xD800;point\" x=\"0\" y=\"0\"/>\n")),
                "bad.tmx:5: <object> 42: attribute 'name' is not valid UTF-8 text"},
         BadMap{MapText("", "<tileset firstgid=\"1\" name=\"t\" tilewidth=\"16\" tileheight=\"16\">"
                            "<image source=\"../images/tiles.png\" width=\"2000000000\" height=\"2000000000\"/></tileset>\n"),

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 
 #include "DataTestComponents.h"
 #include "engine/core/Assets.h"
@@ -112,6 +114,128 @@ TEST_F(SceneManifestTest, ALoadedSceneKnowsTheFilesItWasReadFrom) {
   EXPECT_FALSE(runtime.scenes().LoadNow("Broken Level"));
   EXPECT_EQ(runtime.scenes().loadCount(), loads) << "a failed load is no load";
   EXPECT_EQ(runtime.scenes().sourceFiles().size(), 5u);
+}
+
+}  // namespace
+
+// A restart loads the scene read last again without reading it a second time,
+// as long as nothing it was made from has changed: every change below must be
+// seen by the next load.
+namespace {
+
+struct MemoryData {
+  std::map<std::string, std::string> files = {
+      {"mem/scenes/manifest.json", R"({"scenes": {"Level": "level.tmx", "Other": "other.tmx"}})"},
+      {"mem/scenes/tiles.tsx", R"(<tileset name="t" tilewidth="16" tileheight="16" tilecount="4" columns="2">)"
+                               R"(<image source="tiles.png" width="32" height="32"/></tileset>)"},
+      {"mem/scenes/tiles.png", "not decoded here"},
+      {"mem/scenes/level.tmx", Map("B", "1,0")},
+      {"mem/scenes/other.tmx", Map("O", "0,0")},
+  };
+  static std::string Map(const std::string& objectName, const std::string& tiles) {
+    return R"(<map orientation="orthogonal" width="2" height="1" tilewidth="16" tileheight="16">)"
+           R"(<tileset firstgid="1" source="tiles.tsx"/>)"
+           R"(<layer id="1" name="Tiles" width="2" height="1"><data encoding="csv">)" + tiles + "</data></layer>"
+           R"(<objectgroup id="2" name="Things"><object id="1" type="Box" name=")" + objectName +
+           R"(" x="0" y="0"/></objectgroup></map>)";
+  }
+  DataFiles Files() {
+    DataFiles f;
+    f.read = [this](const std::string& p, std::string& out) {
+      auto it = files.find(p);
+      if (it == files.end()) return false;
+      out = it->second;
+      return true;
+    };
+    f.exists = [this](const std::string& p) { return files.count(p) > 0; };
+    return f;
+  }
+};
+
+void AddBox(TemplateLibrary& lib, float speed) {
+  lib.AddSource("Box", R"({"name": "Box", "components": [{"type": "Mover", "fields": {"speed": )" +
+                           std::to_string(speed) + "}}]}",
+                "mem/templates/Box.json");
+  ASSERT_TRUE(lib.Compile()) << ::testing::PrintToString(lib.problems());
+}
+
+// "Things/<name>"'s speed in a scene built from `name`, or -1 (with the error) when it does not load.
+float BuiltSpeed(SceneManifest& manifest, const std::string& scene, const std::string& object, std::string& error) {
+  auto prepared = manifest.Prepare(scene, error);
+  if (!prepared) return -1;
+  Scene built;
+  built.SetPrototypeStore(true);
+  prepared->Build(built);
+  Entity* e = built.Find("Things/" + object);
+  return e && e->GetComponent<datatest::Mover>() ? e->GetComponent<datatest::Mover>()->speed : -2;
+}
+
+TEST(SceneManifestReuse, ARestartReusesTheSceneReadLastUntilAnythingItCameFromChanges) {
+  datatest::RegisterTestComponents();
+  struct Change {
+    const char* what;
+    std::function<void(MemoryData&, TemplateLibrary&, SceneManifest&)> apply;
+    float speed;        // of the object after the change, -1 when the scene no longer loads
+    const char* error;  // part of the message then
+    const char* object = "B";
+  };
+  const std::vector<Change> changes = {
+      {"the map is saved with a change", [](MemoryData& d, auto&, auto&) { d.files["mem/scenes/level.tmx"] = MemoryData::Map("C", "1,1"); },
+       5, "", "C"},
+      {"the map breaks", [](MemoryData& d, auto&, auto&) { d.files["mem/scenes/level.tmx"] = MemoryData::Map("B", "1,9"); },
+       -1, "tile id 9 at column 1, row 0 is in no tileset of the map"},
+      {"the tileset breaks", [](MemoryData& d, auto&, auto&) { d.files["mem/scenes/tiles.tsx"] = "<tileset"; },
+       -1, "tiles.tsx:1:8: malformed XML"},
+      {"the tileset is deleted", [](MemoryData& d, auto&, auto&) { d.files.erase("mem/scenes/tiles.tsx"); },
+       -1, "missing tileset 'mem/scenes/tiles.tsx'"},
+      {"the tileset's image is deleted", [](MemoryData& d, auto&, auto&) { d.files.erase("mem/scenes/tiles.png"); },
+       -1, "missing image 'mem/scenes/tiles.png'"},
+      {"the templates are read again", [](auto&, TemplateLibrary& lib, auto&) { AddBox(lib, 7); }, 7, ""},
+      {"the templates are replaced", [](auto&, TemplateLibrary& lib, auto&) {
+         TemplateLibrary fresh;
+         AddBox(fresh, 8);
+         lib.Swap(fresh);
+       }, 8, ""},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    MemoryData disk;
+    TemplateLibrary lib;
+    AddBox(lib, 5);
+    SceneManifest manifest(lib, disk.Files());
+    std::vector<std::string> problems;
+    ASSERT_TRUE(manifest.Load("mem", problems)) << ::testing::PrintToString(problems);
+    std::string error;
+    ASSERT_EQ(BuiltSpeed(manifest, "Level", "B", error), 5) << error;
+
+    // A prototype changed behind the library's back shows only in a scene read again.
+    lib.Prototype("Box")->GetComponent<datatest::Mover>()->speed = 6;
+    EXPECT_EQ(BuiltSpeed(manifest, "Level", "B", error), 5) << "unchanged: the scene read last is built again";
+    c.apply(disk, lib, manifest);
+    const float expected = c.speed == 5 ? 6 : c.speed;  // a map read again copies the changed prototype
+    EXPECT_EQ(BuiltSpeed(manifest, "Level", c.object, error), expected) << error;
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+  }
+}
+
+TEST(SceneManifestReuse, OnlyTheSceneReadLastIsKept) {
+  datatest::RegisterTestComponents();
+  MemoryData disk;
+  TemplateLibrary lib;
+  AddBox(lib, 5);
+  SceneManifest manifest(lib, disk.Files());
+  std::vector<std::string> problems;
+  ASSERT_TRUE(manifest.Load("mem", problems));
+  std::string error;
+  ASSERT_EQ(BuiltSpeed(manifest, "Level", "B", error), 5) << error;
+  lib.Prototype("Box")->GetComponent<datatest::Mover>()->speed = 6;
+  EXPECT_EQ(BuiltSpeed(manifest, "Other", "O", error), 6) << "another scene is read";
+  EXPECT_EQ(BuiltSpeed(manifest, "Level", "B", error), 6) << "and the first one again after it";
+  // A scene file added under the same name points the name at another map.
+  disk.files["mem/elsewhere.tmx"] = R"(<map><properties><property name="name" value="Level"/></properties></map>)";
+  ASSERT_EQ(manifest.AddSceneFile("mem/elsewhere.tmx", error), "Level");
+  EXPECT_EQ(BuiltSpeed(manifest, "Level", "B", error), -1);
+  EXPECT_NE(error.find("mem/elsewhere.tmx"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -95,6 +95,27 @@ TEST_F(RenderTest, SortingLayerThenOrderThenSceneOrderDecidesWhatIsOnTop) {
   }
 }
 
+TEST_F(RenderTest, OneEntitysRenderersDrawInTheOrderOfItsList) {
+  // Enough renderers with equal keys that a sort which does not keep their
+  // order would mix them up; whichever of them is last must be on top.
+  Entity& cam = scene.CreateEntity("Main Camera");
+  camera = &cam.AddComponent<Camera>();
+  camera->orthographicSize = 5.625f;
+  Entity& e = scene.CreateEntity("Stack");
+  std::vector<SpriteRenderer*> stack;
+  for (int i = 0; i < 40; ++i) {
+    auto& s = e.AddComponent<SpriteRenderer>();
+    s.sprite = (i % 3 == 0) ? "test/solid_green" : "test/solid_red";
+    stack.push_back(&s);
+  }
+  for (int last : {39, 20, 3}) {
+    for (int i = 0; i < 40; ++i) stack[i]->sprite = (i == last) ? "test/solid_blue" : (i % 3 == 0) ? "test/solid_green" : "test/solid_red";
+    for (int i = last + 1; i < 40; ++i) stack[i]->enabled = false;
+    Frame();
+    EXPECT_EQ(At(160, 90), BLUE) << "last drawn: " << last;
+  }
+}
+
 TEST_F(RenderTest, UnknownSortingLayerDrawsAsDefaultAndIsReportedOnce) {
   LogCapture log;
   SpriteRenderer& a = Sprite("A", "test/solid_red");
