@@ -333,7 +333,8 @@ class Scene {
   Behaviour* Detach(Component& c);
   void DeleteComponent(Entity& e, Component* c);
   void RunFrameHook(const char* hook, void (Behaviour::*fn)(), HookList& list);
-  Entity& CloneTree(const Entity& src, Transform* parent, std::vector<std::pair<Object*, Object*>>& remap);
+  Entity& CloneTree(const Entity& src, Transform* parent, std::vector<std::pair<Object*, Object*>>& remap,
+                    std::vector<Component*>& copies);
   void ResumePass(bool endOfFrame);
 
   std::string name_;
