@@ -258,7 +258,7 @@ void Scene::CallOnDestroy(Component& c) {
 Behaviour* Scene::Detach(Component& c) {
   c.OnDetach();
   for (auto& s : systems_) s->OnComponentDetached(c);
-  if (c.tracked_)
+  if (MayBeTracked(c))
     for (auto& l : tracked_) l->Detached(c);
   c.attached_ = false;
   if (!c.isBehaviour_) return nullptr;
@@ -448,7 +448,7 @@ void Scene::UpdateHookLists(Behaviour& b) {
 }
 
 void Scene::LiveChanged(Component& c) {
-  if (c.tracked_)
+  if (MayBeTracked(c))
     for (auto& l : tracked_) l->LiveChanged(c);
   if (c.isBehaviour_) UpdateHookLists(static_cast<Behaviour&>(c));
 }
