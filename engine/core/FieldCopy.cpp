@@ -108,7 +108,8 @@ class Writer final : public FieldVisitor {
 
  private:
   const Slot* Next(const char* n) {
-    if (index_ >= slots_.size() || std::strcmp(slots_[index_].name, n) != 0) {
+    // Both visits usually pass the same literal: equal pointers need no compare.
+    if (index_ >= slots_.size() || (slots_[index_].name != n && std::strcmp(slots_[index_].name, n) != 0)) {
       mismatch = true;
       return nullptr;
     }

@@ -120,7 +120,8 @@ void Scene::ActivationChanged(Entity& e) {
   });
 }
 
-Entity& Scene::CloneTree(const Entity& src, Transform* parent, std::vector<std::pair<Object*, Object*>>& remap) {
+Entity& Scene::CloneTree(const Entity& src, Transform* parent, std::vector<std::pair<Object*, Object*>>& remap,
+                         std::vector<Component*>& copies) {
   Entity& e = CreateEntity(src.name_, parent);
   remap.emplace_back(const_cast<Entity*>(&src), &e);
   e.tag_ = src.tag_;
@@ -140,8 +141,9 @@ Entity& Scene::CloneTree(const Entity& src, Transform* parent, std::vector<std::
     }
     Component& copy = e.Attach(type->clone(*c));
     remap.emplace_back(c.get(), &copy);
+    copies.push_back(&copy);
   }
-  for (auto* child : src.transform_.children_) CloneTree(child->entity(), &e.transform_, remap);
+  for (auto* child : src.transform_.children_) CloneTree(child->entity(), &e.transform_, remap, copies);
   return e;
 }
 
@@ -172,10 +174,10 @@ class RemapVisitor final : public FieldVisitorBase {
 Entity& Scene::Instantiate(const Entity& original, Transform* parent) {
   DeferAwake guard(*this);
   std::vector<std::pair<Object*, Object*>> remap;
-  Entity& root = CloneTree(original, parent, remap);
+  std::vector<Component*> copies;  // the copied components, in the order they were made
+  Entity& root = CloneTree(original, parent, remap, copies);
   RemapVisitor v(remap);
-  for (auto& [from, to] : remap)
-    if (auto* c = dynamic_cast<Component*>(to)) ComponentRegistry::VisitFields(*c, v);
+  for (Component* c : copies) ComponentRegistry::VisitFields(*c, v);
   return root;
 }
 
@@ -256,7 +258,7 @@ void Scene::CallOnDestroy(Component& c) {
 Behaviour* Scene::Detach(Component& c) {
   c.OnDetach();
   for (auto& s : systems_) s->OnComponentDetached(c);
-  if (c.tracked_)
+  if (MayBeTracked(c))
     for (auto& l : tracked_) l->Detached(c);
   c.attached_ = false;
   if (!c.isBehaviour_) return nullptr;
@@ -446,7 +448,7 @@ void Scene::UpdateHookLists(Behaviour& b) {
 }
 
 void Scene::LiveChanged(Component& c) {
-  if (c.tracked_)
+  if (MayBeTracked(c))
     for (auto& l : tracked_) l->LiveChanged(c);
   if (c.isBehaviour_) UpdateHookLists(static_cast<Behaviour&>(c));
 }

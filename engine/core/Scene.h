@@ -282,6 +282,8 @@ class Scene {
       }
     }
   };
+  /// False when no tracked list holds the component (lists past the 64th have no bit: maybe).
+  bool MayBeTracked(const Component& c) const { return c.tracked_ != 0 || tracked_.size() > 64; }
   template <class T> TrackedList<T>& Tracked() const {
     for (auto& l : tracked_)
       if (l->type == typeid(T)) return static_cast<TrackedList<T>&>(*l);
@@ -298,10 +300,10 @@ class Scene {
   // Behaviours in hook order (ExecutionOrder, then attachment) that a frame
   // pass visits: those due to start (awoken, not started, enabled, entity
   // active in the hierarchy), and per frame hook the live ones (started,
-  // enabled, entity active, class has the hook). A pass walks
-  // its list in place; what the hooks it calls add or remove moves its cursor,
-  // so that a behaviour whose turn has come or passed is not visited (again) and
-  // one still ahead is visited if it is listed when its turn comes.
+  // enabled, entity active, class has the hook). A pass walks its list in
+  // place; what the hooks it calls add or remove moves its cursor, so that a
+  // behaviour whose turn has come or passed is not visited (again) and one
+  // still ahead is visited if it is listed when its turn comes.
   static bool InHookOrder(const Behaviour* a, const Behaviour* b) {
     return a->executionOrder_ != b->executionOrder_ ? a->executionOrder_ < b->executionOrder_
                                                     : a->attachSerial_ < b->attachSerial_;
@@ -333,7 +335,8 @@ class Scene {
   Behaviour* Detach(Component& c);
   void DeleteComponent(Entity& e, Component* c);
   void RunFrameHook(const char* hook, void (Behaviour::*fn)(), HookList& list);
-  Entity& CloneTree(const Entity& src, Transform* parent, std::vector<std::pair<Object*, Object*>>& remap);
+  Entity& CloneTree(const Entity& src, Transform* parent, std::vector<std::pair<Object*, Object*>>& remap,
+                    std::vector<Component*>& copies);
   void ResumePass(bool endOfFrame);
 
   std::string name_;

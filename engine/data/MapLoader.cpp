@@ -1103,14 +1103,18 @@ void PreparedMap::AddSourceFiles(const std::vector<std::string>& files) {
 }
 
 namespace {
-void PairTrees(Entity& from, Entity& to, std::unordered_map<Object*, Object*>& map) {
+// Pairs every object of a tree with its copy; `copies` gathers the copied components.
+void PairTrees(Entity& from, Entity& to, std::unordered_map<Object*, Object*>& map, std::vector<Component*>& copies) {
   map[&from] = &to;
   auto& fc = from.components();
   auto& tc = to.components();
-  for (size_t i = 0; i < fc.size() && i < tc.size(); ++i) map[fc[i].get()] = tc[i].get();
+  for (size_t i = 0; i < fc.size() && i < tc.size(); ++i) {
+    map[fc[i].get()] = tc[i].get();
+    copies.push_back(tc[i].get());
+  }
   auto& fk = from.transform().children();
   auto& tk = to.transform().children();
-  for (size_t i = 0; i < fk.size() && i < tk.size(); ++i) PairTrees(fk[i]->entity(), tk[i]->entity(), map);
+  for (size_t i = 0; i < fk.size() && i < tk.size(); ++i) PairTrees(fk[i]->entity(), tk[i]->entity(), map, copies);
 }
 
 // Points links between different layers (copied separately) at the copies.
@@ -1135,17 +1139,16 @@ class CrossLinkRemap final : public FieldVisitorBase {
 
 void PreparedMap::Build(Scene& scene) {
   std::unordered_map<Object*, Object*> map;
-  std::vector<Entity*> copies;
+  map.reserve(staging_->entities().size() * 4);
+  std::vector<Component*> components;
   {
     Scene::DeferAwake guard(scene);
     for (Entity* root : staging_->RootEntities()) {
       Entity& copy = scene.Instantiate(*root, nullptr);
-      PairTrees(*root, copy, map);
-      copies.push_back(&copy);
+      PairTrees(*root, copy, map, components);
     }
     CrossLinkRemap remap(map);
-    for (auto& [from, to] : map)
-      if (auto* c = dynamic_cast<Component*>(to)) ComponentRegistry::VisitFields(*c, remap);
+    for (Component* c : components) ComponentRegistry::VisitFields(*c, remap);
     SceneInfo::SetCurrent(info_);
   }
 }

@@ -250,14 +250,21 @@ bool InputSystem::ComputeHeld(const Slot& s, bool& pressedSince) const {
 }
 
 void InputSystem::BeginFrame(bool suspended) {
+  devicesInUse_ = !keys_.empty() || !keysPressedSince_.empty() || !pads_.empty() || !padPressedSince_.empty();
   for (Slot& slot : slots_) {
     // Buttons: every bound name and every injected one gets a state, kept from
     // then on (so a name that stops being bound still reports its release).
     if (slot.button || slot.injected) slot.hasState = true;
     if (slot.hasState) {
       ButtonState& s = slot.state;
-      bool pressedSince = false;
-      const bool held = ComputeHeld(slot, pressedSince);
+      bool held = false, pressedSince = false;
+      if (devicesInUse_) {
+        held = ComputeHeld(slot, pressedSince);
+      } else {
+        // With no key or pad in use only an injection can hold or press the button.
+        held = slot.injected && slot.inj.held;
+        pressedSince = slot.injected && slot.inj.pressedSince;
+      }
       const bool prev = s.held;
       if (suspended) {
         s = ButtonState{};
@@ -273,7 +280,10 @@ void InputSystem::BeginFrame(bool suspended) {
     }
     // Axes: a name neither bound nor injected with a value has none.
     slot.hasAxis = slot.axis || (slot.injected && slot.inj.hasAxis);
-    slot.axisValue = slot.hasAxis && !suspended ? ComputeAxis(slot) : 0.0f;
+    if (!slot.hasAxis || suspended) slot.axisValue = 0.0f;
+    else if (devicesInUse_) slot.axisValue = ComputeAxis(slot);
+    // Only an injected value: the same sum ComputeAxis makes when no key or pad adds to it.
+    else slot.axisValue = std::clamp(0.0f + (slot.injected && slot.inj.hasAxis ? slot.inj.axis : 0.0f), -1.0f, 1.0f);
     slot.inj.pressedSince = false;
   }
   suspendedLast_ = suspended;

@@ -140,6 +140,7 @@ class InputSystem {
   std::vector<Slot> slots_;
   std::unordered_map<std::string, NameId, NameHash, std::equal_to<>> ids_;
   bool suspendedLast_ = false;
+  bool devicesInUse_ = true;  // this frame: a key or pad is held, was pressed, or a pad is plugged in
   mutable std::set<std::string, std::less<>> warned_;
 };
 

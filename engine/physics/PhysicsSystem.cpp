@@ -282,12 +282,11 @@ void PhysicsSystem::FixedStep(float dt) {
 // The fixture matches the designer fields and the layer (as SyncCollider
 // would find them on a clean collider).
 inline bool PhysicsSystem::BuiltFromCurrentFields(const Collider& c) {
-  if (c.layerVersion_ != c.entity().layerVersion() || c.offset.x != c.builtOffset_.x ||
-      c.offset.y != c.builtOffset_.y || c.isTrigger != c.builtTrigger_ || c.friction != c.builtFriction_ ||
-      c.bounciness != c.builtBounciness_)
-    return false;
+  // Plain & rather than &&: all of them are read in the usual case anyway.
   const Vec2 size = c.sizeParam();
-  return size.x == c.builtSize_.x && size.y == c.builtSize_.y;
+  return (c.layerVersion_ == c.entity().layerVersion()) & (c.offset.x == c.builtOffset_.x) &
+         (c.offset.y == c.builtOffset_.y) & (c.isTrigger == c.builtTrigger_) & (c.friction == c.builtFriction_) &
+         (c.bounciness == c.builtBounciness_) & (size.x == c.builtSize_.x) & (size.y == c.builtSize_.y);
 }
 
 // The effector kept for the collider is the one a lookup would find now.

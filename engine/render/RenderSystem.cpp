@@ -90,7 +90,7 @@ void DrawSprite(Renderer& r, const View& v, const SpriteRenderer& s, SheetTextur
     SpriteSheets::Find(s.sprite.key, &why);
     r.WarnOnce("sprite:" + s.sprite.key, "sprite renderer on '" + s.name() + "': " + why);
   }
-  Vec2 size = s.size();
+  const Vec2 size = s.SizeWith(f);
   float w = size.x * std::fabs(scale.x), h = size.y * std::fabs(scale.y);
   if (w <= 0 || h <= 0) return;
   bool mirrorX = (scale.x < 0) != s.flipX, mirrorY = (scale.y < 0) != s.flipY;

@@ -40,9 +40,11 @@ class SpriteRef final : public AssetHandle {
     const char* p = a.data();
     const char* q = b.data();
     if (n < 8) return std::memcmp(p, q, n) == 0;
-    for (size_t i = 0; i + 8 < n; i += 8)
+    // The first and the last eight (overlapping for fewer than sixteen), then those between.
+    if (((Word(p) ^ Word(q)) | (Word(p + n - 8) ^ Word(q + n - 8))) != 0) return false;
+    for (size_t i = 8; i + 8 < n; i += 8)
       if (Word(p + i) != Word(q + i)) return false;
-    return Word(p + n - 8) == Word(q + n - 8);  // the last eight, overlapping the ones before
+    return true;
   }
   static std::uint64_t Word(const char* p) {
     std::uint64_t w;

@@ -15,9 +15,9 @@ Vec2 SpriteRenderer::size() const {
 
 namespace {
 
-// The sine and cosine of the last angle turned: the balls of a turning bar
-// share their world rotation and sit side by side in the visibility pass, so
-// most turned sprites reuse the previous sprite's.
+// The sine and cosine of the last angle turned: the children of one turning
+// parent share its world rotation and sit side by side in the visibility
+// pass, so most turned sprites reuse those of the sprite before.
 struct Turn {
   float degrees = 0, cs = 1, sn = 0;
 };
@@ -28,7 +28,7 @@ thread_local Turn lastTurn;
 void SpriteRenderer::RefreshBounds(const SpriteFrame* f, unsigned long long pose) const {
   const Transform& t = entity().transform();
   Vec3 p = t.position(), s = t.lossyScale();
-  Vec2 sz = (drawSize.x > 0 && drawSize.y > 0) ? drawSize : f ? f->worldSize() : Vec2{1, 1};
+  const Vec2 sz = SizeWith(f);
   float w = sz.x * std::fabs(s.x), h = sz.y * std::fabs(s.y);
   Vec2 pivot = f ? f->pivot : Vec2{0.5f, 0.5f};
   bool mirrorX = (s.x < 0) != flipX, mirrorY = (s.y < 0) != flipY;

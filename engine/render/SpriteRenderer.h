@@ -42,6 +42,10 @@ class SpriteRenderer : public Component {
 
   /// Size in world units before the entity's scale (drawSize, else the frame's, else 1×1).
   Vec2 size() const;
+  /// The same for `frame`, the one the sprite names, already found by the caller.
+  Vec2 SizeWith(const SpriteFrame* frame) const {
+    return (drawSize.x > 0 && drawSize.y > 0) ? drawSize : frame ? frame->worldSize() : Vec2{1, 1};
+  }
   /// World-space bounding box of what is drawn (rotation included).
   void WorldBounds(Vec2& min, Vec2& max) const {
     // Kept from the last call while nothing it depends on has changed: the

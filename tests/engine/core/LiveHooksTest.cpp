@@ -125,7 +125,7 @@ TEST_F(LiveHooksTest, ChangesDuringTheUpdatePassReachWhatIsStillAhead) {
 TEST_F(LiveHooksTest, ABehaviourEnabledLateStartsBeforeItsFirstUpdateInItsPlace) {
   Actor& a = Make("a");
   Actor& b = Make("b");
-  Actor& c = Make("c");
+  Make("c");
   b.enabled = false;
   EXPECT_EQ(Frame(), (Events{"a.Start", "c.Start", "a.Update", "c.Update"}));
   EXPECT_EQ(Frame(), (Events{"a.Update", "c.Update"}));

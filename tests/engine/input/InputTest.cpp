@@ -212,6 +212,34 @@ TEST_F(InputTest, InjectionByLogicalNameAndReleaseWhileAnotherSourceHolds) {
   EXPECT_TRUE(Input::GetButton("SubmitX360"));
 }
 
+// Injections read the same whether or not a key is held at the time (the
+// snapshot skips the keys while none is held).
+TEST_F(InputTest, InjectionsAddToHeldKeysAndReadTheSameWithoutThem) {
+  InputSystem& in = InputSystem::Get();
+  in.SetAxis(InputSource::Keyboard, "Horizontal", 0.5f);
+  in.SetButton(InputSource::Keyboard, "Jump", true);
+  Frame();
+  EXPECT_EQ(Input::GetAxisRaw("Horizontal"), 0.5f);
+  EXPECT_TRUE(Input::GetButtonDown("Jump"));
+  Key(SDLK_RIGHT, true);
+  Key(SDLK_SPACE, true);
+  Frame();
+  EXPECT_EQ(Input::GetAxisRaw("Horizontal"), 1.0f);  // 1 + 0.5, clamped
+  EXPECT_FALSE(Input::GetButtonDown("Jump"));         // held by both: no new press
+  in.SetButton(InputSource::Keyboard, "Jump", false);
+  Key(SDLK_LEFT, true);
+  Frame();
+  EXPECT_EQ(Input::GetAxisRaw("Horizontal"), 0.5f);  // both arrows cancel out
+  EXPECT_TRUE(Input::GetButton("Jump"));             // the key still holds it
+  Key(SDLK_RIGHT, false);
+  Key(SDLK_LEFT, false);
+  Key(SDLK_SPACE, false);
+  in.SetAxis(InputSource::Keyboard, "Horizontal", -0.25f);
+  Frame();
+  EXPECT_EQ(Input::GetAxisRaw("Horizontal"), -0.25f);
+  EXPECT_TRUE(Input::GetButtonUp("Jump"));
+}
+
 // A name resolved once reads what the name reads, and its id keeps naming it
 // after a reset and after the bindings are replaced (readers keep ids).
 TEST_F(InputTest, ResolvedNamesReadAsTheirNamesAcrossResetsAndNewBindings) {
