@@ -14,8 +14,8 @@ Camera* Camera::main() {
 
 Camera* Camera::main(const Scene& scene) {
   Camera* first = nullptr;
-  for (Camera* c : scene.ComponentsOfType<Camera>()) {
-    if (!c->enabled || c->entity().pendingDestroy() || !c->entity().activeInHierarchy()) continue;
+  for (Camera* c : scene.LiveComponentsOfType<Camera>()) {
+    if (c->entity().pendingDestroy()) continue;
     if (c->entity().CompareTag("MainCamera")) return c;
     if (!first) first = c;
   }

@@ -51,15 +51,15 @@ bool Draws(const Component& c) {
 // Cameras that show something now, in scene order.
 void LiveCameras(const Scene& scene, std::vector<Camera*>& out) {
   out.clear();
-  for (Camera* c : scene.ComponentsOfType<Camera>())
+  for (Camera* c : scene.LiveComponentsOfType<Camera>())
     if (Draws(*c)) out.push_back(c);
 }
 
 void GatherItems(const Scene& scene, std::vector<Item>& items) {
   items.clear();
-  for (SpriteRenderer* s : scene.ComponentsOfType<SpriteRenderer>())
+  for (SpriteRenderer* s : scene.LiveComponentsOfType<SpriteRenderer>())
     if (Draws(*s)) items.push_back({SortingLayers::Index(s->sortingLayerName), s->sortingOrder, 0, 0, s, nullptr});
-  for (TilemapRenderer* t : scene.ComponentsOfType<TilemapRenderer>())
+  for (TilemapRenderer* t : scene.LiveComponentsOfType<TilemapRenderer>())
     if (Draws(*t)) items.push_back({SortingLayers::Index(t->sortingLayerName), t->sortingOrder, 0, 0, nullptr, t});
   for (size_t i = 0; i < items.size(); ++i) {
     Item& it = items[i];
