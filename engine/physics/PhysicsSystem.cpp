@@ -191,6 +191,16 @@ void PhysicsSystem::OnComponentDetached(Component& c) {
   if (auto* rb = dynamic_cast<Rigidbody2D*>(&c)) {
     if (rb->system_ != this) return;
     DestroyBodyOf(*rb);
+    // A body that never entered the world (or has left it) may still be what
+    // its colliders are attached to: none may keep pointing at it.
+    for (Collider* col : colliders_)
+      if (col->attached_ == rb) {
+        col->attached_ = nullptr;
+        col->resolved_ = false;
+        unresolved_ = true;
+        col->receiversValid_ = false;
+        col->effectorStale_ = true;
+      }
     bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), rb), bodies_.end());
     LeaveNode(rb->entity(), *rb);
     rb->system_ = nullptr;
