@@ -179,7 +179,9 @@ TEST(WorldRunsTest, AWindowSessionsRecordingReplaysHeadlessFrameForFrame) {
     GTEST_SKIP() << "needs xvfb-run and xdotool";
   Session run;
   const std::string recording = run.dir + "/session.input", windowTrace = run.dir + "/window.jsonl";
-  const std::string cmd = "timeout 60 xvfb-run -a '" + FIXTURES + "record_session.sh' '" UNDERFOOT_BINARY "' '" + recording +
+  // Each run looks for a free display from its own starting number: two runs at
+  // once (the plain and the sanitizer suites in CI) would otherwise both try :99.
+  const std::string cmd = "timeout 60 xvfb-run -a -n $((100 + $$ % 5000)) '" + FIXTURES + "record_session.sh' '" UNDERFOOT_BINARY "' '" + recording +
                           "' '" + windowTrace + "' '" + run.dir + "/window.sqlite3' >/dev/null 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   const std::string script = test::ReadFile(recording);
