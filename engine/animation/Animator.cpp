@@ -214,10 +214,7 @@ void Animator::Advance(float dt) {
       return;
     }
 
-  // The frame step, as ApplyFrame: most updates stay within the frame shown.
-  const float ticks = stateTime_ * st.fps;
-  if (spriteShown_ && ticks >= frameFrom_ && ticks < frameTo_) return;
-  ShowFrame(st, ticks);
+  ApplyFrame();
 }
 
 const AnimatorController::Transition* Animator::FindTransition() {

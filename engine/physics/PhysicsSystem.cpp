@@ -193,14 +193,7 @@ void PhysicsSystem::OnComponentDetached(Component& c) {
     DestroyBodyOf(*rb);
     // A body that never entered the world (or has left it) may still be what
     // its colliders are attached to: none may keep pointing at it.
-    for (Collider* col : colliders_)
-      if (col->attached_ == rb) {
-        col->attached_ = nullptr;
-        col->resolved_ = false;
-        unresolved_ = true;
-        col->receiversValid_ = false;
-        col->effectorStale_ = true;
-      }
+    ForgetBody(*rb);
     bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), rb), bodies_.end());
     LeaveNode(rb->entity(), *rb);
     rb->system_ = nullptr;
@@ -292,11 +285,16 @@ void PhysicsSystem::FixedStep(float dt) {
 // The fixture matches the designer fields and the layer (as SyncCollider
 // would find them on a clean collider).
 inline bool PhysicsSystem::BuiltFromCurrentFields(const Collider& c) {
+  return c.layerVersion_ == c.entity().layerVersion() && DesignAsBuilt(c, c.sizeParam());
+}
+
+// The designer fields the fixture was built from are those of now (`size` is
+// the collider's sizeParam()).
+inline bool PhysicsSystem::DesignAsBuilt(const Collider& c, Vec2 size) {
   // Plain & rather than &&: all of them are read in the usual case anyway.
-  const Vec2 size = c.sizeParam();
-  return (c.layerVersion_ == c.entity().layerVersion()) & (c.offset.x == c.builtOffset_.x) &
-         (c.offset.y == c.builtOffset_.y) & (c.isTrigger == c.builtTrigger_) & (c.friction == c.builtFriction_) &
-         (c.bounciness == c.builtBounciness_) & (size.x == c.builtSize_.x) & (size.y == c.builtSize_.y);
+  return (c.offset.x == c.builtOffset_.x) & (c.offset.y == c.builtOffset_.y) & (c.isTrigger == c.builtTrigger_) &
+         (c.friction == c.builtFriction_) & (c.bounciness == c.builtBounciness_) & (size.x == c.builtSize_.x) &
+         (size.y == c.builtSize_.y);
 }
 
 // The effector kept for the collider is the one a lookup would find now.
@@ -438,9 +436,10 @@ void PhysicsSystem::CreateBody(Rigidbody2D& rb) {
   rb.active_ = true;
 }
 
-void PhysicsSystem::DestroyBodyOf(Rigidbody2D& rb) {
-  if (!rb.body_) return;
-  // Box2D deletes the body's fixtures with it.
+// The colliders attached to `rb` let go of it, and of their fixtures (which
+// exist only while it has a Box2D body, and go with that body); the next sync
+// attaches them again.
+void PhysicsSystem::ForgetBody(const Rigidbody2D& rb) {
   for (Collider* c : colliders_)
     if (c->attached_ == &rb) {
       c->fixture_ = nullptr;
@@ -450,6 +449,11 @@ void PhysicsSystem::DestroyBodyOf(Rigidbody2D& rb) {
       c->receiversValid_ = false;
       c->effectorStale_ = true;
     }
+}
+
+void PhysicsSystem::DestroyBodyOf(Rigidbody2D& rb) {
+  if (!rb.body_) return;
+  ForgetBody(rb);  // Box2D deletes the body's fixtures with it
   Vec2 v = FromB2(rb.body_->GetLinearVelocity());
   world_.DestroyBody(rb.body_);
   rb.body_ = nullptr;
@@ -616,10 +620,7 @@ void PhysicsSystem::SyncCollider(Collider& c, bool moved) {
   }
 
   const Vec2 size = c.sizeParam();
-  const bool designChanged = !c.fixture_ || c.offset.x != c.builtOffset_.x || c.offset.y != c.builtOffset_.y ||
-                             size.x != c.builtSize_.x || size.y != c.builtSize_.y ||
-                             c.isTrigger != c.builtTrigger_ || c.friction != c.builtFriction_ ||
-                             c.bounciness != c.builtBounciness_;
+  const bool designChanged = !c.fixture_ || !DesignAsBuilt(c, size);
   if (!designChanged && check == PoseStamp::Result::Same) return;
 
   // The shape in body space.

@@ -115,11 +115,13 @@ class PhysicsSystem : public SceneSystem {
   void LeaveNode(Entity& e, const Component& c);
   template <class F> void ForCollidersOf(const Entity& e, F&& f);
   static bool BuiltFromCurrentFields(const Collider& c);
+  static bool DesignAsBuilt(const Collider& c, Vec2 size);
   static bool EffectorCurrent(const Collider& c);
   static bool SettingsApplied(const Rigidbody2D& rb);
   void MoveBodyToTransform(b2Body& body, const Transform& t, bool onlyIfDifferent);
   void CreateBody(Rigidbody2D& rb);
   void DestroyBodyOf(Rigidbody2D& rb);
+  void ForgetBody(const Rigidbody2D& rb);
   void DestroyFixture(Collider& c);
   void BuildFixture(Collider& c, b2Body* body);
   void ApplyMass(Rigidbody2D& rb);

@@ -7,11 +7,7 @@
 
 namespace engine {
 
-Vec2 SpriteRenderer::size() const {
-  if (drawSize.x > 0 && drawSize.y > 0) return drawSize;
-  if (const SpriteFrame* f = sprite.get()) return f->worldSize();
-  return {1, 1};
-}
+Vec2 SpriteRenderer::size() const { return SizeWith(sprite.get()); }
 
 namespace {
 
