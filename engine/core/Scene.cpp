@@ -313,7 +313,8 @@ void Scene::ProcessDestroys() {
     // marked by those OnDestroy calls go through the next round.
     if (!entityDestroysPending_) continue;
     entityDestroysPending_ = false;
-    std::vector<Entity*> doomed;
+    std::vector<Entity*>& doomed = doomed_;  // kept: a large buffer freed each time costs the allocator
+    doomed.clear();
     for (auto& e : entities_)
       if (e->pendingDestroy_) {
         e->destroying_ = true;

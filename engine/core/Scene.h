@@ -393,6 +393,7 @@ class Scene {
   };
   std::vector<DelayedDestroy> delayed_;
   std::vector<EntityRef> pendingAwake_;
+  std::vector<Entity*> doomed_;  // ProcessDestroys' list of the entities going
   bool destroysPending_ = false;
   bool componentDestroysPending_ = false;  // a single component was marked since the last scan for them
   bool entityDestroysPending_ = false;     // an entity was marked since the last scan for them
