@@ -151,20 +151,26 @@ TEST(AppRunTest, ARemapOnTheControlsPanelIsKeptInInputJsonAndHonouredInPlay) {
                         "25 keydown W\n26 keyup W\n"      // Jump's now: refused
                         "27 click Controls Panel/Dash/Key Button\n"
                         "28 keydown F11\n29 keyup F11\n"  // the full-screen key: refused
-                        "32 click Controls Panel/Left/Pad Button\n"
-                        "35 paddown y\n36 padup y\n"
+                        "30 click Controls Panel/Crouch/Key Button\n"
+                        "31 keydown Escape\n32 keyup Escape\n"  // stops the wait
+                        "33 keydown V\n34 keyup V\n"            // no longer waited for
+                        "35 click Controls Panel/Left/Pad Button\n"
+                        "37 paddown y\n38 padup y\n"
                         "40 click Controls Panel/Back Button\n");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("controls: Jump is now W"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("controls: W refused for Dash: W is already used for Jump"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("controls: F11 refused for Dash: F11 switches full screen"), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("controls: Left is now pad y"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("controls: Left is now pad Y"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("is now V"), std::string::npos) << "Escape stopped the wait: " << r.output;
 
   json map = json::parse(test::ReadFile(home.InputFile()), nullptr, false);
   ASSERT_TRUE(map.is_object()) << home.InputFile();
   EXPECT_EQ(map["buttons"]["Jump"]["keys"], json::array({"W"}));
   EXPECT_EQ(map["axes"]["HorizontalX360"]["padNegative"], json::array({"y"}));
   EXPECT_FALSE(map["buttons"].contains("Dash")) << "a refused choice is not saved";
+  EXPECT_FALSE(map["buttons"].contains("JumpX360")) << "only what changed is written";
+  EXPECT_FALSE(map["axes"].contains("Horizontal")) << "only what changed is written";
 
   // Back: the panel is gone and the menu is there again.
   json scene = json::parse(test::ReadFile(dump), nullptr, false);
