@@ -148,7 +148,9 @@ int InputSystem::LoadPadMappings(const std::string& path) {
     return -1;
   }
   // Lines for other systems, or that SDL cannot read, add nothing.
-  if (added == 0) Log::Warningf("{}: no pad mapping for this system in it (SDL's format: GUID,name,a:b0,...,platform:Linux)", path);
+  if (added == 0)
+    Log::Warningf("{}: no pad mapping for this system in it (SDL's format: GUID,name,a:b0,...,platform:{})", path,
+                  SDL_GetPlatform());
   else Log::Infof("{}: {} pad mapping{} loaded", path, added, added == 1 ? "" : "s");
   return added;
 }

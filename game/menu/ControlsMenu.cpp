@@ -84,6 +84,7 @@ void ControlsMenu::Listen(const std::string& row, bool pad) {
   listeningPad = pad;
   InputCapture::Begin();
   Say(fmt::format("Press a {} for {} (Escape or BACK stops)", pad ? "pad button" : "key", Label(row)));
+  Log::Infof("controls: waiting for a {} for {}", pad ? "pad button" : "key", Label(row));
 }
 
 void ControlsMenu::Update() {
