@@ -102,7 +102,9 @@ SDL_Keycode InputBindings::KeyFromName(std::string_view name) {
 std::string InputBindings::KeyName(SDL_Keycode key) {
   if (key == SDLK_UNKNOWN) return {};
   std::string name = SDL_GetKeyName(key);
-  if (name.empty() || KeyFromName(name) != key) return {};
+  // A code SDL spells as text that is not UTF-8 (a lone surrogate) has no
+  // name a JSON file can hold.
+  if (name.empty() || FindInvalidUtf8(name) != std::string::npos || KeyFromName(name) != key) return {};
   return name;
 }
 

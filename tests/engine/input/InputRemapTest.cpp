@@ -38,6 +38,7 @@ TEST(InputRemapTest, KeysAreTakenOrRefusedWithTheReason) {
       {"Dash", Side::Button, SDLK_RETURN, "Return is already used for Submit"},
       {"Submit", Side::Button, SDLK_F11, "F11 switches full screen"},
       {"Jump", Side::Button, SDLK_UNKNOWN, "no name"},
+      {"Jump", Side::Button, 0xDD96, "no name"},  // a lone surrogate: its name is not text a file can hold
       {"Fly", Side::Button, SDLK_q, "'Fly' is not an action"},
   };
   for (const Case& c : cases) {
