@@ -81,6 +81,9 @@ TEST_F(ControlsMenuTest, KeysOpenThePanelWalkItsRowsAndCloseIt) {
 
   Press(SDLK_DOWN);
   EXPECT_EQ(Selected(), "Controls Panel/Back Button");
+  Press(SDLK_LEFT);
+  EXPECT_EQ(Selected(), "Controls Panel/Reset Button");
+  Press(SDLK_RIGHT);
   EXPECT_TRUE(Press(SDLK_RETURN));
   h_->Frames(1);
   EXPECT_FALSE(engine::InputCapture::waiting()) << "BACK stops the wait";
