@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -30,14 +31,20 @@ void Check(bool ok) {
   if (!ok) __builtin_trap();
 }
 
+// A folder of this process's own, removed at exit (the path is never
+// destroyed, so the exit handler can still read it).
 const std::string& Dir() {
-  static const std::string dir = [] {
+  static const std::string* dir = [] {
     const fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    fs::path d = base / ("underfoot-fuzz-keymap-" + std::to_string(getpid()));
-    fs::create_directories(d);
-    return d.string();
+    auto* d = new std::string((base / ("underfoot-fuzz-keymap-" + std::to_string(getpid()))).string());
+    fs::create_directories(*d);
+    std::atexit([] {
+      std::error_code ec;
+      fs::remove_all(*dir, ec);
+    });
+    return d;
   }();
-  return dir;
+  return *dir;
 }
 
 std::string ReadAll(const std::string& path) {
