@@ -112,14 +112,20 @@ class PhysicsContacts final : public b2ContactListener, public b2ContactFilter {
 
   void BeginStep() { enterVelocities_.clear(); }
 
+  /// After the step: sorts what PreSolve recorded by contact (the first
+  /// record of a contact first), so that each lookup is a binary search.
+  void EndStep() {
+    std::stable_sort(enterVelocities_.begin(), enterVelocities_.end(),
+                     [](const EnterVelocity& a, const EnterVelocity& b) { return std::less<>()(a.contact, b.contact); });
+  }
+
   bool EnterVelocities(const b2Contact* c, b2Vec2& va, b2Vec2& vb) const {
-    for (auto& e : enterVelocities_)
-      if (e.contact == c) {
-        va = e.va;
-        vb = e.vb;
-        return true;
-      }
-    return false;
+    auto it = std::lower_bound(enterVelocities_.begin(), enterVelocities_.end(), c,
+                               [](const EnterVelocity& e, const b2Contact* k) { return std::less<>()(e.contact, k); });
+    if (it == enterVelocities_.end() || it->contact != c) return false;
+    va = it->va;
+    vb = it->vb;
+    return true;
   }
 
  private:
@@ -320,6 +326,7 @@ void PhysicsSystem::FixedStep(float dt) {
   contacts_->BeginStep();
   world_.Step(dt, kVelocityIterations, kPositionIterations);
   PostStep();
+  contacts_->EndStep();
   CollectReports();
   Dispatch();
 }
@@ -1108,16 +1115,21 @@ void PhysicsSystem::DropPairsOf(Collider& c, bool sendExits) {
     pairsOf_.clear();
     for (uint32_t k = 0; k < previous_.size(); ++k)
       if (previous_[k].a) {
-        pairsOf_[previous_[k].a].push_back(k);
-        if (previous_[k].b != previous_[k].a) pairsOf_[previous_[k].b].push_back(k);
+        pairsOf_.push_back({previous_[k].a, k});
+        if (previous_[k].b != previous_[k].a) pairsOf_.push_back({previous_[k].b, k});
       }
+    std::sort(pairsOf_.begin(), pairsOf_.end(), [](const PairPlace& x, const PairPlace& y) {
+      return x.collider != y.collider ? std::less<>()(x.collider, y.collider) : x.index < y.index;
+    });
     pairsIndexed_ = true;
   }
   if (pairsIndexed_) {
-    if (auto it = pairsOf_.find(&c); it != pairsOf_.end()) {
-      for (uint32_t k : it->second)  // ascending: the order of previous_
-        if (previous_[k].a == &c || previous_[k].b == &c) drop(previous_[k]);
-      pairsOf_.erase(it);
+    auto it = std::lower_bound(pairsOf_.begin(), pairsOf_.end(), &c, [](const PairPlace& x, const Collider* k) {
+      return std::less<>()(x.collider, k);
+    });
+    for (; it != pairsOf_.end() && it->collider == &c; ++it) {  // ascending: the order of previous_
+      PairReport& p = previous_[it->index];
+      if (p.a == &c || p.b == &c) drop(p);
     }
   } else {
     for (PairReport& p : previous_)
