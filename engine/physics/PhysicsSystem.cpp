@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeindex>
+#include <unordered_map>
 
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider2D.h"
@@ -168,8 +170,29 @@ PhysicsSystem& AddPhysicsSystem(Scene& scene) {
   return ref;
 }
 
+namespace {
+// What a component is to the physics system, found once per class: thousands
+// of components come and go in a load, and four failing casts each (most are
+// sprites, animators and the like) cost more than the rest of their handling.
+enum class PhysicsRole { Body, Collider, Behaviour, Effector, None };
+PhysicsRole RoleOf(Component& c) {
+  static std::unordered_map<std::type_index, PhysicsRole> known;
+  const std::type_index type(typeid(c));
+  if (auto it = known.find(type); it != known.end()) return it->second;
+  PhysicsRole role = PhysicsRole::None;
+  if (dynamic_cast<Rigidbody2D*>(&c)) role = PhysicsRole::Body;
+  else if (dynamic_cast<Collider*>(&c)) role = PhysicsRole::Collider;
+  else if (dynamic_cast<Behaviour*>(&c)) role = PhysicsRole::Behaviour;
+  else if (dynamic_cast<PlatformEffector2D*>(&c)) role = PhysicsRole::Effector;
+  known.emplace(type, role);
+  return role;
+}
+}  // namespace
+
 void PhysicsSystem::OnComponentAttached(Component& c) {
-  if (auto* rb = dynamic_cast<Rigidbody2D*>(&c)) {
+  const PhysicsRole role = RoleOf(c);
+  if (role == PhysicsRole::Body) {
+    auto* rb = static_cast<Rigidbody2D*>(&c);
     if (rb->system_ == this) return;
     rb->system_ = this;
     rb->poseDirty_ = true;
@@ -177,7 +200,8 @@ void PhysicsSystem::OnComponentAttached(Component& c) {
     bodies_.push_back(rb);
     NodeOf(rb->entity()).bodies.push_back(rb);
     bodiesChanged_ = true;
-  } else if (auto* col = dynamic_cast<Collider*>(&c)) {
+  } else if (role == PhysicsRole::Collider) {
+    auto* col = static_cast<Collider*>(&c);
     if (col->system_ == this) return;
     col->system_ = this;
     col->id_ = nextColliderId_++;
@@ -188,15 +212,17 @@ void PhysicsSystem::OnComponentAttached(Component& c) {
     col->slot_ = colliders_.size();
     colliders_.push_back(col);
     NodeOf(col->entity()).colliders.push_back(col);
-  } else if (dynamic_cast<Behaviour*>(&c)) {
+  } else if (role == PhysicsRole::Behaviour) {
     ForCollidersOf(c.entity(), [](Collider& col) { col.receiversValid_ = false; });
-  } else if (dynamic_cast<PlatformEffector2D*>(&c)) {
+  } else if (role == PhysicsRole::Effector) {
     ForCollidersOf(c.entity(), [](Collider& col) { col.effectorStale_ = true; });
   }
 }
 
 void PhysicsSystem::OnComponentDetached(Component& c) {
-  if (auto* rb = dynamic_cast<Rigidbody2D*>(&c)) {
+  const PhysicsRole role = RoleOf(c);
+  if (role == PhysicsRole::Body) {
+    auto* rb = static_cast<Rigidbody2D*>(&c);
     if (rb->system_ != this) return;
     DestroyBodyOf(*rb);
     // A body that never entered the world (or has left it) may still be what
@@ -209,7 +235,8 @@ void PhysicsSystem::OnComponentDetached(Component& c) {
     LeaveNode(rb->entity(), *rb);
     rb->system_ = nullptr;
     bodiesChanged_ = true;
-  } else if (auto* col = dynamic_cast<Collider*>(&c)) {
+  } else if (role == PhysicsRole::Collider) {
+    auto* col = static_cast<Collider*>(&c);
     if (col->system_ != this) return;
     DestroyFixture(*col);
     if (col->ownBody_) {
@@ -224,9 +251,9 @@ void PhysicsSystem::OnComponentDetached(Component& c) {
     DropPairsOf(*col, true);
     col->system_ = nullptr;
     Attach(*col, nullptr);
-  } else if (dynamic_cast<Behaviour*>(&c)) {
+  } else if (role == PhysicsRole::Behaviour) {
     ForCollidersOf(c.entity(), [](Collider& col) { col.receiversValid_ = false; });
-  } else if (dynamic_cast<PlatformEffector2D*>(&c)) {
+  } else if (role == PhysicsRole::Effector) {
     ForCollidersOf(c.entity(), [](Collider& col) { col.effectorStale_ = true; });
   }
 }
