@@ -75,7 +75,15 @@ int main(int argc, char** argv) {
   cli.add_flag("--reload", opt.reload,
                "Reload the scene whenever its map or a template it uses is saved, the player kept in place");
   cli.get_option("--scene")->excludes("--scene-file");
-  CLI11_PARSE(cli, argc, argv);
+  cli.set_version_flag("-v,--version", "underfoot " UNDERFOOT_VERSION, "Print the version and exit");
+  // --help and --version exit 0; any usage error prints the problem and the
+  // hint and exits 2, as scripts and packagers expect (not the parser's own codes).
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int code = cli.exit(e);
+    return code == static_cast<int>(CLI::ExitCodes::Success) ? 0 : 2;
+  }
 
   opt.defaultScene = game::MAIN_MENU_SCENE;
   opt.windowIcon = "icons/underfoot.png";
