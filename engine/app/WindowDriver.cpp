@@ -165,6 +165,10 @@ int RunWindow(Runtime& runtime, Renderer& renderer, std::function<void()> perFra
       if (ms > 0) SDL_WaitEventTimeout(nullptr, ms);
     }
   }
+  // Once more as the window closes: a frame that came after the last move
+  // event (the window manager's borders) still counts.
+  if (WindowSettings last = WindowSettings::FromWindow(renderer.window(), windowSettings); !(last == windowSettings))
+    last.Save();
   if (rs) rs->SetSkipUnchanged(false);
   return 0;
 }

@@ -85,7 +85,12 @@ WindowSettings WindowSettings::FromWindow(SDL_Window* window, const WindowSettin
     s.width = w;
     s.height = h;
   }
-  s.place = SDL_Point{x, y};
+  // SDL gives the place of the window's inside; a window manager places a new
+  // window by its frame (title bar and borders), so the frame's corner is kept
+  // and the next start opens exactly here instead of a title bar lower.
+  int top = 0, left = 0;
+  if (SDL_GetWindowBordersSize(window, &top, &left, nullptr, nullptr) != 0) top = left = 0;
+  s.place = SDL_Point{x - left, y - top};
   return s;
 }
 

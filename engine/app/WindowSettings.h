@@ -32,7 +32,10 @@ struct WindowSettings {
 
   bool fullscreen = false;
   int width = DEFAULT_WIDTH, height = DEFAULT_HEIGHT;
-  std::optional<SDL_Point> place;  // top-left in desktop coordinates; none: centred
+  /// Top-left corner of the window's frame (its title bar and borders, none
+  /// without a window manager) in desktop coordinates, which is what a new
+  /// window's requested place means to a window manager; none: centred.
+  std::optional<SDL_Point> place;
 
   bool operator==(const WindowSettings&) const;
 
