@@ -21,6 +21,9 @@ for flag in "$@"; do
       # The level designers' tools and their checks: the Tiled editor (every
       # map must survive its open and save) and Pillow (the run pictures).
       PACKAGES+=(tiled python3-pil)
+      # The window tests (a virtual display, a window manager, key presses and
+      # the X protocol recorded) and the package checks.
+      PACKAGES+=(xvfb xauth xdotool x11-utils openbox xtrace lintian appstream)
       ;;
     --tools)
       # The level designers' tools: the Tiled editor, Pillow for tools/run_picture.py.

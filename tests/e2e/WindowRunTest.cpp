@@ -64,4 +64,51 @@ TEST(WindowRunTest, TheNextStartOpensTheWindowExactlyWhereTheLastOneClosed) {
   }
 }
 
+// The window closed while the driver rests between frames of a still screen:
+// that is when SDL, waiting for events, would post a wake-up message to the
+// window through its second X connection, a message the server may handle
+// after the window is gone ("BadWindow ... X_SendEvent", exit 1). The game's
+// whole X protocol is recorded: no event may be addressed to its own window.
+TEST(WindowRunTest, ClosingTheWindowWhileTheDriverRestsSendsItNoEvent) {
+  if (!Have("xvfb-run xdotool xprop openbox xtrace")) GTEST_SKIP() << "needs xvfb-run, xdotool, x11-utils, openbox and xtrace";
+  const std::string dir = test::TempDir("underfoot-close");
+  const std::string xlog = dir + "/x11.log", output = dir + "/output.txt";
+  int status = -1;
+  // -ac: the game reaches the server through xtrace, which passes no credentials.
+  const std::string cmd = "timeout 180 xvfb-run -a -n $((400 + $$ % 5000)) -s '-ac -screen 0 1280x720x24' '" + FIXTURES +
+                          "close_while_resting.sh' '" UNDERFOOT_BINARY "' '" + dir + "/prefs.sqlite3' '" + dir +
+                          "/trace.jsonl' '" + xlog + "' '" + output + "' 2>/dev/null";
+  std::string out;
+  if (FILE* p = popen(cmd.c_str(), "r")) {
+    char buf[256];
+    while (fgets(buf, sizeof buf, p)) out += buf;
+    status = pclose(p);
+  }
+  ASSERT_EQ(status, 0) << out;
+  unsigned long window = 0;
+  int exitCode = -1;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("window ", 0) == 0) window = std::stoul(line.substr(7));
+    if (line.rfind("exit ", 0) == 0) exitCode = std::stoi(line.substr(5));
+  }
+  ASSERT_NE(window, 0u) << out;
+  const std::string gameOutput = test::ReadFile(output);
+  EXPECT_EQ(exitCode, 0) << gameOutput;
+  EXPECT_EQ(gameOutput.find("X Error"), std::string::npos) << gameOutput;
+
+  char destination[64];
+  std::snprintf(destination, sizeof destination, "destination=0x%08lx", window);
+  int sendEvents = 0;
+  std::istringstream protocol(test::ReadFile(xlog));
+  for (std::string line; std::getline(protocol, line);) {
+    if (line.find("Request(25): SendEvent") == std::string::npos) continue;
+    ++sendEvents;  // to the root window: the window manager's messages
+    EXPECT_EQ(line.find(destination), std::string::npos) << "an event sent to the game's own window:\n" << line;
+  }
+  EXPECT_GT(sendEvents, 0) << "the recorded protocol shows the game's requests";
+  std::string cleanup = "rm -rf '" + dir + "'";
+  (void)std::system(cleanup.c_str());
+}
+
 }  // namespace
