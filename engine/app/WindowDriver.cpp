@@ -88,7 +88,7 @@ bool CardTakesEvent(const SDL_Event& e, SDL_Keycode& swallowedKey, const Rendere
 // server may handle that message after the window's destruction on the first
 // one, which then ends the program with "BadWindow (X_SendEvent)".
 void RestUntilEvent(Uint64 until, double ticksPerSecond) {
-  constexpr Uint32 kSliceMs = 2;  // an event is answered within this, and well within a frame
+  constexpr Uint32 kSliceMs = 4;  // an event is answered within this, and well within a frame
   for (;;) {
     SDL_PumpEvents();
     if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
