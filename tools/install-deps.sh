@@ -23,7 +23,7 @@ for flag in "$@"; do
       PACKAGES+=(tiled python3-pil)
       # The window tests (a virtual display, a window manager, key presses and
       # the X protocol recorded) and the package checks.
-      PACKAGES+=(xvfb xauth xdotool x11-utils openbox xtrace lintian appstream)
+      PACKAGES+=(xvfb xauth xdotool x11-utils openbox wmctrl xtrace lintian appstream)
       ;;
     --tools)
       # The level designers' tools: the Tiled editor, Pillow for tools/run_picture.py.

@@ -70,21 +70,22 @@ TEST(WindowRunTest, TheNextStartOpensTheWindowExactlyWhereTheLastOneClosed) {
 // after the window is gone ("BadWindow ... X_SendEvent", exit 1). The game's
 // whole X protocol is recorded: no event may be addressed to its own window.
 TEST(WindowRunTest, ClosingTheWindowWhileTheDriverRestsSendsItNoEvent) {
-  if (!Have("xvfb-run xdotool xprop openbox xtrace")) GTEST_SKIP() << "needs xvfb-run, xdotool, x11-utils, openbox and xtrace";
+  if (!Have("xvfb-run xdotool xprop openbox wmctrl xtrace"))
+    GTEST_SKIP() << "needs xvfb-run, xdotool, x11-utils, openbox, wmctrl and xtrace";
   const std::string dir = test::TempDir("underfoot-close");
   const std::string xlog = dir + "/x11.log", output = dir + "/output.txt";
   int status = -1;
   // -ac: the game reaches the server through xtrace, which passes no credentials.
   const std::string cmd = "timeout 180 xvfb-run -a -n $((400 + $$ % 5000)) -s '-ac -screen 0 1280x720x24' '" + FIXTURES +
                           "close_while_resting.sh' '" UNDERFOOT_BINARY "' '" + dir + "/prefs.sqlite3' '" + dir +
-                          "/trace.jsonl' '" + xlog + "' '" + output + "' 2>/dev/null";
+                          "/trace.jsonl' '" + xlog + "' '" + output + "' 2>'" + dir + "/progress.txt'";
   std::string out;
   if (FILE* p = popen(cmd.c_str(), "r")) {
     char buf[256];
     while (fgets(buf, sizeof buf, p)) out += buf;
     status = pclose(p);
   }
-  ASSERT_EQ(status, 0) << out;
+  ASSERT_EQ(status, 0) << out << test::ReadFile(dir + "/progress.txt") << test::ReadFile(output);
   unsigned long window = 0;
   int exitCode = -1;
   std::istringstream lines(out);
