@@ -21,6 +21,8 @@ for flag in "$@"; do
       # The level designers' tools and their checks: the Tiled editor (every
       # map must survive its open and save) and Pillow (the run pictures).
       PACKAGES+=(tiled python3-pil)
+      # A window session recorded in a virtual display, with real key events.
+      PACKAGES+=(xvfb xauth xdotool)
       ;;
     --tools)
       # The level designers' tools: the Tiled editor, Pillow for tools/run_picture.py.
