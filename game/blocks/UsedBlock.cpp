@@ -49,6 +49,9 @@ void UsedBlock::Update() {
   isTopHitting.Take();  // an enemy walking on top: no bounce
   const bool bottom = isBottomHitting.Take(), left = isLeftHitting.Take(), right = isRightHitting.Take();
   BounceForHits(bottom, left, right);
+  // A body resting against the block (an enemy stopped by it) is touched again
+  // by every return leg: that is the touch that started the bounce, not a new hit.
+  touches.Hold(IsBouncing());
 }
 
 void UsedBlock::OnCollisionEnter(const engine::Collision& collision) {
