@@ -10,6 +10,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics2D.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "engine/ui/Button.h"
 #include "game/player/PlayerMovement.h"
 
@@ -79,6 +80,12 @@ bool VerticalPipe::SinkStep() {
   const Vec3 p = t.position();
   if (p.y <= stop->transform().position().y) return false;
   t.SetPosition({p.x, p.y + platformVelocityY, 0});
+  // The platform only sinks while the player touches it, and gravity alone
+  // would leave the player a step behind a platform moved this way, breaking
+  // the contact every other step: the rider goes down with it.
+  if (playerMovement)
+    if (auto* body = playerMovement->GetComponent<engine::Rigidbody2D>())
+      body->SetPosition(body->position() + Vec2{0, platformVelocityY});
   return true;
 }
 

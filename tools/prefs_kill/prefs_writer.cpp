@@ -75,7 +75,10 @@ int Check(const std::string& path, long acked) {
     }
   }
   float half = store->GetFloat("half", -1);
-  if (round > 0 && half != static_cast<float>(round) / 2 && half != static_cast<float>(round - 1) / 2) {
+  // A first round cut short before its last write leaves no "half" at all.
+  const bool firstRoundCut = round == 1 && acked == 0 && half == -1;
+  if (round > 0 && !firstRoundCut && half != static_cast<float>(round) / 2 &&
+      half != static_cast<float>(round - 1) / 2) {
     std::printf("lost: half = %g after round %ld (round %ld)\n", half, round, round);
     return 1;
   }

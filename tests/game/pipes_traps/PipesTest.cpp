@@ -77,16 +77,21 @@ TEST(PipesTest, CrouchingInTheCatchLineSinksThePlayerAndHandsOverOnce) {
     EXPECT_EQ(CrouchScale(g), 0.0f);
     EXPECT_EQ(g.Played("Platform", "pipe"), 1);
 
-    // Fixed displacements of 0.05 a step while the player rides the platform.
+    // Fixed displacements of 0.05 a step while the player rides the platform,
+    // on every step: 1.475 down to the stop takes 30 of them.
     const float start = platform.transform().position().y;
     const float stop = pipe->FindChild("Platform Stop")->transform().position().y;
-    int steps = 0;
+    int steps = 0, sinking = 0;
     while (behaviour->GetIsMoving() && steps < 400) {
+      const float before = platform.transform().position().y;
       g.Steps(1);
       ++steps;
+      if (platform.transform().position().y < before) ++sinking;
       const float sunk = (start - platform.transform().position().y) / 0.05f;
       EXPECT_NEAR(sunk, std::round(sunk), 1e-3f);
     }
+    EXPECT_EQ(sinking, 30);
+    EXPECT_EQ(steps, 31) << "the platform stopped for steps while the player lost its contact";
     ASSERT_FALSE(behaviour->GetIsMoving());
     EXPECT_LE(platform.transform().position().y, stop);
     EXPECT_GT(platform.transform().position().y, stop - 0.05f - 1e-4f);
