@@ -66,6 +66,7 @@ void VerticalPipe::Update() {
   if (playerMovement && playerMovement->GetIsCrouching()) {
     isMoving = true;
     entered = true;
+    sinkStart = transform().position();
     if (audioSource) audioSource->PlayOneShot(pipeDownClip);
     playerMovement->AutomaticCrouch();
     ShowCrouchButton(false);
@@ -87,6 +88,21 @@ bool VerticalPipe::SinkStep() {
     if (auto* body = playerMovement->GetComponent<engine::Rigidbody2D>())
       body->SetPosition(body->position() + Vec2{0, platformVelocityY});
   return true;
+}
+
+void VerticalPipe::GiveBack(const std::string& nextScene) {
+  engine::Log::Errorf(
+      "{} '{}' in scene '{}': nextScene '{}' is not a scene of the game; the player climbs back out of the pipe",
+      TypeName(), entity().path(), scene().name(), nextScene);
+  const float rise = sinkStart.y - transform().position().y;
+  transform().SetPosition(sinkStart);
+  if (playerMovement) {
+    if (auto* body = playerMovement->GetComponent<engine::Rigidbody2D>())
+      body->SetPosition(body->position() + Vec2{0, rise});
+    playerMovement->UnfreezeInput();
+  }
+  isMoving = false;
+  entered = false;
 }
 
 void VerticalPipe::ShowCrouchButton(bool show) {

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/core/Log.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/prefs/Prefs.h"
@@ -110,6 +111,48 @@ TEST(PipesTest, CrouchingInTheCatchLineSinksThePlayerAndHandsOverOnce) {
       g.harness().RunSeconds(std::string(c.pipe) == "WarpPipe" ? 1.1f : 5.4f);
       EXPECT_EQ(g.scene().name(), c.next);
     }
+  }
+}
+
+// A level that skipped the data check: the pipe names a scene that does not
+// exist. The sink ends in a refused hand-over, and the pipe gives the player
+// back: the platform and the player up where they were, the input free, and
+// the pipe can be entered again.
+TEST(PipesTest, APipeToAMissingSceneGivesThePlayerBackAndCanBeEnteredAgain) {
+  for (const char* kind : {"WarpPipe", "FinishPipe"}) {
+    SCOPED_TRACE(kind);
+    GoalWorld g;
+    engine::Entity* pipe = g.harness().Spawn(kind, {PIPE_X, 0, 0});
+    engine::Entity& platform = *pipe->FindChild("Platform");
+    if (auto* warp = platform.GetComponent<WarpPipe>()) warp->nextScene = "No Such Scene";
+    if (auto* finish = platform.GetComponent<FinishPipe>()) finish->nextScene = "No Such Scene";
+    auto* behaviour = platform.GetComponent<VerticalPipe>();
+    g.PlacePlayer(PIPE_X, PLATFORM_TOP + 0.6f);
+    const float platformY = platform.transform().position().y;
+    const float playerY = g.movement().transform().position().y;
+
+    engine::LogCapture log;
+    g.harness().Hold("Crouch");
+    g.Steps(1);
+    g.harness().Release("Crouch");
+    ASSERT_TRUE(behaviour->GetEntered());
+    for (int i = 0; i < 100 && behaviour->GetIsMoving(); ++i) g.Steps(1);
+    ASSERT_FALSE(behaviour->GetIsMoving());
+    g.Steps(3);
+
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "'No Such Scene'")) << "names the missing scene";
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, platform.path())) << "names the pipe";
+    EXPECT_FALSE(g.World().handedOver());
+    EXPECT_FLOAT_EQ(platform.transform().position().y, platformY);
+    EXPECT_NEAR(g.movement().transform().position().y, playerY, 0.05f) << "the player stands on the platform again";
+    EXPECT_FALSE(g.movement().GetInputFreezed());
+    EXPECT_FALSE(behaviour->GetEntered());
+    EXPECT_EQ(CrouchScale(g), 1.0f) << "the crouch button is back: the pipe can be entered again";
+
+    g.harness().Hold("Crouch");
+    g.Steps(1);
+    EXPECT_TRUE(behaviour->GetEntered());
+    EXPECT_TRUE(behaviour->GetIsMoving());
   }
 }
 
