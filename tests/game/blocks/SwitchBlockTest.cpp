@@ -188,6 +188,12 @@ TEST(PSwitchTest, TouchTurnsTheGroupsVisibleEntitiesIntoCollectibleCoinsOnce) {
   sw.GetComponent<game::PSwitch>()->m_Coin.key = "Coin";  // the block coin's template
   w.Step();
 
+  // An enemy walking into it converts nothing.
+  w.Begin(sw, w.Tagged("Walker", "Enemy"), test::FROM_LEFT);
+  w.Step();
+  EXPECT_TRUE(w.scene().FindObjectsOfType<game::Coin>().empty());
+  EXPECT_TRUE(w.Named("Brick 0"));
+
   Entity& player = w.Tagged("Presser", "Player");
   w.Begin(sw, player, test::FROM_LEFT);
   w.Begin(sw, player, test::FROM_LEFT);  // the other collider of the same touch

@@ -169,11 +169,23 @@ TEST(PipesTest, SidePipesWalkThePlayerInThenFinishOrThrowItBack) {
     EXPECT_TRUE(g.movement().GetIsAutomaticWalk());
     g.Steps(3);
     EXPECT_NEAR(g.movement().GetVelocity().x, 1.05f, 1e-3f);
+    const auto loadsBefore = g.harness().rt().scenes().loadCount();
     for (int i = 0; i < 300 && !g.World().handedOver(); ++i) g.Steps(1);
     EXPECT_TRUE(g.World().handedOver());
     EXPECT_EQ(Prefs::GetString("World01spawnScene"), "Sandbox");
     EXPECT_EQ(g.Played(pipe->name(), "pipe"), 1);
     EXPECT_NE(g.World().playMusicSource->clip.key, "world_complete") << "the side pipe keeps the music";
+    // The player keeps walking into the pipe (its colliders touch it again):
+    // the level is left once, and no other goal takes over after it.
+    for (int i = 0; i < 20; ++i) {
+      side.OnCollisionEnter(GoalWorld::From(g.PlayerEntity(), {1, 0}));
+      g.Steps(1);
+    }
+    EXPECT_FALSE(g.World().BeginHandOver("Sandbox", 2, side)) << "a second hand-over in the same scene";
+    for (int i = 0; i < 600 && g.scene().name() != "Sandbox"; ++i) g.Steps(1);
+    EXPECT_EQ(g.scene().name(), "Sandbox");
+    g.harness().RunSeconds(2);
+    EXPECT_EQ(g.harness().rt().scenes().loadCount() - loadsBefore, 1u);
   }
   {
     GoalWorld g;

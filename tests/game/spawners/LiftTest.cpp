@@ -64,6 +64,32 @@ TEST(LiftSpawnerTest, ReleasesHalfAnIntervalAfterStartingThenAtThePaceOfThePlaye
   }
 }
 
+// The player's box and circle are both in the area; the box leaves first: the
+// player is still inside and the pace stays fast until the circle leaves too.
+TEST(LiftSpawnerTest, TheFastPaceLastsUntilThePlayersLastColliderLeaves) {
+  test::Harness h;
+  auto& player = h.scene().CreateEntity("Player");
+  player.SetTag("Player");
+  player.AddComponent<engine::Rigidbody2D>().SetGravityScale(0);
+  auto& box = player.AddComponent<engine::BoxCollider2D>();
+  box.size = {0.7f, 0.9f};
+  auto& circle = player.AddComponent<engine::CircleCollider2D>();
+  circle.radius = 0.35f;
+  player.transform().SetPosition({0, 6, 0});
+  auto& spawner = *h.Spawn("MovingPlatformVerticalSpawner", {0, 0, 0})->GetComponent<game::MovingPlatformVerticalSpawner>();
+  h.Frames(21, FRAME);
+  ASSERT_FLOAT_EQ(spawner.absSpeedNow(), 0.208f);
+
+  box.enabled = false;  // its contact with the area ends
+  for (int i = 0; i < 5; ++i) {
+    h.Frames(1, FRAME);
+    EXPECT_FLOAT_EQ(spawner.absSpeedNow(), 0.208f) << "frame " << i << " after the box left";
+  }
+  circle.enabled = false;
+  h.Frames(2, FRAME);
+  EXPECT_FLOAT_EQ(spawner.absSpeedNow(), 0.104f) << "both gone";
+}
+
 TEST(LiftSpawnerTest, PlatformsGoOneFrameAfterTheirStopAndLeaveTheList) {
   test::Harness h;
   auto& player = h.scene().CreateEntity("Player");
