@@ -39,6 +39,11 @@ int Write(const std::string& path) {
 }
 
 int Check(const std::string& path, long acked) {
+  // Killed before it created the file: nothing was acknowledged, nothing lost.
+  if (acked == 0 && ::access(path.c_str(), F_OK) != 0) {
+    std::printf("ok: round 0 (no file yet)\n");
+    return 0;
+  }
   // The file's own integrity first, before the store could move it aside.
   sqlite3* db = nullptr;
   std::string integrity = "cannot open";
