@@ -189,7 +189,7 @@ TEST(WorldRunsTest, AWindowSessionsRecordingReplaysHeadlessFrameForFrame) {
   constexpr int STEPS = 250;
   // Each run looks for a free display from its own starting number: two runs at
   // once (the plain and the sanitizer suites in CI) would otherwise both try :99.
-  const std::string cmd = "timeout 600 xvfb-run -a -n $((100 + $$ % 5000)) '" + FIXTURES + "record_session.sh' '" UNDERFOOT_BINARY "' '" + recording +
+  const std::string cmd = "timeout 240 xvfb-run -a -n $((100 + $$ % 5000)) '" + FIXTURES + "record_session.sh' '" UNDERFOOT_BINARY "' '" + recording +
                           "' '" + windowTrace + "' '" + run.dir + "/window.sqlite3' " + std::to_string(STEPS) +
                           " >/dev/null 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
