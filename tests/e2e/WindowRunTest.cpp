@@ -28,7 +28,8 @@ bool Have(const std::string& tools) {
 // standard output, or "" when it failed.
 std::string InVirtualDisplay(const std::string& script, const std::string& args, int* status) {
   // Each run looks for a free display from its own starting number (parallel suites).
-  const std::string cmd = "timeout 180 xvfb-run -a -n $((300 + $$ % 5000)) -s '-screen 0 1920x1080x24' '" + script +
+  // Two runs of at most two minutes each stay inside the test time limit.
+  const std::string cmd = "timeout 120 xvfb-run -a -n $((300 + $$ % 5000)) -s '-screen 0 1920x1080x24' '" + script +
                           "' " + args + " 2>/dev/null";
   std::string out;
   if (FILE* p = popen(cmd.c_str(), "r")) {
