@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -107,6 +108,32 @@ TEST(LevelToolsRunTest, AMapTooLargeToDrawIsRefusedWithItsSize) {
   EXPECT_EQ(r.exitCode, 1) << r.output;
   EXPECT_NE(r.output.find("map picture " + png + ": the scene 'wide' would be 33600 × 16 pixels"), std::string::npos)
       << r.output;
+}
+
+}  // namespace
+
+namespace {
+
+// The main camera clears to the colour the map sets in Tiled's own map
+// property (`backgroundcolor`), not to its template's sky blue.
+TEST(LevelToolsRunTest, TheMapsBackgroundColourReachesTheCamera) {
+  test::GameSession s("underfoot-background");
+  const std::string dump = s.dir + "/scene.json";
+  test::GameRun r = test::RunGame({"--headless", "--frames", "2", "--prefs", s.prefs, "--scene-file",
+                                   std::string(UNDERFOOT_TEST_DIR) + "/e2e/fixtures/tiled_background.tmx",
+                                   "--dump-scene", dump});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const nlohmann::json scene = nlohmann::json::parse(test::ReadFile(dump));
+  nlohmann::json colour;
+  std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& e) {
+    for (auto& c : e.value("components", nlohmann::json::array()))
+      if (c["type"] == "Camera" && e["name"] == "Main Camera") colour = c["fields"]["backgroundColor"];
+    for (auto& child : e.value("children", nlohmann::json::array())) walk(child);
+  };
+  for (auto& e : scene.is_array() ? scene : scene["entities"]) walk(e);
+  ASSERT_TRUE(colour.is_array()) << "no main camera in the dump";
+  const float want[] = {0xd0 / 255.0f, 0x40 / 255.0f, 0x20 / 255.0f};
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(colour[i].get<float>(), want[i], 1e-3f) << colour.dump();
 }
 
 }  // namespace
