@@ -221,6 +221,10 @@ bool LevelReport::Measure(const ReportSection& s, std::string& error) {
          skilled.died ? fmt::format("the skilled run dies at {} ({})", Seconds(Sec(skilled.endFrame)), skilled.killer)
                       : "the skilled run does not reach the hand-over",
          "finishes without a death", skilled.last.x, skilled.last.y, skilled.died ? skilled.killer : ""});
+  // In the rules' order, each rule's rows as they were measured.
+  const std::vector<std::string> order = {SAFE, SEEN, TOLERANCE, DEAD_ENDS, CHECKPOINTS, "length", "height", "secrets", "runs"};
+  auto rank = [&](const ReportRow& r) { return std::find(order.begin(), order.end(), r.rule) - order.begin(); };
+  std::stable_sort(rows_.begin(), rows_.end(), [&](const ReportRow& a, const ReportRow& b) { return rank(a) < rank(b); });
   return true;
 }
 
@@ -477,7 +481,7 @@ void LevelReport::Checkpoints(const RunRecord* skilled) {
       if (flag) {
         for (const ReportObject& p : facts_.pipes)
           before |= p.bonus && p.at.x >= flag->at.x && p.at.x <= flag->at.x + 20;
-        before |= facts_.boss;
+        before |= facts_.boss && facts_.bossX >= flag->at.x && facts_.bossX <= flag->at.x + 40;
       }
       Add({CHECKPOINTS, before ? "ok" : "BROKEN", fmt::format("{} of skilled play from {} to {}", Seconds(gap), from, till),
            before ? "closer allowed before a bonus pipe or the boss" : "at least 25 s", x, y, name});
@@ -563,9 +567,10 @@ void LevelReport::PrintTable(std::ostream& out) const {
     out << fmt::format("  {:<{}}  {:<{}}  {:<{}}  {:<{}}  {}\n", r.rule, w0, r.status, w1, r.measured, w2, r.limit, w3,
                        where);
   }
-  std::set<std::string> waiting;
+  std::vector<std::string> waiting;  // in the rules' order
   for (const ReportRow& r : rows_)
-    if (r.status == "waits for a run") waiting.insert(r.rule);
+    if (r.status == "waits for a run" && std::find(waiting.begin(), waiting.end(), r.rule) == waiting.end())
+      waiting.push_back(r.rule);
   if (!waiting.empty()) {
     std::string list;
     for (const std::string& w : waiting) list += (list.empty() ? "" : ", ") + w;

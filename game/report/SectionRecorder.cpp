@@ -113,7 +113,7 @@ void SectionRecorder::ReadMap(engine::Scene& scene) {
       oneShotHome_[ObjectName(e)] = At(e);
     }
     if (IsHiddenBlock(e)) ++facts_.hiddenBlocks;
-    if (e.GetComponent<Boss>()) facts_.boss = true;
+    if (e.GetComponent<Boss>()) facts_.boss = true, facts_.bossX = At(e).x;
     if (auto* flag = e.GetComponent<CheckpointFlag>())
       facts_.checkpoints.push_back({ObjectName(e), BoxOf(e), At(e), static_cast<float>(flag->spawnPointIndex())});
     if (e.GetComponent<VerticalPipe>()) {
@@ -239,6 +239,8 @@ bool SectionRecorder::Sample(engine::Runtime& rt, long long frame) {
         const float cx = std::clamp(f.x, box.x0, box.x1), cy = std::clamp(f.y, box.y0, box.y1);
         if (float d = Distance({cx, cy}, {f.x, f.y}); d < best) best = d, run_.killer = name;
       }
+      if (size_t hash = run_.killer.find(" #"); hash != std::string::npos)
+        run_.killer = run_.killer.substr(0, hash) + " (released)";
       if (f.y < facts_.killTop + 1.5f || best > 2) run_.killer = "a pit (the kill plane)";
       return false;
     }

@@ -57,6 +57,7 @@ struct MapFacts {
   int hiddenBlocks = 0;
   int bonusPipes = 0;
   bool boss = false;
+  float bossX = 0;
   float playerWidth = 0.7f;
 
   /// The top of the highest box covering column `x` whose top lies in [lo, hi], or NaN.
