@@ -553,7 +553,7 @@ void MapBuilder::ReadImageLayer(pugi::xml_node layer, Transform* parent) {
   }
   auto& p = static_cast<ParallaxLayer&>(e.Attach(type->create()));
   const std::string dataDir = JoinPath(Assets::DataDir(), ".") + "/";
-  p.image = path.starts_with(dataDir) ? path.substr(dataDir.size()) : path;
+  p.SetImage(path.starts_with(dataDir) ? path.substr(dataDir.size()) : path);
   const float k = static_cast<float>(kPixelsPerUnit);
   p.topLeft = {static_cast<float>(ox) / k, height_ - static_cast<float>(oy) / k};
   p.size = {static_cast<float>(w) / k, static_cast<float>(h) / k};

@@ -177,8 +177,8 @@ void DrawTiles(Renderer& r, const View& v, const TilemapRenderer& m) {
 // (`shifted` false: as they lie in the map, for the whole-map picture).
 void DrawParallax(const Scene& scene, Renderer& r, const View& v, Vec2 camera, bool shifted) {
   for (ParallaxLayer* p : scene.LiveComponentsOfType<ParallaxLayer>()) {
-    if (!Draws(*p) || p->image.empty() || p->size.x <= 0 || p->size.y <= 0) continue;
-    SDL_Texture* tex = r.TextureForImage(p->image.starts_with('/') ? p->image : Assets::Path(p->image));
+    if (!Draws(*p) || p->image().empty() || p->size.x <= 0 || p->size.y <= 0) continue;
+    SDL_Texture* tex = r.TextureForImage(p->image().starts_with('/') ? p->image() : Assets::Path(p->image()));
     if (!tex) continue;
     const Vec2 at = shifted ? p->ShiftedTopLeft(camera) : p->topLeft;
     const float w = p->size.x, h = p->size.y;

@@ -175,7 +175,7 @@ TEST(LevelToolsRunTest, ImageLayersScrollByTheirParallaxFactorBehindTheTiles) {
     map.replace(map.find(row), full.size(), full);
   }
   const std::string layers =
-      " <imagelayer id=\"20\" name=\"Band\" offsety=\"16\" parallaxx=\"0.5\" repeatx=\"1\">\n"
+      " <imagelayer id=\"20\" name=\"Band\" offsetx=\"0\" offsety=\"16\" parallaxx=\"0.5\" repeatx=\"1\">\n"
       "  <image source=\"band.png\" width=\"16\" height=\"16\"/>\n </imagelayer>\n"
       " <imagelayer id=\"21\" name=\"Fixed\" offsetx=\"160\" offsety=\"32\" parallaxx=\"0\" parallaxy=\"0\">\n"
       "  <image source=\"fixed.png\" width=\"32\" height=\"32\"/>\n </imagelayer>\n"
