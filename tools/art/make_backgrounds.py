@@ -13,7 +13,9 @@ nothing.
 Source format (one directive per line; '#' at the start of a line is a comment; heights are
 pixels from the picture's bottom edge, y up; colours #rrggbb or #rrggbbaa)
 -----------------------------------------------------------------------------
-  layer <name> <width> <height>   a new, transparent picture
+  layer <name> <width> <height> [floor <px>]
+                       a new, transparent picture; nothing is drawn below the
+                       floor (the ground's top edge: a pit shows the sky)
   ridge <colour> <base> <wavelength>:<amplitude>[:<phase>] ...
                        fills everything below base + the sum of the sines
                        (each wavelength must divide the width)
@@ -46,13 +48,13 @@ OUT = os.path.join(ROOT, "data", "backgrounds")
 
 
 class Layer:
-    def __init__(self, name, width, height):
-        self.name, self.width, self.height = name, width, height
+    def __init__(self, name, width, height, floor=0):
+        self.name, self.width, self.height, self.floor = name, width, height, floor
         self.pixels = [[(0, 0, 0, 0)] * width for _ in range(height)]
 
     def put(self, x, y, colour):
         """y from the bottom; x wraps around the width."""
-        if 0 <= y < self.height:
+        if self.floor <= y < self.height:
             row = self.pixels[self.height - 1 - y]
             row[x % self.width] = blend(row[x % self.width], colour)
 
@@ -118,11 +120,16 @@ def parse(path):
             continue
         cmd, args = words[0], words[1:]
         if cmd == "layer":
-            need(where, args, 3, "layer <name> <width> <height>")
+            need(where, args, 3, "layer <name> <width> <height> [floor <px>]")
             w, h = int(number(where, args[1])), int(number(where, args[2]))
             if not (16 <= w <= 4096 and 16 <= h <= 4096):
                 fail(where, "a layer is 16 to 4096 pixels each way")
-            layer = Layer(args[0], w, h)
+            floor = 0
+            if len(args) >= 5 and args[3] == "floor":
+                floor = int(number(where, args[4]))
+            elif len(args) > 3:
+                fail(where, f"unexpected '{args[3]}' (only: floor <px>)")
+            layer = Layer(args[0], w, h, floor)
             layers.append(layer)
             continue
         if layer is None:
