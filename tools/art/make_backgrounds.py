@@ -104,6 +104,14 @@ def curve(base, ws, x):
     return base + sum(amp * math.sin(2 * math.pi * (x / wl + phase)) for wl, amp, phase in ws)
 
 
+def spacing(where, layer, text):
+    """A repeat distance: it must divide the width, so the picture repeats without a seam."""
+    every = int(number(where, text))
+    if every <= 0 or layer.width % every:
+        fail(where, f"every {every} does not divide the width {layer.width}")
+    return every
+
+
 def need(where, words, n, usage):
     if len(words) < n:
         fail(where, f"expected {usage}")
@@ -157,9 +165,7 @@ def parse(path):
         elif cmd == "spikes":
             need(where, args, 5, "spikes <colour> <top> <every> <length> <seed>")
             colour, top = parse_color(where, args[0]), number(where, args[1])
-            every, length, rnd = int(number(where, args[2])), number(where, args[3]), Random(int(number(where, args[4])))
-            if every <= 0 or layer.width % every:
-                fail(where, f"every {every} does not divide the width {layer.width}")
+            every, length, rnd = spacing(where, layer, args[2]), number(where, args[3]), Random(int(number(where, args[4])))
             for x0 in range(0, layer.width, every):
                 long_ = length * (0.4 + 0.6 * rnd.next())
                 half = every * (0.25 + 0.2 * rnd.next())
@@ -182,9 +188,8 @@ def parse(path):
         elif cmd == "pillars":
             need(where, args, 5, "pillars <colour> <every> <width> <bottom> <top>")
             colour = parse_color(where, args[0])
-            every, width, bottom, top = (int(number(where, a)) for a in args[1:5])
-            if every <= 0 or layer.width % every:
-                fail(where, f"every {every} does not divide the width {layer.width}")
+            every = spacing(where, layer, args[1])
+            width, bottom, top = (int(number(where, a)) for a in args[2:5])
             for x0 in range(0, layer.width, every):
                 for x in range(x0, x0 + width):
                     for y in range(bottom, top):
@@ -192,9 +197,8 @@ def parse(path):
         elif cmd == "windows":
             need(where, args, 5, "windows <colour> <every> <width> <height> <bottom>")
             colour = parse_color(where, args[0])
-            every, width, height, bottom = (int(number(where, a)) for a in args[1:5])
-            if every <= 0 or layer.width % every:
-                fail(where, f"every {every} does not divide the width {layer.width}")
+            every = spacing(where, layer, args[1])
+            width, height, bottom = (int(number(where, a)) for a in args[2:5])
             for x0 in range(0, layer.width, every):
                 cx = x0 + every / 2
                 for x in range(int(cx - width / 2), int(cx + width / 2)):
