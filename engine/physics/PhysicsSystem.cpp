@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "engine/core/Log.h"
+#include "engine/core/SlotGaps.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Collider.h"
@@ -313,16 +314,8 @@ void PhysicsSystem::Attach(Collider& c, Rigidbody2D* rb) {
 }
 
 void PhysicsSystem::CloseGaps() {
-  if (bodyGaps_) {
-    std::erase(bodies_, nullptr);
-    for (size_t i = 0; i < bodies_.size(); ++i) bodies_[i]->slot_ = i;
-    bodyGaps_ = 0;
-  }
-  if (colliderGaps_) {
-    std::erase(colliders_, nullptr);
-    for (size_t i = 0; i < colliders_.size(); ++i) colliders_[i]->slot_ = i;
-    colliderGaps_ = 0;
-  }
+  CloseSlotGaps(bodies_, bodyGaps_, [](Rigidbody2D* rb, size_t i) { rb->slot_ = i; });
+  CloseSlotGaps(colliders_, colliderGaps_, [](Collider* c, size_t i) { c->slot_ = i; });
 }
 
 // Marks the bodies and colliders of every entity whose transform changed, and
