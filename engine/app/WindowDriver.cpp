@@ -81,14 +81,16 @@ bool CardTakesEvent(const SDL_Event& e, SDL_Keycode& swallowedKey, const Rendere
   }
 }
 
-// Sleeps in short slices until an event is queued or the performance counter
-// reaches `until`. Not SDL_WaitEventTimeout: under X11, an event that comes
-// while it waits (the close button's among them) makes SDL post a wake-up
-// message to the window through a second connection to the X server, and the
-// server may handle that message after the window's destruction on the first
-// one, which then ends the program with "BadWindow (X_SendEvent)".
+// Sleeps until an event is queued or the performance counter reaches `until`
+// (the next frame's time): one sleep for the rest of the frame, then a look at
+// the queue, so a still screen wakes about once a frame (each look asks the X
+// server) and an event is answered by the next frame, as in a running level.
+// Not SDL_WaitEventTimeout: under X11, an event that comes while it waits (the
+// close button's among them) makes SDL post a wake-up message to the window
+// through a second connection to the X server, and the server may handle that
+// message after the window's destruction on the first one, which then ends the
+// program with "BadWindow (X_SendEvent)".
 void RestUntilEvent(Uint64 until, double ticksPerSecond) {
-  constexpr Uint32 kSliceMs = 4;  // an event is answered within this, and well within a frame
   for (;;) {
     SDL_PumpEvents();
     if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
@@ -96,7 +98,7 @@ void RestUntilEvent(Uint64 until, double ticksPerSecond) {
     if (now >= until) return;
     const double leftMs = static_cast<double>(until - now) * 1000.0 / ticksPerSecond;
     if (leftMs < 1.0) return;
-    SDL_Delay(std::min<Uint32>(kSliceMs, static_cast<Uint32>(leftMs)));
+    SDL_Delay(static_cast<Uint32>(leftMs));
   }
 }
 

@@ -6,6 +6,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "engine/core/CastCache.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
@@ -66,13 +67,13 @@ class Entity final : public Object {
   template <class T> T* GetComponent() const {
     for (auto& c : components_)
       if (!c->pendingDestroy_)
-        if (auto* p = dynamic_cast<T*>(c.get())) return p;
+        if (auto* p = CastCache::Cast<T>(c.get())) return p;
     return nullptr;
   }
   template <class T> std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
-      if (auto* p = dynamic_cast<T*>(c.get())) out.push_back(p);
+      if (auto* p = CastCache::Cast<T>(c.get())) out.push_back(p);
     return out;
   }
   /// Depth first, this entity first. Inactive entities are skipped unless asked.
@@ -111,7 +112,7 @@ class Entity final : public Object {
   template <class T> void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy()) return;
     for (auto& c : components_)
-      if (auto* p = dynamic_cast<T*>(c.get())) out.push_back(p);
+      if (auto* p = CastCache::Cast<T>(c.get())) out.push_back(p);
     for (auto* child : transform_.children()) child->entity().CollectInChildren<T>(out, includeInactive);
   }
 
@@ -149,7 +150,7 @@ std::string DemangledName(const std::type_info& t);
 
 template <class T> bool Ref<T>::SetObject(Object* o) {
   if (!o) { Reset(); return true; }
-  if (auto* p = dynamic_cast<T*>(o)) { Reset(p); return true; }
+  if (auto* p = CastCache::Cast<T>(o)) { Reset(p); return true; }
   return false;
 }
 template <class T> bool Ref<T>::SetFromEntity(Entity* e) {

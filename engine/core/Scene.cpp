@@ -334,10 +334,22 @@ void Scene::ProcessDestroys() {
       if (IsIndexedTag(e->tag_))
         if (auto it = tagged_.find(e->tag_); it != tagged_.end() && !it->second.empty())
           std::erase_if(it->second, [](const Entity* x) { return x->destroying_; });
-    // Delete components before entities so no component outlives its entity's data.
-    for (Entity* e : doomed) e->components_.clear();
-    entities_.erase(std::remove_if(entities_.begin(), entities_.end(), [](auto& e) { return e->destroying_; }),
-                    entities_.end());
+    // Each doomed entity's components, then the entity, in one pass: its
+    // memory is touched once while at hand (a pass for the components and
+    // another for the entities missed the cache twice over with thousands).
+    // Components still go before their entity, so none outlives its data.
+    size_t kept = 0;
+    for (size_t i = 0; i < entities_.size(); ++i) {
+      std::unique_ptr<Entity>& e = entities_[i];
+      if (!e->destroying_) {
+        if (kept != i) entities_[kept] = std::move(e);
+        ++kept;
+        continue;
+      }
+      e->components_.clear();
+      e.reset();
+    }
+    entities_.resize(kept);
   }
 }
 

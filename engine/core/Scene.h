@@ -106,7 +106,7 @@ class Scene {
     for (auto& e : entities_) {
       if (!e->activeInHierarchy()) continue;
       for (auto& c : e->components())
-        if (auto* p = dynamic_cast<T*>(c.get())) return p;
+        if (auto* p = CastCache::Cast<T>(c.get())) return p;
     }
     return nullptr;
   }
@@ -115,7 +115,7 @@ class Scene {
     for (auto& e : entities_) {
       if (!e->activeInHierarchy()) continue;
       for (auto& c : e->components())
-        if (auto* p = dynamic_cast<T*>(c.get())) out.push_back(p);
+        if (auto* p = CastCache::Cast<T>(c.get())) out.push_back(p);
     }
     return out;
   }
@@ -143,11 +143,12 @@ class Scene {
   // ---- Systems ----
   void AddSystem(std::unique_ptr<SceneSystem> system);
   template <class S> S* GetSystem() const {
-    // Asked often (every physics query): the exact type is found without a cast search.
+    // Asked often (every physics query): the exact type is found without a cast
+    // search (and without comparing class names: one class, one type_info here).
     for (auto& s : systems_)
-      if (typeid(*s) == typeid(S)) return static_cast<S*>(s.get());
+      if (&typeid(*s) == &typeid(S)) return static_cast<S*>(s.get());
     for (auto& s : systems_)
-      if (auto* p = dynamic_cast<S*>(s.get())) return p;
+      if (auto* p = CastCache::Cast<S>(s.get())) return p;
     return nullptr;
   }
   const std::vector<std::unique_ptr<SceneSystem>>& systems() const { return systems_; }
@@ -247,7 +248,7 @@ class Scene {
     std::vector<T*> live;
     T* Holds(Component& c) const {
       if (bit) return (c.tracked_ & bit) ? static_cast<T*>(&c) : nullptr;
-      return dynamic_cast<T*>(&c);
+      return CastCache::Cast<T>(&c);
     }
     static void Insert(std::vector<T*>& v, T* p) {
       // The usual case is the newest component: it goes last.
@@ -266,7 +267,7 @@ class Scene {
       if (IsLive(*p)) live.push_back(p);
     }
     void Attached(Component& c) override {
-      auto* p = dynamic_cast<T*>(&c);
+      auto* p = CastCache::Cast<T>(&c);
       if (!p) return;
       c.tracked_ |= bit;
       Insert(items, p);
@@ -312,7 +313,7 @@ class Scene {
     for (auto& e : entities_)
       for (auto& c : e->components())
         if (c->attached_)
-          if (auto* p = dynamic_cast<T*>(c.get())) list->Add(p);
+          if (auto* p = CastCache::Cast<T>(c.get())) list->Add(p);
     TrackedList<T>& ref = *list;
     tracked_.push_back(std::move(list));
     return ref;
