@@ -81,25 +81,22 @@ bool CardTakesEvent(const SDL_Event& e, SDL_Keycode& swallowedKey, const Rendere
   }
 }
 
-// Sleeps until an event is queued or the performance counter reaches `until`
-// (the next frame's time): one sleep for the rest of the frame, then a look at
-// the queue, so a still screen wakes about once a frame (each look asks the X
-// server) and an event is answered by the next frame, as in a running level.
+// Rests until the next frame's time (`until`) unless an event came while the
+// frame ran: one sleep for the rest of the frame, so a still screen looks at
+// the queue (a round trip to the X server) once a frame, at its top, and an
+// event is answered by the next frame, as in a running level.
 // Not SDL_WaitEventTimeout: under X11, an event that comes while it waits (the
 // close button's among them) makes SDL post a wake-up message to the window
 // through a second connection to the X server, and the server may handle that
 // message after the window's destruction on the first one, which then ends the
 // program with "BadWindow (X_SendEvent)".
 void RestUntilEvent(Uint64 until, double ticksPerSecond) {
-  for (;;) {
-    SDL_PumpEvents();
-    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
-    const Uint64 now = SDL_GetPerformanceCounter();
-    if (now >= until) return;
-    const double leftMs = static_cast<double>(until - now) * 1000.0 / ticksPerSecond;
-    if (leftMs < 1.0) return;
-    SDL_Delay(static_cast<Uint32>(leftMs));
-  }
+  SDL_PumpEvents();
+  if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+  const Uint64 now = SDL_GetPerformanceCounter();
+  if (now >= until) return;
+  const double leftMs = static_cast<double>(until - now) * 1000.0 / ticksPerSecond;
+  if (leftMs >= 1.0) SDL_Delay(static_cast<Uint32>(leftMs));
 }
 
 }  // namespace
@@ -144,8 +141,12 @@ int RunWindow(Runtime& runtime, Renderer& renderer, std::function<void()> perFra
         running = false;
         continue;
       }
-      // Exposed, resized, restored: what was on screen may be gone.
-      if (e.type == SDL_WINDOWEVENT && rs) rs->Redraw();
+      // Exposed, resized, restored: what was on screen may be gone. Any other
+      // event may change the picture: it is looked at in the next frame.
+      if (rs) {
+        if (e.type == SDL_WINDOWEVENT) rs->Redraw();
+        else rs->LookNow();
+      }
       if (auto kind = LookAwayFrom(e); kind && lookAway) lookAway(*kind);
       if (e.type == SDL_WINDOWEVENT &&
           (e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||

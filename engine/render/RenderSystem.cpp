@@ -204,13 +204,23 @@ void RenderSystem::Render() {
   if (!renderer_ || !drawEnabled_) return;
   bool gathered = false;
   if (skipUnchanged_) {
+    const bool look = redraw_ || lookNow_ || stillFrames_ < kStillFrames || stillFrames_ % kLookEvery == 0;
+    lookNow_ = false;
+    if (!look) {
+      Still();
+      return;
+    }
     renderer_->BeginDigest();
     DrawFrame(true);
     gathered = true;
     const unsigned long long digest = renderer_->EndDigest();
-    if (!redraw_ && digest == shownDigest_) return;  // the picture on screen is still right
+    if (!redraw_ && digest == shownDigest_) {  // the picture on screen is still right
+      Still();
+      return;
+    }
     shownDigest_ = digest;
     redraw_ = false;
+    stillFrames_ = 0;
   }
   DrawFrame(!gathered);
   drewFrame_ = true;

@@ -78,6 +78,15 @@ class RenderSystem : public SceneSystem {
   /// The next frame is drawn even if it looks the same (the window was
   /// exposed, resized or restored: what was on screen may be gone).
   void Redraw() { redraw_ = true; }
+  /// The next frame's picture is compared even on a screen that has been still
+  /// a while (the window driver calls it on every input event).
+  void LookNow() { lookNow_ = true; }
+  /// A screen whose picture has not changed for this many frames is compared
+  /// only every kLookEvery-th frame, so a still menu or paused level costs less
+  /// still: a change that comes then without an event (a timer's) shows at most
+  /// kLookEvery - 1 frames late; anything that changes more often is unaffected.
+  static constexpr int kStillFrames = 30;
+  static constexpr int kLookEvery = 4;
   /// Whether the last Render() drew a new picture (to present).
   bool drewFrame() const { return drewFrame_; }
 
@@ -106,6 +115,11 @@ class RenderSystem : public SceneSystem {
   bool drawEnabled_ = true;
   bool skipUnchanged_ = false;
   bool redraw_ = true;
+  bool lookNow_ = false;
+  int stillFrames_ = 0;  // frames since the picture last changed (kept below kStillFrames + kLookEvery)
+  void Still() {
+    if (++stillFrames_ >= kStillFrames + kLookEvery) stillFrames_ -= kLookEvery;
+  }
   bool drewFrame_ = false;
   unsigned long long shownDigest_ = 0;
   std::function<OverlayState()> overlay_;

@@ -2,6 +2,8 @@
 // tiles, missing art and screenshots.
 #include <SDL_image.h>
 
+#include <functional>
+
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
@@ -330,6 +332,51 @@ TEST(CameraTest, MainPrefersTheTaggedCameraAndMapsPoints) {
   Vec2 centre = tagged.ScreenToWorldPoint({640, 360});
   EXPECT_NEAR(centre.x, 10, 1e-4);
   EXPECT_NEAR(centre.y, 3, 1e-4);
+}
+
+}  // namespace
+
+namespace {
+
+// With skip-unchanged on (the window driver's mode), a still picture is not
+// drawn again; once it has been still a while it is compared only every few
+// frames, so a change made without an event shows within kLookEvery frames, and
+// at the next frame after LookNow (an input event) or Redraw.
+TEST_F(RenderTest, AStillScreenIsComparedSparselyButAnEventLooksAtOnce) {
+  RenderSystem& rs = *scene.GetSystem<RenderSystem>();
+  rs.SetSkipUnchanged(true);
+  SpriteRenderer& s = Sprite("S", "test/solid_red");
+  rs.Render();
+  EXPECT_TRUE(rs.drewFrame());
+  for (int i = 0; i < RenderSystem::kStillFrames + 10; ++i) {
+    rs.Render();
+    EXPECT_FALSE(rs.drewFrame()) << i;
+  }
+  struct Case {
+    const char* what;
+    std::function<void()> before;
+    int withinFrames;
+  };
+  const Case cases[] = {
+      {"a change alone", [] {}, RenderSystem::kLookEvery},
+      {"a change and LookNow", [&] { rs.LookNow(); }, 1},
+      {"a change and Redraw", [&] { rs.Redraw(); }, 1},
+  };
+  float x = 0;
+  for (const Case& c : cases) {
+    for (int i = 0; i < RenderSystem::kStillFrames + 3; ++i) rs.Render();  // still again, and sparse
+    x += 1;
+    s.transform().SetPosition({x, 0, 0});
+    c.before();
+    int frames = 0;
+    do {
+      rs.Render();
+      ++frames;
+    } while (!rs.drewFrame() && frames < 100);
+    EXPECT_LE(frames, c.withinFrames) << c.what;
+    EXPECT_GE(frames, 1) << c.what;
+  }
+  rs.SetSkipUnchanged(false);
 }
 
 }  // namespace
