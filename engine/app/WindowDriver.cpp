@@ -81,18 +81,16 @@ bool CardTakesEvent(const SDL_Event& e, SDL_Keycode& swallowedKey, const Rendere
   }
 }
 
-// Rests until the next frame's time (`until`) unless an event came while the
-// frame ran: one sleep for the rest of the frame, so a still screen looks at
-// the queue (a round trip to the X server) once a frame, at its top, and an
-// event is answered by the next frame, as in a running level.
+// Rests until the next frame's time (`until`): one sleep for the rest of the
+// frame. A still screen so looks at the event queue (a round trip to the X
+// server) once a frame, at the top of the next, and an event is answered by
+// the next frame, as in a running level.
 // Not SDL_WaitEventTimeout: under X11, an event that comes while it waits (the
 // close button's among them) makes SDL post a wake-up message to the window
 // through a second connection to the X server, and the server may handle that
 // message after the window's destruction on the first one, which then ends the
 // program with "BadWindow (X_SendEvent)".
-void RestUntilEvent(Uint64 until, double ticksPerSecond) {
-  SDL_PumpEvents();
-  if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+void RestUntil(Uint64 until, double ticksPerSecond) {
   const Uint64 now = SDL_GetPerformanceCounter();
   if (now >= until) return;
   const double leftMs = static_cast<double>(until - now) * 1000.0 / ticksPerSecond;
@@ -182,8 +180,8 @@ int RunWindow(Runtime& runtime, Renderer& renderer, std::function<void()> perFra
       renderer.Present();
       continue;
     }
-    // Nothing changed on screen: rest until an event comes or the next frame is due.
-    RestUntilEvent(now + frameTicks, ticksPerSecond);
+    // Nothing changed on screen: rest until the next frame is due.
+    RestUntil(now + frameTicks, ticksPerSecond);
   }
   // Once more as the window closes: a frame that came after the last move
   // event (the window manager's borders) still counts.
