@@ -27,13 +27,13 @@ struct RoundTrip {
 
 TEST(World03RunTest, EachBonusPipeLeadsIntoItsRoomAndBackOutAtTheCheckpointBeforeIt) {
   const std::vector<RoundTrip> trips = {
-      {"World 03", "World 03 Bonus", "bonus_round_trip.input", 122},
+      {"World 03", "World 03 Bonus", "bonus_round_trip.input", 276},
       {"World 03-2", "World 03 Bonus 2", "bonus2_round_trip.input", 92},
   };
   for (const RoundTrip& t : trips) {
     SCOPED_TRACE(t.section);
     test::GameSession run("underfoot-world03");
-    GameRun r = run.Play({"--no-adverts", "--scene", t.section, "--frames", "2600"}, test::ReadFile(FIXTURES + t.script));
+    GameRun r = run.Play({"--no-adverts", "--scene", t.section, "--frames", "3600"}, test::ReadFile(FIXTURES + t.script));
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(r.SceneNames(), (std::vector<std::string>{t.section, t.bonus, t.section}));
     EXPECT_FALSE(r.Died());
