@@ -28,7 +28,7 @@ struct RoundTrip {
 TEST(World03RunTest, EachBonusPipeLeadsIntoItsRoomAndBackOutAtTheCheckpointBeforeIt) {
   const std::vector<RoundTrip> trips = {
       {"World 03", "World 03 Bonus", "bonus_round_trip.input", 276},
-      {"World 03-2", "World 03 Bonus 2", "bonus2_round_trip.input", 92},
+      {"World 03-2", "World 03 Bonus 2", "bonus2_round_trip.input", 262},
   };
   for (const RoundTrip& t : trips) {
     SCOPED_TRACE(t.section);
