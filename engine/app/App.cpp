@@ -26,6 +26,7 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/MixerAudioBackend.h"
 #include "engine/core/Assets.h"
+#include "engine/core/Files.h"
 #include "engine/core/JsonFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -143,6 +144,22 @@ OverlayState CurrentOverlay() {
   return s;
 }
 
+// A short line the game shows for a few seconds of real time, for what the
+// player must know of the runtime itself (progress that cannot be saved).
+struct RuntimeNotice {
+  static constexpr float SECONDS = 5.0f;
+  std::string text;
+  float remaining = 0.0f;
+  void Show(std::string t) {
+    Log::Infof("notice shown: {}", t);
+    text = std::move(t);
+    remaining = SECONDS;
+  }
+  void Tick(float dt) {
+    if (remaining > 0.0f && (remaining -= dt) <= 0.0f) text.clear();
+  }
+};
+
 // Silences the process's standard error while SDL probes video and sound
 // devices: the libraries under it print their own probing failures there
 // ("XDG_RUNTIME_DIR is invalid or not set", ALSA's card search), which read
@@ -192,11 +209,16 @@ int RunFrames(const AppOptions& opt, const std::string& dataDir, const ScriptedI
   const bool headless = opt.headless;
   std::string error;
   int exitCode = 0;
+  RuntimeNotice notice;  // outlives the runtime, whose overlay reads it
   Runtime rt;
   InstallSystems(rt, renderer);
   auto* rs = rt.scene().GetSystem<RenderSystem>();
   if (rs) {
-    rs->SetOverlay(CurrentOverlay);
+    rs->SetOverlay([&notice] {
+      OverlayState s = CurrentOverlay();
+      if (s.notice.empty()) s.notice = notice.text;
+      return s;
+    });
     // Headless: draw only the last frame (the screenshot).
     if (headless) rs->SetDrawEnabled(false);
   }
@@ -250,7 +272,9 @@ int RunFrames(const AppOptions& opt, const std::string& dataDir, const ScriptedI
   };
   rt.onFrameEnd = [&] {
     Services::Tick(Time::unscaledDeltaTime);
-    Prefs::Store()->RetryPending();  // writes kept while another program locked the store
+    Prefs::Store()->RetryPending();  // writes kept while the store was locked or could not be written
+    if (std::string text = Prefs::Store()->TakeNotice(); !text.empty()) notice.Show(std::move(text));
+    notice.Tick(Time::unscaledDeltaTime);
     trace.CheckPause();
     trace.CheckCard();
     if (Services::App().QuitRequested()) rt.Quit();
@@ -293,7 +317,7 @@ int RunFrames(const AppOptions& opt, const std::string& dataDir, const ScriptedI
       rt.Frame(dt);
       // Outside requests finish "between two frames", so the frame a result
       // arrives in does not depend on how fast the network is.
-      Services::Http().WaitIdle();
+      Services::Http().WaitIdle([] { return StopSignal() != 0; });
     }
   } else {
     long long limit = opt.frames;
@@ -308,10 +332,12 @@ int RunFrames(const AppOptions& opt, const std::string& dataDir, const ScriptedI
   Button::clickObserver = nullptr;
   recorder.Close(frame);
 
+  // Every output is checked to its close: a full disk fails the run, naming the file.
   if (!opt.dumpScenePath.empty()) {
-    std::ofstream f(opt.dumpScenePath);
-    if (!f) Log::Errorf("cannot write the scene dump {}", opt.dumpScenePath);
-    else f << DumpJson(DumpScene(rt.scene()), 2) << "\n";
+    if (!WriteWholeFile(opt.dumpScenePath, DumpJson(DumpScene(rt.scene()), 2) + "\n", error)) {
+      Log::Errorf("cannot write the scene dump {}: {}", opt.dumpScenePath, error);
+      exitCode = exitCode ? exitCode : 1;
+    }
   }
   if (!opt.screenshotPath.empty() && renderer) {
     if (!renderer->SavePng(opt.screenshotPath)) exitCode = exitCode ? exitCode : 1;
@@ -322,7 +348,10 @@ int RunFrames(const AppOptions& opt, const std::string& dataDir, const ScriptedI
       exitCode = exitCode ? exitCode : 1;
     }
   }
-  trace.Close();
+  if (!trace.Close(error)) {
+    Log::Error(error);
+    exitCode = exitCode ? exitCode : 1;
+  }
   if (int sig = StopSignal()) {
     Log::Infof("stopped by signal {} after frame {}", sig, frame);
     if (exitCode == 0) exitCode = 128 + sig;

@@ -37,19 +37,22 @@ TEST(ReliabilityRunTest, BadFlagsAndScriptsAreRefusedBeforeTheRun) {
       {{}, "0 axis Horizontal nan\n", script + ":1: axis value 'nan' is not a number from -1 to 1"},
       {{}, "0 axis Horizontal 1\n5 hold Fly\n", script + ":2: 'Fly' is not a button of the input map"},
       {{}, "# up\n0 axis Vertical 1\n", script + ":2: 'Vertical' is not an axis of the input map"},
+      // A huge bad value is shown cut, not whole.
+      {{}, nullptr, script + ":1: '" + std::string(60, '7') + "… (1000000 bytes)' is not a number"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"--headless", "--scene", "Sandbox", "--frames", "30", "--prefs",
                                      dir + "/prefs.sqlite3", "--trace", trace};
     args.insert(args.end(), c.args.begin(), c.args.end());
-    if (c.script) {
-      test::WriteFile(script, c.script);
+    if (c.script || c.message.find("bytes)") != std::string::npos) {
+      test::WriteFile(script, c.script ? c.script : "0 axis Horizontal " + std::string(1000000, '7') + "\n");
       args.insert(args.end(), {"--input", script});
     }
     std::filesystem::remove(trace);
     test::GameRun r = test::RunGame(args, trace);
     EXPECT_NE(r.exitCode, 0) << c.message;
-    EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output.substr(0, 2000);
+    EXPECT_LT(r.output.size(), 4000u) << c.message;
     EXPECT_TRUE(r.Steps().empty()) << c.message << ": no frame ran";
   }
 }
@@ -95,7 +98,7 @@ TEST(ReliabilityRunTest, CheckDataReportsFilesAGameRunCouldNotUse) {
     test::GameRun r = test::RunGame({"--check-data", "--data", dir});
     EXPECT_EQ(r.exitCode, 1) << r.output;
     EXPECT_EQ(r.output.find("data OK"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output.substr(0, 2000);
     std::error_code ec;
     fs::remove_all(dir, ec);
   }
@@ -119,12 +122,12 @@ int WaitFor(pid_t pid, int seconds) {
   return -1;
 }
 
-TEST(ReliabilityRunTest, SigtermAndSigintEndAHeadlessRunAfterTheCurrentFrame) {
-  for (int sig : {SIGTERM, SIGINT}) {
+TEST(ReliabilityRunTest, SigtermSigintAndSighupEndAHeadlessRunAfterTheCurrentFrame) {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
     const std::string dir = test::TempDir("underfoot-signal");
-    const std::string trace = dir + "/trace.jsonl", dump = dir + "/scene.json";
+    const std::string trace = dir + "/trace.jsonl", dump = dir + "/scene.json", shot = dir + "/shot.png";
     pid_t pid = Spawn({"--headless", "--scene", "Sandbox", "--frames", "1000000000", "--prefs", dir + "/prefs.sqlite3",
-                       "--trace", trace, "--dump-scene", dump},
+                       "--trace", trace, "--dump-scene", dump, "--screenshot", shot},
                       dir + "/output.txt");
     ASSERT_GT(pid, 0);
     // Signal once the run is under way (the trace has steps).
@@ -143,9 +146,30 @@ TEST(ReliabilityRunTest, SigtermAndSigintEndAHeadlessRunAfterTheCurrentFrame) {
     std::string line, last;
     while (std::getline(t, line)) last = line;
     EXPECT_FALSE(nlohmann::json::parse(last, nullptr, false).is_discarded()) << last;
+    EXPECT_EQ(test::ReadFile(shot).substr(1, 3), "PNG") << "signal " << sig;
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
   }
+}
+
+// An output that cannot be written (a full disk; /dev/full here) fails the
+// run, naming the file and the reason, instead of leaving a cut-off file.
+TEST(ReliabilityRunTest, OutputsThatCannotBeWrittenFailTheRun) {
+  const std::string dir = test::TempDir("underfoot-full");
+  const std::pair<const char*, const char*> cases[] = {
+      {"--trace", "cannot write the trace file /dev/full: No space left on device"},
+      {"--dump-scene", "cannot write the scene dump /dev/full: No space left on device"},
+      {"--screenshot", "screenshot /dev/full: cannot write the image: No space left on device"},
+      {"--map-picture", "map picture /dev/full: cannot write the image: No space left on device"},
+  };
+  for (auto& [option, message] : cases) {
+    test::GameRun r = test::RunGame(
+        {"--headless", "--scene", "Sandbox", "--frames", "30", "--prefs", dir + "/prefs.sqlite3", option, "/dev/full"});
+    EXPECT_EQ(r.exitCode, 1) << option << "\n" << r.output;
+    EXPECT_NE(r.output.find(message), std::string::npos) << r.output;
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
 }
 
 }  // namespace
