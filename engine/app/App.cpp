@@ -38,6 +38,7 @@
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/render/ImageCache.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/services/Configuration.h"
@@ -507,11 +508,13 @@ int RunApp(const AppOptions& opt) {
     }
     if (!opt.windowIcon.empty()) {
       const std::string iconPath = Assets::Path(opt.windowIcon);
-      if (SDL_Surface* icon = IMG_Load(iconPath.c_str())) {
+      std::string bytes, why;
+      SDL_Surface* icon = ReadTextFile(iconPath, bytes, why) ? ImageCache::DecodePng(bytes, why) : nullptr;
+      if (icon) {
         SDL_SetWindowIcon(renderer->window(), icon);
         SDL_FreeSurface(icon);
       } else {
-        Log::Warningf("cannot read the window icon {}: {}", iconPath, IMG_GetError());
+        Log::Warningf("cannot read the window icon {}: {}", iconPath, why);
       }
     }
     InputSystem::Get().OpenDevices();

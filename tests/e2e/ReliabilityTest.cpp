@@ -89,6 +89,12 @@ TEST(ReliabilityRunTest, CheckDataReportsFilesAGameRunCouldNotUse) {
          test::WriteFile(d + "/sprites/tiles.png", png.substr(0, 40));
        },
        "cannot be used: the PNG image is damaged"},
+      {"a 45-byte PNG that declares 65,535 × 65,535 pixels",
+       [](const std::string& d) {
+         std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\xff\xff\0\0\xff\xff\x08\x06\0\0\0\0\0\0\0", 33);
+         test::WriteFile(d + "/sprites/tiles.png", png + std::string("\0\0\0\0IEND\xae\x42\x60\x82", 12));
+       },
+       "tiles.png' cannot be used: the image is 65535 × 65535 pixels, more than the game reads"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
