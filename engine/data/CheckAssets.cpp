@@ -12,6 +12,7 @@
 #include "engine/data/DataFiles.h"
 #include "engine/input/InputBindings.h"
 #include "engine/render/ImageCache.h"
+#include "engine/services/Configuration.h"
 #include "engine/render/SpriteSheets.h"
 
 namespace engine {
@@ -36,6 +37,8 @@ void CheckJsonFiles(const std::string& dataDir, std::vector<std::string>& proble
   const std::string config = JoinPath(dataDir, "config.json");
   if (!ReadJsonFile(config, j, error)) problems.push_back(error);
   else if (!j.is_object()) problems.push_back(config + ": the file must hold a JSON object");
+  else if (std::string text, why; ReadTextFile(config, text, why) && Configuration::Parse(text, config, j, why))
+    for (std::string& p : Configuration::CheckSeconds(j, config)) problems.push_back(std::move(p));
 
   const std::string input = JoinPath(dataDir, "input.json");
   std::string text;

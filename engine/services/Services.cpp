@@ -1,7 +1,5 @@
 #include "engine/services/Services.h"
 
-#include "engine/core/Log.h"
-
 #include "engine/services/Configuration.h"
 #include "engine/services/CurlHttpClient.h"
 #include "engine/services/DesktopAdProvider.h"
@@ -73,31 +71,17 @@ void Services::Reset() {
   s.desktopShare = nullptr;
 }
 
-namespace {
-
-// A probe time-out from the configuration: a number of seconds from 1 ms to a
-// day; anything else (negative, zero, not a number) is refused with the default kept.
-double TimeOut(const Configuration& config, const char* key, double def) {
-  const double v = config.GetNumber(key, def);
-  if (v >= 0.001 && v <= 24 * 3600.0) return v;
-  Log::Errorf("configuration: {} = {} is refused: a time-out is a number of seconds from 0.001 to 86400; using {}",
-              key, v, def);
-  return def;
-}
-
-}  // namespace
-
 void Services::InstallDesktop(const Configuration& config) {
   if (config.GetBool("ads.enabled", true))
-    SetAds(std::make_unique<DesktopAdProvider>(static_cast<float>(config.GetNumber("ads.desktopCardSeconds", 2.0)),
-                                               static_cast<float>(config.GetNumber("ads.desktopVideoSeconds", 5.0))));
+    SetAds(std::make_unique<DesktopAdProvider>(static_cast<float>(config.GetSeconds("ads.desktopCardSeconds", 2.0)),
+                                               static_cast<float>(config.GetSeconds("ads.desktopVideoSeconds", 5.0))));
   else
     SetAds(std::make_unique<NullAdProvider>());
   SetShare(std::make_unique<DesktopShareSheet>());
   SetApp(std::make_unique<SdlAppServices>(config));
   CurlHttpClient::Options http;
-  http.connectTimeoutSeconds = TimeOut(config, "probe.connectTimeoutSeconds", http.connectTimeoutSeconds);
-  http.totalTimeoutSeconds = TimeOut(config, "probe.timeoutSeconds", http.totalTimeoutSeconds);
+  http.connectTimeoutSeconds = config.GetSeconds("probe.connectTimeoutSeconds", http.connectTimeoutSeconds);
+  http.totalTimeoutSeconds = config.GetSeconds("probe.timeoutSeconds", http.totalTimeoutSeconds);
   http.caFile = config.GetString("probe.caFile", "");
   SetHttp(std::make_unique<CurlHttpClient>(http));
 }

@@ -57,6 +57,14 @@ TEST(ReliabilityRunTest, BadFlagsAndScriptsAreRefusedBeforeTheRun) {
   }
 }
 
+// Replaces the first `from` in the file with `to` (the text must be there).
+void Edit(const std::string& path, const std::string& from, const std::string& to) {
+  std::string text = test::ReadFile(path);
+  auto at = text.find(from);
+  ASSERT_NE(at, std::string::npos) << path << " has no '" << from << "'";
+  test::WriteFile(path, text.replace(at, from.size(), to));
+}
+
 // --check-data loads what a run loads; each of these used to pass as "data OK".
 TEST(ReliabilityRunTest, CheckDataReportsFilesAGameRunCouldNotUse) {
   namespace fs = std::filesystem;
@@ -95,6 +103,30 @@ TEST(ReliabilityRunTest, CheckDataReportsFilesAGameRunCouldNotUse) {
          test::WriteFile(d + "/sprites/tiles.png", png + std::string("\0\0\0\0IEND\xae\x42\x60\x82", 12));
        },
        "tiles.png' cannot be used: the image is 65535 × 65535 pixels, more than the game reads"},
+      // Hostile values the loaders take as they are: each needs its own message.
+      {"a body type 99",
+       [](const std::string& d) { Edit(d + "/templates/Player.json", "\"bodyType\": 0", "\"bodyType\": 99"); },
+       "sandbox.tmx: Characters/Player (Rigidbody2D): bodyType 99 is not a body type (0 Dynamic, 1 Kinematic, 2 Static)"},
+      {"20 bodies on one entity",
+       [](const std::string& d) {
+         std::string more;
+         for (int i = 0; i < 19; ++i) more += "{\"type\": \"Rigidbody2D\"}, ";
+         Edit(d + "/templates/Player.json", "\"components\": [", "\"components\": [" + more);
+       },
+       "sandbox.tmx: Characters/Player: 20 Rigidbody2D components on one entity; it can have one"},
+      {"three Players",
+       [](const std::string& d) {
+         Edit(d + "/scenes/sandbox.tmx", "<object id=\"6\" name=\"Player\"",
+              "<object id=\"9001\" name=\"Player 2\" type=\"Player\" x=\"80\" y=\"272\"/>\n"
+              "<object id=\"9002\" name=\"Player 3\" type=\"Player\" x=\"96\" y=\"272\"/>\n"
+              "<object id=\"6\" name=\"Player\"");
+       },
+       "sandbox.tmx: 3 Players ("},
+      {"an advert card time of 1e308 s",
+       [](const std::string& d) {
+         Edit(d + "/config.json", "\"desktopCardSeconds\": 2.0", "\"desktopCardSeconds\": 1e308");
+       },
+       "config.json: ads.desktopCardSeconds = 1e+308 is refused: it takes a number of seconds from 0 to 3600"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
