@@ -283,7 +283,7 @@ int RunFrames(const AppOptions& opt, const std::string& dataDir, const ScriptedI
   };
 
   std::unique_ptr<SceneReloader> reloader;
-  if (opt.reload) reloader = std::make_unique<SceneReloader>(rt, *data, opt.reloadKeeper);
+  if (opt.reload) reloader = std::make_unique<SceneReloader>(rt, *data, opt.reloadKeeper, opt.reloadWait);
   // "<frame> wait reload": the frames stop until a watched file changed and
   // was handled, so a test can edit a map at a frame of its choosing.
   auto waitForReload = [&] {
