@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -206,6 +207,34 @@ TEST(ReliabilityRunTest, OutputsThatCannotBeWrittenFailTheRun) {
     EXPECT_EQ(r.exitCode, 1) << option << "\n" << r.output;
     EXPECT_NE(r.output.find(message), std::string::npos) << r.output;
   }
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+
+// A store that cannot be written at start (on a file system mounted read-only
+// here) keeps the run going with its progress, and the player is told once.
+TEST(ReliabilityRunTest, AStoreThatCannotBeWrittenIsShownAndThePlayerIsTold) {
+  const std::string dir = test::TempDir("underfoot-readonly");
+  const std::string disk = dir + "/disk";
+  std::filesystem::create_directories(disk);
+  if (std::system(("mount -t tmpfs -o size=1m tmpfs '" + disk + "' 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "cannot mount a small file system here (needs root)";
+  const std::string prefs = disk + "/prefs.sqlite3", trace = dir + "/trace.jsonl";
+  // One run to make a store with progress in it, then the disk goes read-only.
+  test::RunGame({"--headless", "--scene", "Sandbox", "--frames", "5", "--prefs", prefs});
+  const nlohmann::json before = test::PrefsDump(prefs);
+  ASSERT_EQ(std::system(("mount -o remount,ro '" + disk + "'").c_str()), 0);
+
+  test::GameRun r = test::RunGame(
+      {"--headless", "--scene", "Sandbox", "--frames", "60", "--prefs", prefs, "--trace", trace}, trace);
+  std::system(("umount -l '" + disk + "'").c_str());
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  int notices = 0;
+  for (const auto& e : r.Events("log"))
+    if (e["message"] == "notice shown: Progress cannot be saved: the save file is read-only") ++notices;
+  EXPECT_EQ(notices, 1) << r.output;
+  EXPECT_EQ(r.output.find("moved it to"), std::string::npos) << "not treated as damaged";
+  EXPECT_FALSE(before.empty());
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
 }
