@@ -546,7 +546,7 @@ void PreferenceStore::ReplayJournal() {
       const char* begin = r.value.data();
       const char* end = begin + r.value.size();
       if (w.type == ValueType::Int && std::from_chars(begin, end, w.i).ec != std::errc()) continue;
-      if (w.type == ValueType::Float) w.f = std::strtof(r.value.c_str(), nullptr);
+      if (w.type == ValueType::Float && std::from_chars(begin, end, w.f).ec != std::errc()) continue;
       if (w.type == ValueType::String) w.s = r.value;
     }
     Keep(std::move(w), false);

@@ -9,12 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzdata::Init();
-  static engine::TemplateLibrary* lib = [] {
-    auto* l = new engine::TemplateLibrary();
-    fuzzdata::AddBaseTemplates(*l);
-    l->Compile();
-    return l;
-  }();
+  engine::TemplateLibrary* lib = &fuzzdata::BaseLibrary();
   const std::string manifest(reinterpret_cast<const char*>(data), size);
   static const std::string map =
       "<?xml version=\"1.0\"?>\n<map version=\"1.8\" orientation=\"orthogonal\" width=\"2\" height=\"1\" "

@@ -23,12 +23,7 @@ const char* const kMap =
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzdata::Init();
-  static engine::TemplateLibrary* lib = [] {
-    auto* l = new engine::TemplateLibrary();
-    fuzzdata::AddBaseTemplates(*l);
-    l->Compile();
-    return l;
-  }();
+  engine::TemplateLibrary* lib = &fuzzdata::BaseLibrary();
   const std::string tileset(reinterpret_cast<const char*>(data), size);
   engine::DataFiles files = fuzzdata::MemoryFiles();
   engine::DataFiles base = files;

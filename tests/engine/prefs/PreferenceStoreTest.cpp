@@ -66,6 +66,25 @@ void MakeSqlite(const std::string& path, const char* sql) {
   sqlite3_close(db);
 }
 
+// Another program's connection holding the store's write lock until Release.
+class LockHolder {
+ public:
+  explicit LockHolder(const std::string& path) {
+    EXPECT_EQ(sqlite3_open(path.c_str(), &db_), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  }
+  ~LockHolder() { Release(); }
+  void Release() {
+    if (!db_) return;
+    EXPECT_EQ(sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db_);
+    db_ = nullptr;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
 // A small file system of its own (tmpfs), so a test can fill it up or make it
 // read-only for real. Needs the right to mount (root); tests skip without it.
 class SmallDisk {
@@ -292,9 +311,7 @@ TEST(PreferenceStore, WritesWhileAnotherProgramHoldsTheLockAreKeptAndWrittenLate
   store->SetInt("World01Lives", 3);
   store->SetString("World01loadScene", "World 01");
 
-  sqlite3* other = nullptr;
-  ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  LockHolder other(path);
   LogCapture log;
   store->SetInt("World01Lives", 2);
   store->SetInt("World01Lives", 1);  // the latest value per key is what counts
@@ -310,8 +327,7 @@ TEST(PreferenceStore, WritesWhileAnotherProgramHoldsTheLockAreKeptAndWrittenLate
   EXPECT_EQ(log.Count(LogLevel::Warning), 1) << "one warning per lock, not per write";
   EXPECT_EQ(log.Count(LogLevel::Error), 0);
 
-  ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
-  sqlite3_close(other);
+  other.Release();
   EXPECT_TRUE(store->FlushPending());
   EXPECT_EQ(store->PendingCount(), 0u);
   EXPECT_TRUE(log.Contains(LogLevel::Info, "3 kept change(s) written"));
@@ -330,14 +346,11 @@ TEST(PreferenceStore, KeptWritesAreWrittenWhenTheStoreCloses) {
   TempDir dir;
   const std::string path = dir / "prefs.sqlite3";
   auto store = PreferenceStore::Open(path);
-  sqlite3* other = nullptr;
-  ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  LockHolder other(path);
   store->DeleteAll();
   store->SetInt("WorldReached", 2);
   ASSERT_EQ(store->PendingCount(), 2u);
-  ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
-  sqlite3_close(other);
+  other.Release();
   store.reset();
   EXPECT_EQ(PreferenceStore::Open(path)->Dump(), (nlohmann::json{{"WorldReached", 2}}));
 }
@@ -353,9 +366,7 @@ TEST(PreferenceStore, WritesKeptUnderALockSurviveAKillThroughTheJournal) {
     store->SetInt("World01-2SpawnPointIdx", 0);
     store->SetString("gone", "x");
   }
-  sqlite3* other = nullptr;
-  ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  LockHolder other(path);
 
   auto writeAndDie = [&](auto&& writes) {
     pid_t child = fork();
@@ -386,8 +397,7 @@ TEST(PreferenceStore, WritesKeptUnderALockSurviveAKillThroughTheJournal) {
   { std::ofstream(path + ".kept", std::ios::app) << "K 0 1 5 1\nWorld"; }
   ASSERT_TRUE(writeAndDie([](PreferenceStore& s) { s.SetInt("WorldReached", 2); }));
 
-  ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
-  sqlite3_close(other);
+  other.Release();
   LogCapture log;
   auto store = PreferenceStore::Open(path);
   EXPECT_EQ(store->PendingCount(), 0u);
