@@ -39,6 +39,7 @@
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/ImageCache.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/services/Configuration.h"
@@ -214,12 +215,15 @@ int RunFrames(const AppOptions& opt, const std::string& dataDir, const ScriptedI
   Runtime rt;
   InstallSystems(rt, renderer);
   auto* rs = rt.scene().GetSystem<RenderSystem>();
+  // What is drawn above the game: the advert card, the share sheet's notice,
+  // else the runtime's own.
+  auto overlay = [&notice] {
+    OverlayState s = CurrentOverlay();
+    if (s.notice.empty()) s.notice = notice.text;
+    return s;
+  };
   if (rs) {
-    rs->SetOverlay([&notice] {
-      OverlayState s = CurrentOverlay();
-      if (s.notice.empty()) s.notice = notice.text;
-      return s;
-    });
+    rs->SetOverlay(overlay);
     // Headless: draw only the last frame (the screenshot).
     if (headless) rs->SetDrawEnabled(false);
   }
@@ -335,7 +339,12 @@ int RunFrames(const AppOptions& opt, const std::string& dataDir, const ScriptedI
 
   // Every output is checked to its close: a full disk fails the run, naming the file.
   if (!opt.dumpScenePath.empty()) {
-    if (!WriteWholeFile(opt.dumpScenePath, DumpJson(DumpScene(rt.scene()), 2) + "\n", error)) {
+    // Screen rectangles in the dump are those of the last frame's layout.
+    auto* ui = rt.scene().GetSystem<UiSystem>();
+    if (ui) ui->UpdateLayout();
+    nlohmann::json dump = DumpScene(rt.scene());
+    if (ui) dump["overlay"] = DumpOverlay(LayOutOverlay(overlay(), ui->ScreenArea()));
+    if (!WriteWholeFile(opt.dumpScenePath, DumpJson(dump, 2) + "\n", error)) {
       Log::Errorf("cannot write the scene dump {}: {}", opt.dumpScenePath, error);
       exitCode = exitCode ? exitCode : 1;
     }
@@ -394,6 +403,11 @@ std::string FindDataDir(const std::string& given, std::string& how) {
 
 int RunApp(const AppOptions& opt) {
   const bool headless = opt.headless;
+  if (opt.width > 0 && !headless) Log::Warning("--size sets the screen of a headless run: the window keeps its own size");
+  if (opt.width > 0 && opt.height > 0 && headless) {
+    RenderSettings::headlessWidth = opt.width;
+    RenderSettings::headlessHeight = opt.height;
+  }
   std::string dataHow;
   const std::string dataDir = FindDataDir(opt.dataDir, dataHow);
   if (!std::filesystem::is_directory(dataDir)) {
@@ -523,7 +537,7 @@ int RunApp(const AppOptions& opt) {
     if (mixer) Audio::SetBackend(std::move(mixer));
     else Log::Warningf("no sound: {}", soundError);
   } else if (!opt.screenshotPath.empty()) {
-    renderer = Renderer::CreateOffscreen(error);
+    renderer = Renderer::CreateOffscreen(RenderSettings::headlessWidth, RenderSettings::headlessHeight, error);
     if (!renderer) Log::Errorf("cannot create the offscreen renderer for the screenshot: {}", error);
   }
 
