@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -17,8 +18,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string dir = [] {
     engine::Log::SetConsoleEnabled(false);
-    char tmp[] = "/tmp/underfoot-fuzz-font-XXXXXX";
+    static char tmp[] = "/tmp/underfoot-fuzz-font-XXXXXX";
     std::string d = mkdtemp(tmp);
+    std::atexit([] { std::filesystem::remove_all(tmp); });
     std::filesystem::create_directories(d + "/sprites");
     // The font image of the shipped data, so a description that fits it gets as far as drawing.
     std::filesystem::copy_file(std::string(UNDERFOOT_FUZZ_DATA_DIR) + "/sprites/font.png", d + "/sprites/font.png");

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -14,8 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool quiet = (engine::Log::SetConsoleEnabled(false), true);
   (void)quiet;
   static const std::string path = [] {
-    char dir[] = "/tmp/underfoot-fuzz-layers-XXXXXX";
-    return std::string(mkdtemp(dir)) + "/sorting_layers.json";
+    static char dir[] = "/tmp/underfoot-fuzz-layers-XXXXXX";
+    std::string d = mkdtemp(dir);
+    std::atexit([] { std::filesystem::remove_all(dir); });
+    return d + "/sorting_layers.json";
   }();
   std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), size);
   if (engine::SortingLayers::Load(path)) {
