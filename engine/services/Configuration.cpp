@@ -135,6 +135,8 @@ struct SecondsRange {
 constexpr SecondsRange kSeconds[] = {
     {"ads.desktopCardSeconds", 0, 3600},
     {"ads.desktopVideoSeconds", 0, 3600},
+    {"ads.interstitialMinSeconds", 0, 365 * 86400.0},
+    {"ads.interstitialStartSeconds", 0, 365 * 86400.0},
     {"probe.connectTimeoutSeconds", 0.001, 86400},
     {"probe.timeoutSeconds", 0.001, 86400},
 };

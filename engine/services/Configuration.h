@@ -22,6 +22,10 @@
 //   ads.interstitialId, ads.rewardedId, ads.secondServiceGameId
 //   ads.desktopCardSeconds    how long a desktop interstitial card stays up
 //   ads.desktopVideoSeconds   countdown of a desktop video card before "close"
+//   ads.interstitialMinSeconds  least real time from a card's close to the
+//                             next desktop interstitial (180)
+//   ads.interstitialStartSeconds  no desktop interstitial this long after the
+//                             game starts (60)
 //   probe.host                host (and optional :port) of the product-search
 //                             service; empty: the probe sends nothing
 //   probe.connectTimeoutSeconds, probe.timeoutSeconds
@@ -61,7 +65,8 @@ class Configuration {
   double GetNumber(const std::string& key, double def = 0.0) const;
   bool Has(const std::string& key) const;
   /// A time in seconds the game reads (the desktop advert cards' times from 0
-  /// to 3600, the probe's time-outs from 0.001 to 86400): a value outside its
+  /// to 3600, the interstitial caps from 0 to a year, the probe's time-outs
+  /// from 0.001 to 86400): a value outside its
   /// range, or not a number, gives `def` with an error naming key and range.
   double GetSeconds(const std::string& key, double def) const;
   /// The same check for `--check-data`: a message for each time in `values`

@@ -10,6 +10,10 @@
 #include "engine/services/RecordingShareSheet.h"
 #include "engine/services/SdlAppServices.h"
 
+#include <cmath>
+
+#include "engine/core/Log.h"
+
 namespace engine {
 namespace {
 struct Current {
@@ -72,10 +76,14 @@ void Services::Reset() {
 }
 
 void Services::InstallDesktop(const Configuration& config) {
-  if (config.GetBool("ads.enabled", true))
+  if (config.GetBool("ads.enabled", true)) {
+    InterstitialCap cap;
+    cap.minSeconds = config.GetSeconds("ads.interstitialMinSeconds", 180.0);
+    cap.startSeconds = config.GetSeconds("ads.interstitialStartSeconds", 60.0);
     SetAds(std::make_unique<DesktopAdProvider>(static_cast<float>(config.GetSeconds("ads.desktopCardSeconds", 2.0)),
-                                               static_cast<float>(config.GetSeconds("ads.desktopVideoSeconds", 5.0))));
-  else
+                                               static_cast<float>(config.GetSeconds("ads.desktopVideoSeconds", 5.0)),
+                                               cap));
+  } else
     SetAds(std::make_unique<NullAdProvider>());
   SetShare(std::make_unique<DesktopShareSheet>());
   SetApp(std::make_unique<SdlAppServices>(config));
