@@ -126,6 +126,7 @@ TEST(DesignerToolsTest, CheckDataNamesTheFileAndTheObjectOfEachDesignerMistake) 
       {"no_spawn_points.tmx", "world scene 'World 09': no 'Spawn Points'"},
       {"camera_edge_missing.tmx", "world scene 'World 09': 'Camera Boundary' lacks 'Top'"},
       {"checkpoint_unlinked.tmx", "object 7 'Checkpoint 1' (CheckpointFlag): the required link 'spawnPoint' is not set"},
+      {"plane_without_points.tmx", "'Fire Pit' has no release point: it releases nothing"},
   };
   for (const Case& c : cases) {
     const std::string path = FIXTURES + "/tools/" + c.file;
