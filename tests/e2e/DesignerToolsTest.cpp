@@ -30,6 +30,7 @@ struct Session : test::GameSession {
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST(DesignerToolsTest, TheAdvertCardStopsTheLevelUnderIt) {
+  test::ScopedUserConfig uncapped(test::UncappedAdverts());  // a card at once, not after the first minute
   Session run;
   // The play button loads World 01 and shows the card. "Right" is held from
   // frame 12 on, and Jump pressed and let go, all while the card is up.
