@@ -1,7 +1,10 @@
 // The recorded runs: every world section of the manifest has an input script
 // in data/runs/<map file stem>.input that, replayed headless from the
 // section's spawn point with adverts off, ends in the section's hand-over (the
-// next scene opens, or the complete panel shows) without a death. A whole world
+// next scene opens, or the complete panel shows) without a death. A section's
+// patient run, <map file stem>.patient.input (one that stops before every gap,
+// lift and trap and just after every one-shot object starts), must do the same
+// where it exists. A whole world
 // played from the menu by chaining its sections' runs leaves the progress the
 // menu shows. A run that no longer finishes names the section and where the
 // player was last.
@@ -41,6 +44,7 @@ struct Section {
   std::string name;  // scene name
   std::string map;   // map file name in data/scenes
   std::string run() const { return DATA + "/runs/" + fs::path(map).stem().string() + ".input"; }
+  std::string patientRun() const { return DATA + "/runs/" + fs::path(map).stem().string() + ".patient.input"; }
 };
 
 bool IsWorldSection(const std::string& name) {
@@ -148,15 +152,18 @@ struct Session {
   json Prefs() { return test::PrefsDump(prefs); }
 };
 
-TEST(WorldRunsTest, EverySectionsRecordedRunEndsInItsHandOverWithoutADeath) {
+TEST(WorldRunsTest, EverySectionsRecordedRunsEndInTheirHandOverWithoutADeath) {
   std::vector<Section> sections = WorldSections();
   ASSERT_FALSE(sections.empty());
   for (const Section& s : sections) {
     SCOPED_TRACE(s.name);
     ASSERT_TRUE(fs::exists(s.run())) << s.name << " has no recorded run: expected " << s.run();
-    Session run;
-    Outcome o = run.Replay(s.name, s.run(), {"--scene", s.name});
-    EXPECT_TRUE(o.finished) << o.failure;
+    for (const std::string& file : {s.run(), s.patientRun()}) {
+      if (file == s.patientRun() && !fs::exists(file)) continue;
+      Session run;
+      Outcome o = run.Replay(s.name, file, {"--scene", s.name});
+      EXPECT_TRUE(o.finished) << o.failure;
+    }
   }
 }
 
