@@ -34,9 +34,9 @@ const std::string RUNS = std::string(UNDERFOOT_DATA_DIR) + "/runs/";
 // with the plate and no longer line up with what is inside.
 const std::set<std::string> FRAME_SPRITES = {"ui/panel", "ui/card"};
 
-// Cases that fail before the controls panel's own layout lands (it still
-// stretches its frame sprite whole). Remove an entry once its case passes.
-const std::set<std::string> KNOWN_FAILING = {"controls"};
+// Cases known to fail, each until its panel's layout is mended (none now).
+// Remove an entry once its case passes.
+const std::set<std::string> KNOWN_FAILING = {};
 
 struct PanelCase {
   std::string name;
