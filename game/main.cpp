@@ -113,9 +113,17 @@ int main(int argc, char** argv) {
   cli.add_flag("--all", reportAll, "With --level-report: every world scene of the manifest");
   cli.add_flag("--json", reportJson, "With --level-report: print the report as JSON");
   cli.get_option("--scene")->excludes("--scene-file");
+  cli.set_version_flag("-v,--version", "underfoot " UNDERFOOT_VERSION, "Print the version and exit");
   cli.get_option("--all")->needs("--level-report")->excludes("--scene")->excludes("--scene-file");
   cli.get_option("--json")->needs("--level-report");
-  CLI11_PARSE(cli, argc, argv);
+  // --help and --version exit 0; any usage error prints the problem and the
+  // hint and exits 2, as scripts and packagers expect (not the parser's own codes).
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int code = cli.exit(e);
+    return code == static_cast<int>(CLI::ExitCodes::Success) ? 0 : 2;
+  }
   if (!screenSize.empty()) ParseScreenSize(screenSize, opt.width, opt.height);
   if (levelReport) {
     if (opt.scene.empty() && opt.sceneFile.empty() && !reportAll) {

@@ -24,6 +24,10 @@ for flag in "$@"; do
       # The level designers' tools and their checks: the Tiled editor (every
       # map must survive its open and save) and Pillow (the run pictures).
       PACKAGES+=(tiled python3-pil)
+      # The window-place and close tests: a window manager (openbox, closed
+      # through wmctrl), window geometry (x11-utils) and the X protocol
+      # recorded (xtrace); the package checks: lintian, appstreamcli.
+      PACKAGES+=(x11-utils openbox wmctrl xtrace lintian appstream)
       ;;
     --tools)
       # The level designers' tools: the Tiled editor, Pillow for tools/run_picture.py.

@@ -229,6 +229,9 @@ bool LevelReport::Measure(const ReportSection& s, std::string& error) {
 }
 
 void LevelReport::SafeStart(const std::vector<RunRecord>& stills) {
+  if (facts_.spawns.empty())
+    Add({SAFE, "BROKEN", "no spawn points (the layer 'Spawn Points' is missing or empty)", "an entry point", NAN, NAN,
+         "Spawn Points"});
   for (size_t i = 0; i < facts_.spawns.size(); ++i) {
     const engine::Vec2 sp = facts_.spawns[i];
     const std::string where = i == 0 ? "the entry" : fmt::format("checkpoint {}", i);

@@ -216,7 +216,7 @@ TEST(LevelToolsRunTest, ImageLayersScrollByTheirParallaxFactorBehindTheTiles) {
     const int row = static_cast<int>((s->cameraY + 7.5f - 13.5f) * pixelsPerTile);
     int covered = 0;
     for (int x = 0; x < s->picture.w; ++x) covered += s->picture.at(x, row) == green;
-    EXPECT_GT(covered, s->picture.w * 9 / 10);
+    EXPECT_GT(covered, s->picture.w * 3 / 4) << "(the section's name card may cover some of it)";
   }
 
   const std::string png = run.dir + "/map.png";

@@ -13,7 +13,9 @@ nothing.
 Source format (one directive per line; '#' at the start of a line is a comment; heights are
 pixels from the picture's bottom edge, y up; colours #rrggbb or #rrggbbaa)
 -----------------------------------------------------------------------------
-  layer <name> <width> <height>   a new, transparent picture
+  layer <name> <width> <height> [floor <px>]
+                       a new, transparent picture; nothing is drawn below the
+                       floor (the ground's top edge: a pit shows the sky)
   ridge <colour> <base> <wavelength>:<amplitude>[:<phase>] ...
                        fills everything below base + the sum of the sines
                        (each wavelength must divide the width)
@@ -46,13 +48,13 @@ OUT = os.path.join(ROOT, "data", "backgrounds")
 
 
 class Layer:
-    def __init__(self, name, width, height):
-        self.name, self.width, self.height = name, width, height
+    def __init__(self, name, width, height, floor=0):
+        self.name, self.width, self.height, self.floor = name, width, height, floor
         self.pixels = [[(0, 0, 0, 0)] * width for _ in range(height)]
 
     def put(self, x, y, colour):
         """y from the bottom; x wraps around the width."""
-        if 0 <= y < self.height:
+        if self.floor <= y < self.height:
             row = self.pixels[self.height - 1 - y]
             row[x % self.width] = blend(row[x % self.width], colour)
 
@@ -102,6 +104,14 @@ def curve(base, ws, x):
     return base + sum(amp * math.sin(2 * math.pi * (x / wl + phase)) for wl, amp, phase in ws)
 
 
+def spacing(where, layer, text):
+    """A repeat distance: it must divide the width, so the picture repeats without a seam."""
+    every = int(number(where, text))
+    if every <= 0 or layer.width % every:
+        fail(where, f"every {every} does not divide the width {layer.width}")
+    return every
+
+
 def need(where, words, n, usage):
     if len(words) < n:
         fail(where, f"expected {usage}")
@@ -118,11 +128,16 @@ def parse(path):
             continue
         cmd, args = words[0], words[1:]
         if cmd == "layer":
-            need(where, args, 3, "layer <name> <width> <height>")
+            need(where, args, 3, "layer <name> <width> <height> [floor <px>]")
             w, h = int(number(where, args[1])), int(number(where, args[2]))
             if not (16 <= w <= 4096 and 16 <= h <= 4096):
                 fail(where, "a layer is 16 to 4096 pixels each way")
-            layer = Layer(args[0], w, h)
+            floor = 0
+            if len(args) >= 5 and args[3] == "floor":
+                floor = int(number(where, args[4]))
+            elif len(args) > 3:
+                fail(where, f"unexpected '{args[3]}' (only: floor <px>)")
+            layer = Layer(args[0], w, h, floor)
             layers.append(layer)
             continue
         if layer is None:
@@ -150,9 +165,7 @@ def parse(path):
         elif cmd == "spikes":
             need(where, args, 5, "spikes <colour> <top> <every> <length> <seed>")
             colour, top = parse_color(where, args[0]), number(where, args[1])
-            every, length, rnd = int(number(where, args[2])), number(where, args[3]), Random(int(number(where, args[4])))
-            if every <= 0 or layer.width % every:
-                fail(where, f"every {every} does not divide the width {layer.width}")
+            every, length, rnd = spacing(where, layer, args[2]), number(where, args[3]), Random(int(number(where, args[4])))
             for x0 in range(0, layer.width, every):
                 long_ = length * (0.4 + 0.6 * rnd.next())
                 half = every * (0.25 + 0.2 * rnd.next())
@@ -175,9 +188,8 @@ def parse(path):
         elif cmd == "pillars":
             need(where, args, 5, "pillars <colour> <every> <width> <bottom> <top>")
             colour = parse_color(where, args[0])
-            every, width, bottom, top = (int(number(where, a)) for a in args[1:5])
-            if every <= 0 or layer.width % every:
-                fail(where, f"every {every} does not divide the width {layer.width}")
+            every = spacing(where, layer, args[1])
+            width, bottom, top = (int(number(where, a)) for a in args[2:5])
             for x0 in range(0, layer.width, every):
                 for x in range(x0, x0 + width):
                     for y in range(bottom, top):
@@ -185,9 +197,8 @@ def parse(path):
         elif cmd == "windows":
             need(where, args, 5, "windows <colour> <every> <width> <height> <bottom>")
             colour = parse_color(where, args[0])
-            every, width, height, bottom = (int(number(where, a)) for a in args[1:5])
-            if every <= 0 or layer.width % every:
-                fail(where, f"every {every} does not divide the width {layer.width}")
+            every = spacing(where, layer, args[1])
+            width, height, bottom = (int(number(where, a)) for a in args[2:5])
             for x0 in range(0, layer.width, every):
                 cx = x0 + every / 2
                 for x in range(int(cx - width / 2), int(cx + width / 2)):
