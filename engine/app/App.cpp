@@ -29,19 +29,23 @@
 #include "engine/core/JsonFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/data/CheckData.h"
 #include "engine/data/GameData.h"
 #include "engine/input/InputCapture.h"
 #include "engine/input/InputSystem.h"
+#include "engine/input/VirtualInput.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/prefs/StorageSync.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/services/Configuration.h"
 #include "engine/services/DesktopAdProvider.h"
 #include "engine/services/DesktopShareSheet.h"
+#include "engine/services/BrowserPage.h"
 #include "engine/services/Services.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -196,7 +200,13 @@ int RunFrames(const AppOptions& opt, const std::string& dataDir, const ScriptedI
   InstallSystems(rt, renderer);
   auto* rs = rt.scene().GetSystem<RenderSystem>();
   if (rs) {
-    rs->SetOverlay(CurrentOverlay);
+    // A browser that refuses storage: the menu says that progress is not kept.
+    rs->SetOverlay([menu = opt.defaultScene, storageProblem = StorageSync::Problem()] {
+      OverlayState s = CurrentOverlay();
+      if (s.notice.empty() && !storageProblem.empty() && SceneManager::GetActiveSceneName() == menu)
+        s.notice = "Progress is not saved: this browser refuses storage";
+      return s;
+    });
     // Headless: draw only the last frame (the screenshot).
     if (headless) rs->SetDrawEnabled(false);
   }
@@ -252,6 +262,9 @@ int RunFrames(const AppOptions& opt, const std::string& dataDir, const ScriptedI
     Services::Tick(Time::unscaledDeltaTime);
     Prefs::Store()->RetryPending();  // writes kept while another program locked the store
     trace.CheckPause();
+#ifdef __EMSCRIPTEN__
+    trace.Flush();  // a page's trace goes to the console as it happens
+#endif
     trace.CheckCard();
     if (Services::App().QuitRequested()) rt.Quit();
     ++frame;
@@ -303,7 +316,7 @@ int RunFrames(const AppOptions& opt, const std::string& dataDir, const ScriptedI
           if ((limit > 0 && Time::frameCount >= limit) || StopSignal()) rt.Quit();
           if (reloader) reloader->Poll();
         },
-        lookAway, opt.recordPath.empty() ? 0.0 : 1.0 / opt.fps);
+        lookAway, opt.recordPath.empty() && opt.inputScript.empty() ? 0.0 : 1.0 / opt.fps);
   }
   Button::clickObserver = nullptr;
   recorder.Close(frame);
@@ -464,6 +477,15 @@ int RunApp(const AppOptions& opt) {
       wo.x = place.x;
       wo.y = place.y;
     }
+#ifdef __EMSCRIPTEN__
+    // A page: the canvas fills the browser's window (the page's script keeps it so).
+    wo.fullscreen = false;
+    BrowserPage::ViewportSize(wo.width, wo.height);
+    // A touch screen shows the on-screen controls from the start.
+    if (BrowserPage::TouchPoints() > 0) VirtualInput::NoteTouch();
+    if (std::string problem = StorageSync::Problem(); !problem.empty())
+      Log::Warningf("progress is not kept: this browser refuses storage ({})", problem);
+#endif
     std::unique_ptr<MixerAudioBackend> mixer;
     std::string soundError;
     {

@@ -1,6 +1,8 @@
 #include "engine/prefs/PreferenceStore.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/NumberText.h"
+#include "engine/prefs/StorageSync.h"
 
 #include <SDL.h>
 #include <sqlite3.h>
@@ -201,7 +203,7 @@ void ReleaseJournals(const std::string& path) {
 double ShortestForm(float f) {
   std::string text = fmt::format("{}", f);
   double shortest = f;
-  std::from_chars(text.data(), text.data() + text.size(), shortest);
+  DoubleFromChars(text.data(), text.data() + text.size(), shortest);
   return shortest;
 }
 
@@ -411,7 +413,10 @@ void PreferenceStore::Submit(Pending w) {
     return;
   }
   int rc = Apply(w);
-  if (rc == SQLITE_DONE) return;
+  if (rc == SQLITE_DONE) {
+    StorageSync::Written();
+    return;
+  }
   if (IsBusy(rc)) {
     Log::Warningf("Preference store {} is locked by another program; changes are kept and written when it is free",
                   path_);
@@ -450,6 +455,7 @@ bool PreferenceStore::FlushPending() {
   }
   Log::Infof("Preference store {} is free again; {} kept change(s) written", path_, pending_.size());
   pending_.clear();
+  StorageSync::Written();
   return true;
 }
 
