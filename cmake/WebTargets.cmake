@@ -51,3 +51,9 @@ add_executable(bench_level_run ${CMAKE_SOURCE_DIR}/bench/level_run.cpp)
 target_link_libraries(bench_level_run PRIVATE game engine benchmark::benchmark)
 target_compile_definitions(bench_level_run PRIVATE UNDERFOOT_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
 target_link_options(bench_level_run PRIVATE ${WEB_NODE_LINK})
+
+# The game itself under node, headless on the real file system: the same
+# WebAssembly code the page runs, for comparing a run with the native one.
+add_executable(underfoot_node ${CMAKE_SOURCE_DIR}/game/main.cpp)
+target_link_libraries(underfoot_node PRIVATE game CLI11::CLI11)
+target_link_options(underfoot_node PRIVATE ${WEB_NODE_LINK})

@@ -190,13 +190,36 @@ class CurrentPrefs {
   CurrentPrefs& operator=(const CurrentPrefs&) = delete;
 };
 
+// What the frames use. In a browser page the browser runs the frames after
+// RunFrames has unwound (RunWindow never returns there, and the stack it left
+// is reused), so all of it lives on the heap; there it is never freed.
+struct FrameState {
+  FrameState(const AppOptions& o, const std::string& d, const ScriptedInput& s) : opt(o), dataDir(d), script(s) {}
+  AppOptions opt;
+  std::string dataDir;
+  ScriptedInput script;
+  Runtime rt;
+  std::unique_ptr<GameData> data;
+  Trace trace;
+  long long frame = 0;
+  InputRecorder recorder;
+  std::function<void(LookAway)> lookAway;
+  std::unique_ptr<SceneReloader> reloader;
+};
+
 // Builds the runtime, enters the start scene and runs the frames; the caller
 // has set up SDL, the services and the input bindings, and shuts them down.
-int RunFrames(const AppOptions& opt, const std::string& dataDir, const ScriptedInput& script, Renderer* renderer) {
+
+int RunFrames(const AppOptions& options, const std::string& dataFolder, const ScriptedInput& inputScript,
+              Renderer* renderer) {
+  auto state = std::make_unique<FrameState>(options, dataFolder, inputScript);
+  const AppOptions& opt = state->opt;
+  const std::string& dataDir = state->dataDir;
+  const ScriptedInput& script = state->script;
   const bool headless = opt.headless;
   std::string error;
   int exitCode = 0;
-  Runtime rt;
+  Runtime& rt = state->rt;
   InstallSystems(rt, renderer);
   auto* rs = rt.scene().GetSystem<RenderSystem>();
   if (rs) {
@@ -211,7 +234,8 @@ int RunFrames(const AppOptions& opt, const std::string& dataDir, const ScriptedI
     if (headless) rs->SetDrawEnabled(false);
   }
   PhysicsSettings::Load(dataDir + "/physics.json");
-  auto data = GameData::Setup(rt, dataDir);
+  state->data = GameData::Setup(rt, dataDir);
+  auto& data = state->data;
 
   std::string startScene = opt.scene.empty() ? opt.defaultScene : opt.scene;
   if (!opt.sceneFile.empty()) {
@@ -222,7 +246,7 @@ int RunFrames(const AppOptions& opt, const std::string& dataDir, const ScriptedI
     }
   }
 
-  Trace trace;
+  Trace& trace = state->trace;
   if (!opt.watch.empty() && opt.tracePath.empty()) Log::Warning("--watch shows in the trace only: add --trace FILE");
   if (!opt.tracePath.empty()) {
     if (!trace.Open(opt.tracePath, rt, error)) {
@@ -234,8 +258,8 @@ int RunFrames(const AppOptions& opt, const std::string& dataDir, const ScriptedI
     rt.afterPhysicsStep = [&trace] { trace.WriteStep(); };
   }
 
-  long long frame = 0;
-  InputRecorder recorder;
+  long long& frame = state->frame;
+  InputRecorder& recorder = state->recorder;
   if (!opt.recordPath.empty()) {
     const std::string scene = opt.sceneFile.empty() ? "--scene '" + startScene + "'" : "--scene-file '" + opt.sceneFile + "'";
     const std::string header = fmt::format(
@@ -248,7 +272,8 @@ int RunFrames(const AppOptions& opt, const std::string& dataDir, const ScriptedI
     }
     Button::clickObserver = [&recorder, &frame](const std::string& path) { recorder.Click(frame, path); };
   }
-  std::function<void(LookAway)> lookAway = [&rt, &opt, &recorder, &frame](LookAway kind) {
+  std::function<void(LookAway)>& lookAway = state->lookAway;
+  lookAway = [&rt, &opt, &recorder, &frame](LookAway kind) {
     Log::Infof("the player looked away ({})", LookAwayName(kind));
     recorder.Event(frame, LookAwayName(kind));
     if (opt.onLookAway) opt.onLookAway(rt, kind);
@@ -270,7 +295,7 @@ int RunFrames(const AppOptions& opt, const std::string& dataDir, const ScriptedI
     ++frame;
   };
 
-  std::unique_ptr<SceneReloader> reloader;
+  std::unique_ptr<SceneReloader>& reloader = state->reloader;
   if (opt.reload) reloader = std::make_unique<SceneReloader>(rt, *data, opt.reloadKeeper);
   // "<frame> wait reload": the frames stop until a watched file changed and
   // was handled, so a test can edit a map at a frame of its choosing.

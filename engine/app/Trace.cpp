@@ -8,6 +8,8 @@
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
 namespace {
@@ -86,8 +88,19 @@ nlohmann::json Trace::WatchState(Watched& w) {
   Vec3 p = e->transform().position();
   Vec2 v{};
   if (auto* body = e->GetComponent<Rigidbody2D>()) v = body->velocity();
-  return {{"exists", true}, {"active", e->activeInHierarchy()}, {"x", p.x}, {"y", p.y}, {"vx", v.x}, {"vy", v.y},
-          {"tag", e->tag()}, {"layer", LayerMask::LayerToName(e->layer())}};
+  nlohmann::json state = {{"exists", true}, {"active", e->activeInHierarchy()}, {"x", p.x}, {"y", p.y},
+                          {"vx", v.x},      {"vy", v.y},   {"tag", e->tag()}, {"layer", LayerMask::LayerToName(e->layer())}};
+  // A user-interface element: where it is on the screen (output pixels, y
+  // down), so a tool can press it as a finger would.
+  if (e->GetComponent<RectTransform>()) {
+    if (const Canvas* canvas = RectTransform::CanvasOf(*e)) {
+      const Rect r = RectTransform::RectOf(*e);
+      const Vec2 topLeft = canvas->CanvasToScreen({r.x, r.y + r.height});
+      const Vec2 bottomRight = canvas->CanvasToScreen({r.x + r.width, r.y});
+      state["screen"] = {{"x", topLeft.x}, {"y", topLeft.y}, {"w", bottomRight.x - topLeft.x}, {"h", bottomRight.y - topLeft.y}};
+    }
+  }
+  return state;
 }
 
 void Trace::WriteEvent(nlohmann::json event) {

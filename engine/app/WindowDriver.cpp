@@ -107,6 +107,7 @@ struct WindowLoop {
   SDL_Keycode swallowedKey = SDLK_UNKNOWN;  // the key-up that belongs to a key that closed the card
   WindowSettings windowSettings;
   bool firstShown = false;
+  int timesHidden = 0;
 
   WindowLoop(Runtime& rt, Renderer& r, std::function<void()> pf, std::function<void(LookAway)> la, double fixed)
       : runtime(rt), renderer(r), perFrame(std::move(pf)), lookAway(std::move(la)), fixedFrameTime(fixed) {
@@ -147,6 +148,15 @@ struct WindowLoop {
     }
     last = now;
 
+#ifdef __EMSCRIPTEN__
+    // A page hidden since the last frame (another tab, the phone's home
+    // screen) is a game sent to the background. The browser runs no frame
+    // while it is hidden, so this first frame back is the one that pauses.
+    if (const int hidden = BrowserPage::TimesHidden(); hidden != timesHidden) {
+      timesHidden = hidden;
+      if (lookAway) lookAway(LookAway::Background);
+    }
+#endif
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       if (e.type == SDL_QUIT) {
@@ -156,11 +166,6 @@ struct WindowLoop {
       // Exposed, resized, restored: what was on screen may be gone.
       if (e.type == SDL_WINDOWEVENT && rs) rs->Redraw();
       if (auto kind = LookAwayFrom(e); kind && lookAway) lookAway(*kind);
-#ifdef __EMSCRIPTEN__
-      // A page that is hidden (another tab, the phone's home screen) is a
-      // game sent to the background.
-      if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_HIDDEN && lookAway) lookAway(LookAway::Background);
-#endif
       if (e.type == SDL_WINDOWEVENT &&
           (e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
            e.window.event == SDL_WINDOWEVENT_MAXIMIZED || e.window.event == SDL_WINDOWEVENT_RESTORED))

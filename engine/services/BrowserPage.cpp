@@ -44,6 +44,7 @@ EM_JS(int, underfoot_share_text, (const char* text), {
 });
 EM_JS(int, underfoot_viewport_width, (), { return window.innerWidth | 0; });
 EM_JS(int, underfoot_viewport_height, (), { return window.innerHeight | 0; });
+EM_JS(int, underfoot_times_hidden, (), { return Module.underfootTimesHidden | 0; });
 EM_JS(void, underfoot_first_frame, (), {
   if (Module.underfootFirstFrame) Module.underfootFirstFrame();
 });
@@ -67,12 +68,14 @@ ShareResult ShareText(const std::string& text) {
   }
 }
 void FirstFrameShown() { underfoot_first_frame(); }
+int TimesHidden() { return underfoot_times_hidden(); }
 void ViewportSize(int& width, int& height) {
   width = underfoot_viewport_width();
   height = underfoot_viewport_height();
 }
 #else
 void ViewportSize(int&, int&) {}
+int TimesHidden() { return 0; }
 std::string UserAgent() { return {}; }
 int TouchPoints() { return 0; }
 ShareResult ShareText(const std::string&) { return ShareResult::Failed; }

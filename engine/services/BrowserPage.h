@@ -18,6 +18,10 @@ ShareResult ShareText(const std::string& text);
 /// values alone).
 void ViewportSize(int& width, int& height);
 
+/// How many times the page was hidden so far (another tab, the phone's home
+/// screen); 0 on the desktop.
+int TimesHidden();
+
 /// The first picture is on the screen: the page notes the time (its tests
 /// report it) and hides its loading text.
 void FirstFrameShown();

@@ -97,8 +97,13 @@
       done(e);
     }
   });
+  // A hidden page: the game pauses as on the desktop when it loses focus (the
+  // runtime counts these), and progress is copied once more.
+  Module.underfootTimesHidden = 0;
   document.addEventListener("visibilitychange", () => {
-    if (document.visibilityState === "hidden") storage.sync("hidden");
+    if (document.visibilityState !== "hidden") return;
+    Module.underfootTimesHidden++;
+    storage.sync("hidden");
   });
   window.addEventListener("pagehide", () => storage.sync("pagehide"));
 
@@ -106,11 +111,11 @@
   Module.underfootFirstFrame = () => {
     window.underfootFirstFrameMs = performance.now();
     const loading = document.getElementById("loading");
-    if (loading) loading.hidden = true;
+    if (loading) loading.style.display = "none";
     console.log("first frame drawn " + Math.round(window.underfootFirstFrameMs) + " ms after navigation");
   };
   Module.setStatus = (text) => {
     const loading = document.getElementById("loading");
-    if (loading && text) loading.textContent = text;
+    if (loading && text && window.underfootFirstFrameMs === undefined) loading.textContent = text;
   };
 })();
