@@ -20,11 +20,18 @@ for flag in "$@"; do
       PACKAGES+=(dpkg-dev file)
       # The level designers' tools and their checks: the Tiled editor (every
       # map must survive its open and save) and Pillow (the run pictures).
-      PACKAGES+=(tiled python3-pil)
+      PACKAGES+=(tiled python3-pil vorbis-tools)
+      # The web build and its browser test (tools/web/test.sh).
+      PACKAGES+=(emscripten make tcl chromium)
+      ;;
+    --web)
+      # The web build and its tests: Emscripten, the tools the libraries'
+      # build uses (make, Tcl for SQLite's single-file source), Chromium.
+      PACKAGES+=(emscripten make tcl chromium)
       ;;
     --tools)
       # The level designers' tools: the Tiled editor, Pillow for tools/run_picture.py.
-      PACKAGES+=(tiled python3-pil)
+      PACKAGES+=(tiled python3-pil vorbis-tools)  # vorbis-tools: the sound generator
       ;;
     --measure)
       # A virtual display for tools/cpu_share.py.
