@@ -1,8 +1,8 @@
 # What the web build makes, beside the shared libraries engine and game:
 #  - the page: build/web/index.html with index.js, index.wasm and index.data
 #    (the data folder, preloaded into the page's file system at /data);
-#  - web_unit_tests: the preference store, timed sequences and map loader
-#    tests, run under node on the real file system;
+#  - web_unit_tests: the preference store, timed sequences, map loader and
+#    number-reading tests, run under node on the real file system;
 #  - bench_level_run: the level benchmark, run under node.
 set(UNDERFOOT_WEB_PAGE_DIR "${CMAKE_SOURCE_DIR}/build/web" CACHE PATH "Where the page goes")
 set(WEB_DIR ${CMAKE_SOURCE_DIR}/engine/app/web)
@@ -40,6 +40,7 @@ target_compile_definitions(test_support INTERFACE
 file(GLOB WEB_TEST_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/tests/engine/prefs/*.cpp
   ${CMAKE_SOURCE_DIR}/tests/engine/core/SequenceTest.cpp
+  ${CMAKE_SOURCE_DIR}/tests/engine/core/NumberTextTest.cpp
   ${CMAKE_SOURCE_DIR}/tests/engine/data/MapLoaderTest.cpp)
 add_executable(web_unit_tests ${WEB_TEST_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/TestEnvironment.cpp)
 target_compile_options(web_unit_tests PRIVATE ${UNDERFOOT_WARNINGS})
