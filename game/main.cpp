@@ -15,8 +15,35 @@
 #include "game/app/GameStart.h"
 #include "game/app/LevelCheck.h"
 
+namespace {
+
+// "WxH" with whole numbers from 1 to 16384 on each side; false otherwise.
+bool ParseScreenSize(const std::string& s, int& width, int& height) {
+  const size_t x = s.find_first_of("xX");
+  if (x == std::string::npos || x == 0 || x + 1 >= s.size()) return false;
+  auto whole = [](const std::string& t, int& out) {
+    if (t.empty() || t.size() > 5 || t.find_first_not_of("0123456789") != std::string::npos) return false;
+    out = std::stoi(t);
+    return out >= 1 && out <= 16384;
+  };
+  int w = 0, h = 0;
+  if (!whole(s.substr(0, x), w) || !whole(s.substr(x + 1), h)) return false;
+  width = w;
+  height = h;
+  return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   engine::AppOptions opt;
+  std::string screenSize;
+  const CLI::Validator screenSizeCheck(
+      [](std::string& s) -> std::string {
+        int w = 0, h = 0;
+        return ParseScreenSize(s, w, h) ? "" : "'" + s + "' is not a size WxH from 1x1 to 16384x16384";
+      },
+      "WxH");
   CLI::App cli{"underfoot: a side-scrolling platform game"};
   cli.add_flag("--headless", opt.headless, "No window, no audio device; fixed frame time");
   // Range checks let NaN through (every comparison with it is false), so these
@@ -63,6 +90,10 @@ int main(int argc, char** argv) {
                  "Add an entity (a path such as 'Enemies/Ghost 1') to every trace step; repeatable")
       ->allow_extra_args(false);
   cli.add_option("--screenshot", opt.screenshotPath, "Save the last frame as a PNG image");
+  cli.add_option("--size", screenSize,
+                 "Headless: the screen size WxH its user interface is laid out on and its screenshot drawn at "
+                 "(default 1280x720)")
+      ->check(screenSizeCheck);
   cli.add_option("--dump-scene", opt.dumpScenePath, "At the end of the run, write the scene tree as JSON");
   cli.add_option("--map-picture", opt.mapPicturePath,
                  "At the end of the run, save the whole map (every tile layer and sprite, no user interface) as a PNG");
@@ -76,6 +107,7 @@ int main(int argc, char** argv) {
                "Reload the scene whenever its map or a template it uses is saved, the player kept in place");
   cli.get_option("--scene")->excludes("--scene-file");
   CLI11_PARSE(cli, argc, argv);
+  if (!screenSize.empty()) ParseScreenSize(screenSize, opt.width, opt.height);
 
   opt.defaultScene = game::MAIN_MENU_SCENE;
   opt.windowIcon = "icons/underfoot.png";

@@ -18,6 +18,8 @@ for flag in "$@"; do
       PACKAGES+=(clang libclang-rt-14-dev)
       # Building and checking the Debian package: dpkg-shlibdeps, file.
       PACKAGES+=(dpkg-dev file)
+      # The tests that drive a real window with real keys: a virtual display and xdotool.
+      PACKAGES+=(xvfb xdotool)
       # The level designers' tools and their checks: the Tiled editor (every
       # map must survive its open and save) and Pillow (the run pictures).
       PACKAGES+=(tiled python3-pil vorbis-tools)

@@ -40,6 +40,7 @@
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/prefs/StorageSync.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/services/Configuration.h"
@@ -347,9 +348,14 @@ int RunFrames(const AppOptions& options, const std::string& dataFolder, const Sc
   recorder.Close(frame);
 
   if (!opt.dumpScenePath.empty()) {
+    // Screen rectangles in the dump are those of the last frame's layout.
+    auto* ui = rt.scene().GetSystem<UiSystem>();
+    if (ui) ui->UpdateLayout();
+    nlohmann::json dump = DumpScene(rt.scene());
+    if (ui) dump["overlay"] = DumpOverlay(LayOutOverlay(CurrentOverlay(), ui->ScreenArea()));
     std::ofstream f(opt.dumpScenePath);
     if (!f) Log::Errorf("cannot write the scene dump {}", opt.dumpScenePath);
-    else f << DumpJson(DumpScene(rt.scene()), 2) << "\n";
+    else f << DumpJson(dump, 2) << "\n";
   }
   if (!opt.screenshotPath.empty() && renderer) {
     if (!renderer->SavePng(opt.screenshotPath)) exitCode = exitCode ? exitCode : 1;
@@ -402,6 +408,11 @@ std::string FindDataDir(const std::string& given, std::string& how) {
 
 int RunApp(const AppOptions& opt) {
   const bool headless = opt.headless;
+  if (opt.width > 0 && !headless) Log::Warning("--size sets the screen of a headless run: the window keeps its own size");
+  if (opt.width > 0 && opt.height > 0 && headless) {
+    RenderSettings::headlessWidth = opt.width;
+    RenderSettings::headlessHeight = opt.height;
+  }
   std::string dataHow;
   const std::string dataDir = FindDataDir(opt.dataDir, dataHow);
   if (!std::filesystem::is_directory(dataDir)) {
@@ -538,7 +549,7 @@ int RunApp(const AppOptions& opt) {
     if (mixer) Audio::SetBackend(std::move(mixer));
     else Log::Warningf("no sound: {}", soundError);
   } else if (!opt.screenshotPath.empty()) {
-    renderer = Renderer::CreateOffscreen(error);
+    renderer = Renderer::CreateOffscreen(RenderSettings::headlessWidth, RenderSettings::headlessHeight, error);
     if (!renderer) Log::Errorf("cannot create the offscreen renderer for the screenshot: {}", error);
   }
 

@@ -28,6 +28,9 @@ struct AppOptions {
   std::string tracePath;
   std::vector<std::string> watch;  // entity paths added to every trace step
   std::string screenshotPath;
+  /// Headless only: the screen size (--size WxH) the user interface is laid
+  /// out on and the screenshot drawn at; 0 for the default 1280 × 720.
+  int width = 0, height = 0;
   std::string dumpScenePath;
   /// At the end of the run, save the whole map (every tile layer and sprite
   /// where it stands, no user interface) as one PNG.

@@ -3,12 +3,32 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/LayerMask.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiRenderer.h"
 
 namespace engine {
 namespace {
 
 nlohmann::json V2(Vec2 v) { return nlohmann::json::array({v.x, v.y}); }
 nlohmann::json V3(Vec3 v) { return nlohmann::json::array({v.x, v.y, v.z}); }
+
+nlohmann::json R4(const SDL_FRect& r) { return nlohmann::json::array({r.x, r.y, r.w, r.h}); }
+
+// A user-interface element's place on the screen as last laid out: its
+// rectangle, the part inside its frame, and its text as drawn.
+void DumpScreenPlace(const Entity& e, nlohmann::json& j) {
+  if (!e.GetComponent<RectTransform>() || !RectTransform::CanvasOf(e)) return;
+  j["screenRect"] = R4(RectTransform::ScreenRectOf(e));
+  j["contentRect"] = R4(UiRenderer::ContentRect(e));
+  if (auto* t = e.GetComponent<Text>(); t && !t->text.empty()) {
+    const UiRenderer::TextPlacement p = UiRenderer::PlaceText(e, *t);
+    j["textWidth"] = p.rect.w;
+    j["textHeight"] = p.rect.h;
+    j["textRect"] = R4(p.rect);
+  }
+}
 
 nlohmann::json RefJson(RefBase& r) {
   Object* o = r.GetObject();
@@ -59,6 +79,7 @@ nlohmann::json DumpEntity(const Entity& e) {
   j["position"] = V3(e.transform().position());
   j["rotation"] = e.transform().rotation();
   j["scale"] = V3(e.transform().localScale());
+  DumpScreenPlace(e, j);
   auto comps = nlohmann::json::array();
   for (auto& c : e.components()) {
     nlohmann::json cj;
@@ -72,6 +93,26 @@ nlohmann::json DumpEntity(const Entity& e) {
   for (auto* t : e.transform().children()) children.push_back(DumpEntity(t->entity()));
   j["children"] = children;
   return j;
+}
+
+nlohmann::json DumpOverlay(const std::vector<OverlayPiece>& pieces) {
+  auto out = nlohmann::json::array();
+  for (const OverlayPiece& p : pieces) {
+    nlohmann::json j;
+    j["name"] = p.name;
+    j["parent"] = p.parent;
+    j["screenRect"] = R4(p.box);
+    if (p.text.empty()) {
+      j["contentRect"] = R4(p.content);
+    } else {
+      j["text"] = p.text;
+      j["textWidth"] = p.textRect.w;
+      j["textHeight"] = p.textRect.h;
+      j["textRect"] = R4(p.textRect);
+    }
+    out.push_back(j);
+  }
+  return out;
 }
 
 nlohmann::json DumpScene(const Scene& scene) {

@@ -8,7 +8,6 @@
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Camera.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -92,13 +91,9 @@ nlohmann::json Trace::WatchState(Watched& w) {
                           {"vx", v.x},      {"vy", v.y},   {"tag", e->tag()}, {"layer", LayerMask::LayerToName(e->layer())}};
   // A user-interface element: where it is on the screen (output pixels, y
   // down), so a tool can press it as a finger would.
-  if (e->GetComponent<RectTransform>()) {
-    if (const Canvas* canvas = RectTransform::CanvasOf(*e)) {
-      const Rect r = RectTransform::RectOf(*e);
-      const Vec2 topLeft = canvas->CanvasToScreen({r.x, r.y + r.height});
-      const Vec2 bottomRight = canvas->CanvasToScreen({r.x + r.width, r.y});
-      state["screen"] = {{"x", topLeft.x}, {"y", topLeft.y}, {"w", bottomRight.x - topLeft.x}, {"h", bottomRight.y - topLeft.y}};
-    }
+  if (e->GetComponent<RectTransform>() && RectTransform::CanvasOf(*e)) {
+    const SDL_FRect r = RectTransform::ScreenRectOf(*e);
+    state["screen"] = {{"x", r.x}, {"y", r.y}, {"w", r.w}, {"h", r.h}};
   }
   return state;
 }

@@ -170,14 +170,16 @@ struct WindowLoop {
           (e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
            e.window.event == SDL_WINDOWEVENT_MAXIMIZED || e.window.event == SDL_WINDOWEVENT_RESTORED))
         windowChanged = true;
-      if (renderer.HandleEvent(e)) {
+      // A screen waiting for "press a key" takes the press before the
+      // window's own keys (so it can refuse F11 with its reason) and keeps
+      // it from the user interface.
+      const bool captured = InputCapture::Offer(e);
+      if (!captured && renderer.HandleEvent(e)) {
         windowChanged = true;  // the full-screen keys
         if (rs) rs->Redraw();
         continue;
       }
-      if (CardTakesEvent(e, swallowedKey, renderer)) continue;
-      // A screen waiting for "press a key" takes the press from the user interface.
-      const bool captured = InputCapture::Offer(e);
+      if (!captured && CardTakesEvent(e, swallowedKey, renderer)) continue;
       // The sources follow every key and pad under a card, so the game reads
       // them as they are when it closes; the user interface gets nothing.
       InputSystem::Get().HandleSdlEvent(e);

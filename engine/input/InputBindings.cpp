@@ -20,7 +20,9 @@ std::vector<SDL_Keycode> Keys(const json& j, const char* field) {
   for (auto& k : j) {
     if (!k.is_string()) throw BadEntry{fmt::format("\"{}\" must be a list of key names, got {}", field, DumpJson(k))};
     SDL_Keycode code = InputBindings::KeyFromName(k.get<std::string>());
-    if (code == SDLK_UNKNOWN) throw BadEntry{fmt::format("unknown key name '{}'", k.get<std::string>())};
+    // A key is kept under its own name: one whose name leads elsewhere could
+    // not be written back as it was read.
+    if (InputBindings::KeyName(code).empty()) throw BadEntry{fmt::format("unknown key name '{}'", k.get<std::string>())};
     out.push_back(code);
   }
   return out;
@@ -95,6 +97,20 @@ SDL_Keycode InputBindings::KeyFromName(std::string_view name) {
   if (n.empty()) return SDLK_UNKNOWN;
   if (SDL_strcasecmp(n.c_str(), "Enter") == 0) return SDLK_RETURN;
   return SDL_GetKeyFromName(n.c_str());
+}
+
+std::string InputBindings::KeyName(SDL_Keycode key) {
+  if (key == SDLK_UNKNOWN) return {};
+  std::string name = SDL_GetKeyName(key);
+  // A code SDL spells as text that is not UTF-8 (a lone surrogate) has no
+  // name a JSON file can hold.
+  if (name.empty() || FindInvalidUtf8(name) != std::string::npos || KeyFromName(name) != key) return {};
+  return name;
+}
+
+void InputBindings::Override(const InputBindings& entries) {
+  for (auto& [name, axis] : entries.axes) axes[name] = axis;
+  for (auto& [name, button] : entries.buttons) buttons[name] = button;
 }
 
 SDL_GameControllerButton InputBindings::PadButtonFromName(std::string_view name) {

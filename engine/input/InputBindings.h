@@ -56,6 +56,12 @@ class InputBindings {
   /// and described in `errors` as "FILE: buttons.Jump: what". False when the
   /// document as a whole is unusable (not JSON, not an object).
   bool Apply(const std::string& jsonText, const std::string& fileName, std::vector<std::string>& errors);
+  /// Puts every entry of `entries` over the entry of the same name.
+  void Override(const InputBindings& entries);
+
+  /// The key's name as the map writes it; empty for a key whose name does
+  /// not lead back to it (such a key cannot be kept in a file).
+  static std::string KeyName(SDL_Keycode key);
 
   static SDL_Keycode KeyFromName(std::string_view name);
   static SDL_GameControllerButton PadButtonFromName(std::string_view name);

@@ -4,6 +4,7 @@ namespace engine {
 namespace {
 
 bool waiting_ = false;
+bool cancelled_ = false;  // by Escape, not yet collected
 std::optional<InputCapture::Pressed> taken_;
 // The release of the press taken, also kept from the user interface.
 SDL_Keycode releaseKey_ = SDLK_UNKNOWN;
@@ -13,11 +14,13 @@ int releaseButton_ = SDL_CONTROLLER_BUTTON_INVALID;
 
 void InputCapture::Begin() {
   waiting_ = true;
+  cancelled_ = false;
   taken_.reset();
 }
 
 void InputCapture::Cancel() {
   waiting_ = false;
+  cancelled_ = false;
   taken_.reset();
 }
 
@@ -36,6 +39,12 @@ bool InputCapture::Offer(const SDL_Event& e) {
   if (!waiting_) return false;
   if (e.type == SDL_KEYDOWN) {
     if (e.key.repeat) return true;
+    if (e.key.keysym.sym == SDLK_ESCAPE) {
+      waiting_ = false;
+      cancelled_ = true;
+      releaseKey_ = SDLK_ESCAPE;
+      return true;
+    }
     Pressed p;
     p.key = e.key.keysym.sym;
     taken_ = p;
@@ -53,6 +62,12 @@ bool InputCapture::Offer(const SDL_Event& e) {
     return true;
   }
   return e.type == SDL_KEYUP || e.type == SDL_CONTROLLERBUTTONUP;
+}
+
+bool InputCapture::TakeCancelled() {
+  const bool c = cancelled_;
+  cancelled_ = false;
+  return c;
 }
 
 std::optional<InputCapture::Pressed> InputCapture::Take() {

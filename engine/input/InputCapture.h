@@ -3,6 +3,10 @@
 // screen that asks "press a key" (the controls panel). While it waits, key
 // and pad presses go to the input sources as always but not to the user
 // interface, so the key chosen does not also move the selection or click.
+// Escape cancels the wait (it is taken, and its release, but not offered as
+// the press). The window driver offers every event here before it looks for
+// its own keys (F11, Alt+Enter), so a waiting screen gets those too and can
+// refuse them with its reason.
 #include <SDL.h>
 
 #include <optional>
@@ -28,6 +32,8 @@ class InputCapture {
   static bool Offer(const SDL_Event& e);
   /// The press taken since Begin, once; waiting ends with it.
   static std::optional<Pressed> Take();
+  /// True once after Escape ended the wait.
+  static bool TakeCancelled();
 };
 
 }  // namespace engine

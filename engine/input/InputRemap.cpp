@@ -3,17 +3,13 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 
-#include "engine/core/Files.h"
-#include "engine/core/JsonFile.h"
+#include "engine/input/InputMapFile.h"
 
 namespace engine {
 namespace {
 
-using json = nlohmann::json;
 constexpr const char* PAD_SUFFIX = "X360";
 
 std::string SlotName(const InputRemap::Slot& s) {
@@ -38,47 +34,52 @@ bool Contains(const std::vector<T>& v, T x) {
   return std::find(v.begin(), v.end(), x) != v.end();
 }
 
+// Pad buttons as players know them (SDL's names are "dpleft", "leftshoulder").
 std::string PadButtonName(SDL_GameControllerButton b) {
-  const char* n = SDL_GameControllerGetStringForButton(b);
-  return n ? n : "?";
-}
-
-json KeyList(const std::vector<SDL_Keycode>& keys) {
-  json out = json::array();
-  for (SDL_Keycode k : keys) out.push_back(SDL_GetKeyName(k));
-  return out;
-}
-
-json PadList(const std::vector<SDL_GameControllerButton>& buttons) {
-  json out = json::array();
-  for (auto b : buttons) out.push_back(PadButtonName(b));
-  return out;
-}
-
-json ButtonJson(const ButtonBinding& b) {
-  json j = json::object();
-  if (!b.keys.empty() || b.pad.empty()) j["keys"] = KeyList(b.keys);
-  if (!b.pad.empty()) j["pad"] = PadList(b.pad);
-  return j;
-}
-
-json AxisJson(const AxisBinding& a) {
-  json j = json::object();
-  if (!a.negative.empty() || !a.positive.empty()) {
-    j["negative"] = KeyList(a.negative);
-    j["positive"] = KeyList(a.positive);
+  switch (b) {
+    case SDL_CONTROLLER_BUTTON_A: return "A";
+    case SDL_CONTROLLER_BUTTON_B: return "B";
+    case SDL_CONTROLLER_BUTTON_X: return "X";
+    case SDL_CONTROLLER_BUTTON_Y: return "Y";
+    case SDL_CONTROLLER_BUTTON_BACK: return "Back";
+    case SDL_CONTROLLER_BUTTON_GUIDE: return "Guide";
+    case SDL_CONTROLLER_BUTTON_START: return "Start";
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return "Left stick";
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return "Right stick";
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return "Left shoulder";
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return "Right shoulder";
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return "D-pad up";
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return "D-pad down";
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "D-pad left";
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "D-pad right";
+    case SDL_CONTROLLER_BUTTON_MISC1: return "Misc";
+    case SDL_CONTROLLER_BUTTON_PADDLE1: return "Paddle 1";
+    case SDL_CONTROLLER_BUTTON_PADDLE2: return "Paddle 2";
+    case SDL_CONTROLLER_BUTTON_PADDLE3: return "Paddle 3";
+    case SDL_CONTROLLER_BUTTON_PADDLE4: return "Paddle 4";
+    case SDL_CONTROLLER_BUTTON_TOUCHPAD: return "Touchpad";
+    default: return "?";
   }
-  if (a.padAxis != SDL_CONTROLLER_AXIS_INVALID) {
-    const char* n = SDL_GameControllerGetStringForAxis(a.padAxis);
-    if (n) j["padAxis"] = n;
+}
+
+std::string EntryName(const InputRemap::Slot& slot, bool pad) { return pad ? slot.action + PAD_SUFFIX : slot.action; }
+
+// Reads the user's file for a rewrite: its good entries. A file that is not
+// kept whole (unusable, or with entries the game refuses) is first copied
+// aside as PATH.bad, so the rewrite loses nothing of the player's.
+bool ReadForRewrite(const std::string& path, InputBindings& entries, std::string& error) {
+  namespace fs = std::filesystem;
+  InputMapFile::Contents old = InputMapFile::Read(path);
+  entries = old.usable ? std::move(old.entries) : InputBindings{};
+  if (!old.exists || old.clean()) return true;
+  std::error_code ec;
+  fs::copy_file(path, path + ".bad", fs::copy_options::overwrite_existing, ec);
+  if (ec) {
+    error = fmt::format("{}: cannot keep the old key map aside as {}.bad: {}", path, fs::path(path).filename().string(),
+                        ec.message());
+    return false;
   }
-  if (!a.padNegative.empty() || !a.padPositive.empty()) {
-    j["padNegative"] = PadList(a.padNegative);
-    j["padPositive"] = PadList(a.padPositive);
-  }
-  j["deadZone"] = a.deadZone;
-  if (a.invert) j["invert"] = true;
-  return j;
+  return true;
 }
 
 }  // namespace
@@ -112,7 +113,7 @@ std::string InputRemap::KeyNames(const std::vector<SDL_Keycode>& keys) {
 
 std::string InputRemap::PadNames(const std::vector<SDL_GameControllerButton>& buttons) {
   std::string out;
-  for (auto b : buttons) out += (out.empty() ? "" : ", ") + PadButtonName(b);
+  for (auto b : buttons) out += (out.empty() ? "" : " / ") + PadButtonName(b);
   return out.empty() ? "none" : out;
 }
 
@@ -122,7 +123,7 @@ bool InputRemap::SetKey(InputBindings& b, const Slot& slot, SDL_Keycode key, std
     reason = fmt::format("'{}' is not an action of the input map", slot.action);
     return false;
   }
-  if (key == SDLK_UNKNOWN || SDL_GetKeyName(key)[0] == '\0') {
+  if (InputBindings::KeyName(key).empty()) {
     reason = "that key has no name and cannot be used";
     return false;
   }
@@ -185,50 +186,51 @@ bool InputRemap::SetPadButton(InputBindings& b, const Slot& slot, SDL_GameContro
   return true;
 }
 
-bool InputRemap::Save(const InputBindings& b, const Slot& slot, const std::string& path, std::string& error) {
-  namespace fs = std::filesystem;
-  json doc = json::object();
-  std::error_code ec;
-  if (fs::exists(path, ec)) {
-    std::string text;
-    json old = ReadTextFile(path, text) ? json::parse(text, nullptr, false) : json();
-    if (old.is_object()) {
-      doc = std::move(old);
-    } else {
-      // Not a map the game can read: keep it for the player rather than lose it.
-      fs::rename(path, path + ".bad", ec);
-    }
-  }
-  for (const char* section : {"axes", "buttons"})
-    if (!doc[section].is_object()) doc[section] = json::object();
+bool InputRemap::Save(const InputBindings& b, const Slot& slot, bool pad, const std::string& path,
+                      std::string& error) {
+  const std::string entry = EntryName(slot, pad);
   const bool isAxis = slot.side != Side::Button;
-  for (const std::string& name : {slot.action, slot.action + PAD_SUFFIX}) {
-    if (isAxis) {
-      if (auto it = b.axes.find(name); it != b.axes.end()) doc["axes"][name] = AxisJson(it->second);
-    } else if (auto it = b.buttons.find(name); it != b.buttons.end()) {
-      doc["buttons"][name] = ButtonJson(it->second);
-    }
-  }
-  fs::path target(path);
-  if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-  const std::string temp = path + ".new";
-  {
-    std::ofstream out(temp, std::ios::trunc);
-    out << doc.dump(2) << "\n";
-    out.flush();
-    if (!out) {
-      error = fmt::format("{}: cannot write the input map", temp);
-      fs::remove(temp, ec);
+  InputBindings file;
+  if (!ReadForRewrite(path, file, error)) return false;
+  // Only the entry that changed is added: the file holds the player's own
+  // choices, and the shipped map supplies the rest.
+  if (isAxis) {
+    auto it = b.axes.find(entry);
+    if (it == b.axes.end()) {
+      error = fmt::format("'{}' is not an axis of the input map", entry);
       return false;
     }
+    file.axes[entry] = it->second;
+  } else {
+    auto it = b.buttons.find(entry);
+    if (it == b.buttons.end()) {
+      error = fmt::format("'{}' is not a button of the input map", entry);
+      return false;
+    }
+    file.buttons[entry] = it->second;
   }
-  fs::rename(temp, path, ec);
+  return InputMapFile::Write(path, file, error);
+}
+
+bool InputRemap::Forget(const std::vector<std::string>& entries, const std::string& path, std::string& error) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(path, ec))) return true;
+  InputBindings file;
+  if (!ReadForRewrite(path, file, error)) return false;
+  for (const std::string& name : entries) {
+    file.axes.erase(name);
+    file.buttons.erase(name);
+  }
+  if (!file.axes.empty() || !file.buttons.empty()) return InputMapFile::Write(path, file, error);
+  fs::remove(path, ec);
   if (ec) {
-    error = fmt::format("{}: cannot replace the input map: {}", path, ec.message());
-    fs::remove(temp, ec);
+    error = fmt::format("{}: cannot remove the key map: {}", path, ec.message());
     return false;
   }
   return true;
 }
+
+std::vector<std::string> InputRemap::Entries(const Slot& slot) { return {EntryName(slot, false), EntryName(slot, true)}; }
 
 }  // namespace engine

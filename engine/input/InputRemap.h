@@ -29,7 +29,8 @@ class InputRemap {
   /// The keys of `slot` (empty when the map lacks it).
   static std::vector<SDL_Keycode> Keys(const InputBindings& b, const Slot& slot);
   static std::vector<SDL_GameControllerButton> PadButtons(const InputBindings& b, const Slot& slot);
-  /// "Space, Z, K" / "a" / "none": what the panel shows.
+  /// "Space, Z, K" / "X / B" / "none": what the panel shows (pad buttons as
+  /// players know them: "A", "D-pad left", "Start").
   static std::string KeyNames(const std::vector<SDL_Keycode>& keys);
   static std::string PadNames(const std::vector<SDL_GameControllerButton>& buttons);
 
@@ -37,12 +38,20 @@ class InputRemap {
   static bool SetKey(InputBindings& b, const Slot& slot, SDL_Keycode key, std::string& reason);
   static bool SetPadButton(InputBindings& b, const Slot& slot, SDL_GameControllerButton button, std::string& reason);
 
-  /// Writes the entries of `slot`'s action (plain and pad) from `b` into the
-  /// input map file at `path`, keeping every other entry there; the file is
-  /// replaced whole (written beside it, then renamed), so a failed write
-  /// leaves the old one. A file that is not a usable input map is kept aside
-  /// as PATH.bad. False with `error` when it cannot be written.
-  static bool Save(const InputBindings& b, const Slot& slot, const std::string& path, std::string& error);
+  /// Writes the entry `slot` changed (its keys, or with `pad` its pad
+  /// buttons: "Jump" or "JumpX360") from `b` into the key map file at `path`.
+  /// The file keeps every good entry it had and gains only that one; it is
+  /// read as the game reads it at start and replaced whole (written beside
+  /// it, then renamed), so a failed write leaves the old one. A file the
+  /// game would not keep whole is first copied aside as PATH.bad. False with
+  /// `error` when it cannot be written.
+  static bool Save(const InputBindings& b, const Slot& slot, bool pad, const std::string& path, std::string& error);
+  /// Removes the named entries from the key map file at `path` (the file
+  /// goes when nothing is left), so the shipped map applies to them again.
+  /// Same reading and writing as Save.
+  static bool Forget(const std::vector<std::string>& entries, const std::string& path, std::string& error);
+  /// The entries of `slot`'s action: its keys' and its pad's ("Jump", "JumpX360").
+  static std::vector<std::string> Entries(const Slot& slot);
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/input/InputSystem.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -9,6 +11,7 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/input/InputMapFile.h"
 #include "engine/input/VirtualInput.h"
 #include "engine/services/Configuration.h"
 
@@ -68,32 +71,35 @@ void InputSystem::SetBindings(InputBindings b) {
 bool InputSystem::LoadBindings(const std::string& dataFile, const std::string& userFile) {
   InputBindings b = InputBindings::Defaults();
   bool ok = true;
-  std::vector<std::string> errors;
-  std::string text, error;
+  std::vector<std::string> problems;
+  // The controls panel reads the user's file through the same reader before
+  // it rewrites it, so both keep and refuse the same entries.
   if (!dataFile.empty()) {
-    if (!ReadTextFile(dataFile, text, error)) {
-      Log::Errorf("{}: {}; using the built-in input map", dataFile, error);
+    InputMapFile::Contents data = InputMapFile::Read(dataFile);
+    if (!data.usable) {
+      Log::Errorf("{}; using the built-in input map",
+                  data.problems.empty() ? dataFile + ": does not exist" : data.problems.front());
       ok = false;
     } else {
-      ok = b.Apply(text, dataFile, errors) && ok;
+      b.Override(data.entries);
+      problems = std::move(data.problems);
     }
   }
   if (!userFile.empty()) {
-    std::error_code ec;
-    if (!ReadTextFile(userFile, text, error)) {
-      // No override is the usual case; one that exists but cannot be read is reported.
-      if (std::filesystem::exists(userFile, ec)) {
-        Log::Errorf("{}: {}; the key map override is ignored", userFile, error);
-        ok = false;
-      }
-    } else {
-      ok = b.Apply(text, userFile, errors) && ok;
-      if (errors.empty()) Log::Infof("{}: key map override applied", userFile);
+    // No override is the usual case; one that exists but cannot be used is reported.
+    InputMapFile::Contents user = InputMapFile::Read(userFile);
+    if (user.exists && !user.usable) {
+      for (auto& p : user.problems) Log::Errorf("{}; the key map override is ignored", p);
+      ok = false;
+    } else if (user.usable) {
+      b.Override(user.entries);
+      if (user.problems.empty()) Log::Infof("{}: key map override applied", userFile);
+      problems.insert(problems.end(), user.problems.begin(), user.problems.end());
     }
   }
-  for (auto& e : errors) Log::Error(e + " (the default binding is kept)");
+  for (auto& e : problems) Log::Error(e + " (the default binding is kept)");
   SetBindings(std::move(b));
-  return ok && errors.empty();
+  return ok && problems.empty();
 }
 
 bool InputSystem::LoadConfiguredBindings() {
@@ -106,6 +112,10 @@ bool InputSystem::OpenDevices() {
     Log::Warningf("input: no game-pad support: {}", SDL_GetError());
     return false;
   }
+  const std::string userDir = Configuration::DefaultUserDir();
+  std::error_code ec;
+  if (!userDir.empty() && std::filesystem::exists(userDir + "gamecontrollerdb.txt", ec))
+    LoadPadMappings(userDir + "gamecontrollerdb.txt");
   // Pads already plugged in also arrive as SDL_CONTROLLERDEVICEADDED events;
   // opening them here makes them usable before the first poll.
   for (int i = 0; i < SDL_NumJoysticks(); ++i) {
@@ -116,6 +126,33 @@ bool InputSystem::OpenDevices() {
     HandleSdlEvent(e);
   }
   return true;
+}
+
+int InputSystem::LoadPadMappings(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) {
+    Log::Warningf("{}: pad mappings not loaded: {}", path, fs::exists(path, ec) ? "not a file" : "does not exist");
+    return -1;
+  }
+  const auto size = fs::file_size(path, ec);
+  if (ec || size > static_cast<std::uintmax_t>(MAX_PAD_MAPPINGS_BYTES)) {
+    Log::Warningf("{}: pad mappings not loaded: {}", path,
+                  ec ? ec.message() : fmt::format("{} bytes, more than the {} a mapping file may have", size,
+                                                  MAX_PAD_MAPPINGS_BYTES));
+    return -1;
+  }
+  const int added = SDL_GameControllerAddMappingsFromFile(path.c_str());
+  if (added < 0) {
+    Log::Warningf("{}: pad mappings not loaded: {}", path, SDL_GetError());
+    return -1;
+  }
+  // Lines for other systems, or that SDL cannot read, add nothing.
+  if (added == 0)
+    Log::Warningf("{}: no pad mapping for this system in it (SDL's format: GUID,name,a:b0,...,platform:{})", path,
+                  SDL_GetPlatform());
+  else Log::Infof("{}: {} pad mapping{} loaded", path, added, added == 1 ? "" : "s");
+  return added;
 }
 
 // ---------------------------------------------------------------- events

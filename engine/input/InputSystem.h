@@ -41,10 +41,20 @@ class InputSystem {
   const InputBindings& bindings() const { return bindings_; }
   void SetBindings(InputBindings b);
 
-  /// Starts SDL's game-controller support and opens the pads already plugged
-  /// in; later ones are opened as their SDL_CONTROLLERDEVICEADDED arrives.
-  /// False (logged) when the platform has none.
+  /// Starts SDL's game-controller support, adds the pad mappings of
+  /// gamecontrollerdb.txt in the user configuration folder (when there is
+  /// one) and opens the pads already plugged in; later ones are opened as
+  /// their SDL_CONTROLLERDEVICEADDED arrives. SDL itself reads the mappings
+  /// of SDL_GAMECONTROLLERCONFIG (and the file SDL_GAMECONTROLLERCONFIG_FILE
+  /// names) when the support starts. False (logged) when the platform has none.
   bool OpenDevices();
+  /// Adds the pad mappings of `path` (SDL's format: one "GUID,name,a:b0,..."
+  /// line per pad) to those SDL knows; logs how many, or why the file was
+  /// refused. Game-controller support must be started. The number added,
+  /// or -1 when the file was refused.
+  static int LoadPadMappings(const std::string& path);
+  /// The largest mapping file read (the community list is well under 1 MiB).
+  static constexpr long long MAX_PAD_MAPPINGS_BYTES = 8ll << 20;
 
   void HandleSdlEvent(const SDL_Event& e);
   /// With `suspended` (a full-screen card covers the game) the game reads no

@@ -13,6 +13,10 @@ class RenderSettings {
   /// Output size assumed when there is no renderer (headless runs, tests).
   static constexpr int DEFAULT_WIDTH = 1280;
   static constexpr int DEFAULT_HEIGHT = 720;
+  /// Output size of a run without a window (its screenshot and its user
+  /// interface's layout): --size, else the default above.
+  static inline int headlessWidth = DEFAULT_WIDTH;
+  static inline int headlessHeight = DEFAULT_HEIGHT;
 };
 
 }  // namespace engine

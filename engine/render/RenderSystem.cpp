@@ -329,40 +329,79 @@ void RenderSystem::DrawOverlay() {
     return;
   }
   Renderer& r = *renderer_;
-  SDL_Rect vp = r.Viewport();
   const PixelFont& font = PixelFont::Default();
-  float unit = vp.h / 720.0f;  // one reference pixel
+  for (const OverlayPiece& p : LayOutOverlay(o, r.Viewport())) {
+    if (!p.text.empty()) {
+      font.Draw(r, p.text, p.box, TextAlignment::MiddleCenter, p.scale, p.ink);
+      continue;
+    }
+    r.FillRect(p.box, p.fill);
+    if (p.outline > 0) r.OutlineRect(p.box, p.ink, p.outline);
+  }
+}
+
+std::vector<OverlayPiece> LayOutOverlay(const OverlayState& o, const SDL_Rect& vp) {
+  std::vector<OverlayPiece> out;
+  const PixelFont& font = PixelFont::Default();
+  const float unit = vp.h / 720.0f;  // one reference pixel
+  auto plate = [&](const std::string& name, SDL_FRect box, Color fill, Color ink, float outline) {
+    OverlayPiece p;
+    p.name = name;
+    p.box = box;
+    p.content = {box.x + outline, box.y + outline, box.w - 2 * outline, box.h - 2 * outline};
+    p.fill = fill;
+    p.ink = ink;
+    p.outline = outline;
+    out.push_back(p);
+    return p.content;
+  };
+  // A text fitted into `box`, shrunk where its font size would run past it.
+  auto text = [&](const std::string& name, const std::string& parent, SDL_FRect box, const std::string& t, float size,
+                  Color ink) {
+    OverlayPiece p;
+    p.name = name;
+    p.parent = parent;
+    p.box = box;
+    p.text = t;
+    p.ink = ink;
+    p.scale = font.FitScale(t, size * unit, box.w, box.h);
+    p.textRect = font.BlockRect(t, box, TextAlignment::MiddleCenter, p.scale);
+    out.push_back(p);
+  };
+  auto inset = [](SDL_FRect r, float dx, float dy) { return SDL_FRect{r.x + dx, r.y + dy, r.w - 2 * dx, r.h - 2 * dy}; };
   if (o.cardShowing) {
     SDL_FRect all{float(vp.x), float(vp.y), float(vp.w), float(vp.h)};
-    r.FillRect(all, {0.04f, 0.04f, 0.08f, 0.94f});
+    plate("Advert Screen", all, {0.04f, 0.04f, 0.08f, 0.94f}, {}, 0);
     SDL_FRect panel{all.x + 80 * unit, all.y + 60 * unit, all.w - 160 * unit, all.h - 120 * unit};
-    r.FillRect(panel, {0.12f, 0.12f, 0.2f, 1});
-    r.OutlineRect(panel, {1, 1, 1, 0.8f}, std::max(1.0f, std::round(3 * unit)));
-    SDL_FRect textBox{panel.x, panel.y, panel.w, panel.h - 80 * unit};
-    font.Draw(r, o.cardText, textBox, TextAlignment::MiddleCenter, font.ScaleFor(32 * unit), Color::White());
+    SDL_FRect inside = plate("Advert Card", panel, {0.12f, 0.12f, 0.2f, 1}, {1, 1, 1, 0.8f}, std::max(1.0f, std::round(3 * unit)));
+    // The message above the card's bottom band, clear of its outline.
+    SDL_FRect message{inside.x, inside.y, inside.w, inside.h - 80 * unit};
+    text("Advert Card/Text", "Advert Card", inset(message, 24 * unit, 16 * unit), o.cardText, 32, Color::White());
     if (!o.cardIsVideo) {
-      SDL_FRect hint{panel.x, panel.y + panel.h - 70 * unit, panel.w, 50 * unit};
-      font.Draw(r, "click to close", hint, TextAlignment::MiddleCenter, font.ScaleFor(16 * unit), {0.8f, 0.8f, 0.8f, 1});
+      SDL_FRect hint{inside.x, panel.y + panel.h - 70 * unit, inside.w, 50 * unit};
+      text("Advert Card/Hint", "Advert Card", inset(hint, 24 * unit, 8 * unit), "click to close", 16, {0.8f, 0.8f, 0.8f, 1});
     } else {
       CardButtons buttons = CardButtonRects(vp);
-      auto drawButton = [&](const SDL_FRect& box, const std::string& label, bool live) {
+      auto button = [&](const std::string& name, const SDL_FRect& box, const std::string& label, bool live) {
         Color ink = live ? Color::White() : Color{0.55f, 0.55f, 0.6f, 1};
-        r.FillRect(box, live ? Color{0.2f, 0.2f, 0.32f, 1} : Color{0.14f, 0.14f, 0.22f, 1});
-        r.OutlineRect(box, ink, std::max(1.0f, std::round(2 * unit)));
-        font.Draw(r, label, box, TextAlignment::MiddleCenter, font.ScaleFor(18 * unit), ink);
+        float outline = std::max(1.0f, std::round(2 * unit));
+        SDL_FRect in = plate(name, box, live ? Color{0.2f, 0.2f, 0.32f, 1} : Color{0.14f, 0.14f, 0.22f, 1}, ink, outline);
+        text(name + "/Text", name, inset(in, 8 * unit, 4 * unit), label, 18, ink);
       };
-      drawButton(buttons.skip, "SKIP (Esc)", true);
+      button("Advert Card/Skip", buttons.skip, "SKIP (Esc)", true);
       if (o.cardCountdown > 0.0f)
-        drawButton(buttons.close, fmt::format("close in {}", static_cast<int>(std::ceil(o.cardCountdown))), false);
+        button("Advert Card/Close", buttons.close, fmt::format("close in {}", static_cast<int>(std::ceil(o.cardCountdown))),
+               false);
       else
-        drawButton(buttons.close, "CLOSE (Enter)", true);
+        button("Advert Card/Close", buttons.close, "CLOSE (Enter)", true);
     }
   }
   if (!o.notice.empty()) {
     SDL_FRect bar{float(vp.x), vp.y + vp.h - 40 * unit, float(vp.w), 40 * unit};
-    r.FillRect(bar, {0, 0, 0, 0.7f});
-    font.Draw(r, o.notice, bar, TextAlignment::MiddleCenter, font.ScaleFor(16 * unit), Color::White());
+    plate("Notice", bar, {0, 0, 0, 0.7f}, {}, 0);
+    text("Notice/Text", "Notice", inset(bar, 16 * unit, 4 * unit), o.notice, 16, Color::White());
   }
+  return out;
 }
 
 CardButtons CardButtonRects(const SDL_Rect& vp) {

@@ -40,6 +40,23 @@ struct CardButtons {
 };
 CardButtons CardButtonRects(const SDL_Rect& viewport);
 
+/// One piece of the overlay as it is drawn in a viewport: a plate (a card,
+/// its buttons, the notice bar) or a text on one, with the text's glyph block
+/// fitted into its box (PixelFont::FitScale).
+struct OverlayPiece {
+  std::string name;    ///< "Advert Card", "Advert Card/Text", "Advert Card/Skip", "Notice" ...
+  std::string parent;  ///< the plate a text sits on ("" for a plate)
+  SDL_FRect box{};     ///< plate: its rectangle; text: the box it is fitted in
+  SDL_FRect content{}; ///< plate: inside its outline
+  std::string text;    ///< the text, "" for a plate
+  float scale = 0;     ///< text: screen pixels per font pixel
+  SDL_FRect textRect{};///< text: its glyph block as drawn
+  Color fill{}, ink{};
+  float outline = 0;   ///< plate: outline thickness in pixels (0: none)
+};
+/// The overlay's pieces in drawing order (plates before the texts on them).
+std::vector<OverlayPiece> LayOutOverlay(const OverlayState& state, const SDL_Rect& viewport);
+
 class RenderSystem : public SceneSystem {
  public:
   RenderSystem(Scene& scene, Renderer* renderer) : scene_(scene), renderer_(renderer) {}

@@ -1,5 +1,6 @@
 #include "engine/ui/PixelFont.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cwctype>
 #include <filesystem>
@@ -179,6 +180,32 @@ float PixelFont::ScaleFor(float glyphHeightPixels) const {
   float exact = glyphHeightPixels / glyphHeight;
   if (exact >= 1) return std::max(1.0f, std::round(exact));
   return exact;
+}
+
+float PixelFont::FitScale(std::string_view text, float glyphHeightPixels, float boxWidth, float boxHeight) const {
+  const float wanted = ScaleFor(glyphHeightPixels);
+  int w = 0, lines = 1;
+  Measure(text, w, lines);
+  const float h = static_cast<float>((lines - 1) * lineHeight + glyphHeight);
+  if (w <= 0 || !(wanted > 0)) return wanted;
+  const float fit = std::min(boxWidth / w, boxHeight / h);
+  if (wanted <= fit) return wanted;
+  if (fit >= 1) return std::floor(fit);
+  return std::max(0.0f, fit);
+}
+
+SDL_FRect PixelFont::BlockRect(std::string_view text, const SDL_FRect& box, TextAlignment align, float scale) const {
+  int w = 0, lines = 1;
+  Measure(text, w, lines);
+  const float bw = w * scale, bh = ((lines - 1) * lineHeight + glyphHeight) * scale;
+  const int a = static_cast<int>(align);
+  const int hAlign = a % 3, vAlign = a / 3;
+  float x = box.x, y = box.y;
+  if (hAlign == 1) x = box.x + (box.w - bw) / 2;
+  if (hAlign == 2) x = box.x + box.w - bw;
+  if (vAlign == 1) y = box.y + (box.h - bh) / 2;
+  if (vAlign == 2) y = box.y + box.h - bh;
+  return {std::round(x), std::round(y), bw, bh};
 }
 
 void PixelFont::Draw(Renderer& r, std::string_view text, const SDL_FRect& box, TextAlignment align, float scale,

@@ -45,6 +45,16 @@ class PixelFont {
   /// factors where the size allows (≥ 1), else the exact fraction.
   float ScaleFor(float glyphHeightPixels) const;
 
+  /// The scale `text` is drawn at inside a box of boxWidth × boxHeight screen
+  /// pixels when its glyphs are asked to be glyphHeightPixels tall: ScaleFor's
+  /// when the whole block fits the box at it, else the largest whole factor
+  /// that fits, else (a box smaller than the font itself) the exact fraction.
+  /// A text never spills out of its box.
+  float FitScale(std::string_view text, float glyphHeightPixels, float boxWidth, float boxHeight) const;
+  /// The rectangle (screen pixels) the block of `text` covers when drawn
+  /// inside `box` at `scale` with `align`.
+  SDL_FRect BlockRect(std::string_view text, const SDL_FRect& box, TextAlignment align, float scale) const;
+
   /// Draws `text` inside `box` (screen pixels, y down) aligned as asked.
   void Draw(Renderer& r, std::string_view text, const SDL_FRect& box, TextAlignment align, float scale,
             Color color) const;

@@ -74,6 +74,19 @@ Canvas* RectTransform::CanvasOf(const Entity& e) {
   return root;
 }
 
+SDL_FRect RectTransform::ToScreen(const Canvas& c, const Rect& r) {
+  Canvas::ScreenRect s = c.screenRect();
+  float k = c.scaleFactor();
+  float x0 = std::round(s.x + r.x * k), x1 = std::round(s.x + (r.x + r.width) * k);
+  float y0 = std::round(s.y + s.h - (r.y + r.height) * k), y1 = std::round(s.y + s.h - r.y * k);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+SDL_FRect RectTransform::ScreenRectOf(const Entity& e) {
+  const Canvas* c = CanvasOf(e);
+  return c ? ToScreen(*c, RectOf(e)) : SDL_FRect{0, 0, 0, 0};
+}
+
 Rect RectTransform::RectOf(const Entity& e) { return Mapped(MapOf(e), LayoutRect(e)); }
 
 Rect RectTransform::WorldRect() const { return RectOf(entity()); }

@@ -14,6 +14,8 @@
 // about its pivot, after layout: a child is laid out in its parent's unscaled
 // rectangle, then both scales apply. A scale of 0 on either axis hides the
 // element and its children: they are neither drawn nor pressable.
+#include <SDL.h>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
@@ -61,6 +63,11 @@ class RectTransform : public Component {
   static Vec2 ScaleOf(const Entity& e);
   /// False when a scale of 0 on the way to the root canvas hides the entity.
   static bool IsShown(const Entity& e);
+  /// The rectangle an entity covers on the screen (output pixels, y down,
+  /// corners on whole pixels), as it is drawn; empty without a canvas.
+  static SDL_FRect ScreenRectOf(const Entity& e);
+  /// A canvas rectangle on the screen, as ScreenRectOf.
+  static SDL_FRect ToScreen(const Canvas& canvas, const Rect& r);
   /// The root canvas above (or on) an entity; nullptr when there is none.
   static Canvas* CanvasOf(const Entity& e);
 };

@@ -1,7 +1,8 @@
 #pragma once
 // Text: a label drawn with the pixel font inside its RectTransform. Lines are
 // broken at "\n" only; glyphs are scaled by whole factors where the size
-// allows, so they stay crisp.
+// allows, so they stay crisp, and a label that would run past its rectangle
+// at its font size is drawn at the largest size that fits (UiRenderer).
 #include <string>
 
 #include "engine/core/Component.h"

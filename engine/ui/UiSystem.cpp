@@ -82,7 +82,7 @@ void UiSystem::BeforeSceneClear() {
 
 SDL_Rect UiSystem::ScreenArea() const {
   if (renderer_) return renderer_->Viewport();
-  return Renderer::FitViewport(RenderSettings::DEFAULT_WIDTH, RenderSettings::DEFAULT_HEIGHT, RenderSettings::targetAspect);
+  return Renderer::FitViewport(RenderSettings::headlessWidth, RenderSettings::headlessHeight, RenderSettings::targetAspect);
 }
 
 void UiSystem::UpdateLayout() {
@@ -224,7 +224,7 @@ Vec2 UiSystem::WindowToOutput(int x, int y) const {
 }
 
 Vec2 UiSystem::FingerToOutput(const SDL_TouchFingerEvent& f) const {
-  SDL_Point o = renderer_ ? renderer_->outputSize() : SDL_Point{RenderSettings::DEFAULT_WIDTH, RenderSettings::DEFAULT_HEIGHT};
+  SDL_Point o = renderer_ ? renderer_->outputSize() : SDL_Point{RenderSettings::headlessWidth, RenderSettings::headlessHeight};
   return {f.x * o.x, f.y * o.y};
 }
 

@@ -37,7 +37,7 @@ class UiSystem : public SceneSystem {
   Renderer* renderer() const { return renderer_; }
 
   /// The game area of the screen (output pixels): the renderer's letter-boxed
-  /// viewport, or that of a 1280×720 output without a renderer.
+  /// viewport, or that of the headless output size without a renderer.
   SDL_Rect ScreenArea() const;
   /// Gives every canvas its screen rectangle.
   void UpdateLayout();

@@ -2,6 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/ui/Text.h"
+#include "game/level/SectionNameCard.h"
 #include "game/level/StateManager.h"
 #include "game/level/WorldManager.h"
 #include "game/menu/AdsManager.h"
@@ -57,6 +59,9 @@ void TracePlayer(engine::Runtime& rt, nlohmann::json& step) {
     step["level"] = {{"dying", wm->respawning()},
                      {"handedOver", wm->handedOver()},
                      {"completePanel", complete && complete->activeInHierarchy()}};
+    // The section's name card while it is on screen.
+    if (auto* card = wm->entity().GetComponent<SectionNameCard>(); card && card->showing())
+      step["level"]["nameCard"] = card->text->text;
   }
   PlayerMovement* p = rt.scene().FindObjectOfType<PlayerMovement>();
   if (!p) return;

@@ -9,6 +9,7 @@
 #include "game/level/NextSceneCheck.h"
 #include "game/level/StateManager.h"
 #include "game/level/Tovik.h"
+#include "game/level/SectionNameCard.h"
 #include "game/level/UpdateInfo1.h"
 #include "game/level/UpdateInfo2.h"
 #include "game/level/WorldManager.h"
@@ -27,6 +28,7 @@ void RegisterLevelComponents() {
   NextSceneCheck::Register();
   registry.Register<UpdateInfo1>("UpdateInfo1");
   registry.Register<UpdateInfo2>("UpdateInfo2");
+  registry.Register<SectionNameCard>("SectionNameCard");
 
   // Buttons of the level's panels. RestartWorld and LoadNextScene take their
   // delay in seconds from the button's actionArgument (empty means 0).

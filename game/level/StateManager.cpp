@@ -152,6 +152,7 @@ void StateManager::LoadOrCreateSpawn() {
 }
 
 void StateManager::EnterWorld(const std::string& worldScene, const std::string& startScene) {
+  announceSection = true;  // the section the player comes into is named on screen
   mainScene = worldScene;
   spawnScene = mainScene;
   loadScene = mainScene;

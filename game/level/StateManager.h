@@ -24,6 +24,10 @@ class StateManager : public engine::Behaviour {
   std::string spawnFrom = "point";
   int spawnPointIdx = 0;      // child index under "Spawn Points" in loadScene
   int spawnPipeIdx = 0;
+  /// The next level start shows its section's name card (SectionNameCard):
+  /// set when the player enters a world from the menu or goes on through a
+  /// goal; a restart and a warp clear it, and so does the start that uses it.
+  bool announceSection = false;
 
   StateManager() = default;
 
@@ -70,7 +74,7 @@ class StateManager : public engine::Behaviour {
   /// first one, with a warning), then its lives and the spawn record of the
   /// scene to load. With `startScene` (a start straight in a scene) the world
   /// resumes and respawns there instead. Loads no scene: the caller loads
-  /// `loadScene`.
+  /// `loadScene`. The level start names the section (announceSection).
   void EnterWorld(const std::string& worldScene, const std::string& startScene = "");
 
   /// World prefix: mainScene without blanks ("World 01" -> "World01").

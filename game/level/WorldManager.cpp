@@ -12,6 +12,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "game/level/SectionNameCard.h"
 #include "game/level/StateManager.h"
 #include "game/menu/AdsManager.h"
 #include "game/player/MergedInput.h"
@@ -89,6 +90,11 @@ void WorldManager::Start() {
   CheckMusicVolume();
   UpdateMusicVolume();
   StartCoroutine(ChangeMusicCo(worldMusic, 0.0f));
+
+  if (state.announceSection) {
+    state.announceSection = false;
+    if (auto* card = entity().GetComponent<SectionNameCard>()) card->Show(scene().name());
+  }
 }
 
 engine::Vec3 WorldManager::FindSpawnPosition() {
@@ -161,6 +167,7 @@ void WorldManager::RestartWorld(float delay) {
   StateManager& state = State();
   state.loadScene = state.spawnScene;
   state.SaveScene();
+  state.announceSection = false;  // the same section again: no name card
   state.LoadOrCreateLive();
   state.LoadOrCreateSpawn();
   LoadNextScene(delay);
@@ -199,6 +206,8 @@ void WorldManager::SetNextScene(const std::string& nextScene, int opt) {
     default:
       break;
   }
+  // Going on through a goal names the section entered; a warp does not.
+  state.announceSection = opt == 1 || opt == 2;
   // Load or create the records of the world and scene that are now current.
   state.LoadOrCreateLive();
   state.LoadOrCreateSpawn();

@@ -83,11 +83,17 @@ void ControlsMenu::Listen(const std::string& row, bool pad) {
   listeningRow = row;
   listeningPad = pad;
   InputCapture::Begin();
-  Say(fmt::format("Press a {} for {} (BACK stops)", pad ? "pad button" : "key", Label(row)));
+  Say(fmt::format("Press a {} for {} (Escape or BACK stops)", pad ? "pad button" : "key", Label(row)));
+  Log::Infof("controls: waiting for a {} for {}", pad ? "pad button" : "key", Label(row));
 }
 
 void ControlsMenu::Update() {
   if (listeningRow.empty()) return;
+  if (InputCapture::TakeCancelled()) {
+    Say(fmt::format("{} not changed", Label(listeningRow)));
+    listeningRow.clear();
+    return;
+  }
   auto pressed = InputCapture::Take();
   if (!pressed) {
     if (!InputCapture::waiting()) listeningRow.clear();  // cancelled elsewhere
@@ -114,16 +120,18 @@ void ControlsMenu::Apply(const InputCapture::Pressed& pressed) {
   const std::string what = pressed.pad ? "pad " + InputRemap::PadNames({pressed.button})
                                        : InputRemap::KeyNames({pressed.key});
   if (!taken) {
-    Say(fmt::format("{} cannot be {}: {}", what, Label(row), reason));
+    Say(fmt::format("{} not changed: {}", Label(row), reason));
     Log::Infof("controls: {} refused for {}: {}", what, Label(row), reason);
     return;
   }
   const std::string file = UserInputFile();
   std::string error;
   if (file.empty()) error = "there is no configuration folder to keep it in";
-  if (error.empty() && !InputRemap::Save(bindings, slot, file, error)) error = error.empty() ? "cannot save" : error;
+  if (error.empty() && !InputRemap::Save(bindings, slot, pressed.pad, file, error) && error.empty())
+    error = "cannot save";
   if (!error.empty()) {
-    Say(fmt::format("{} not kept: {}", what, error));
+    // The path is in the log; the panel keeps to what fits on it.
+    Say(fmt::format("{} not kept: the key map cannot be written (see the log)", what));
     Log::Warningf("controls: {} for {} not kept: {}", what, Label(row), error);
     return;
   }
@@ -131,6 +139,29 @@ void ControlsMenu::Apply(const InputCapture::Pressed& pressed) {
   Refresh();
   Say(fmt::format("{} is now {}", Label(row), what));
   Log::Infof("controls: {} is now {} (kept in {})", Label(row), what, file);
+}
+
+void ControlsMenu::ResetControls() {
+  if (!listeningRow.empty()) InputCapture::Cancel();
+  listeningRow.clear();
+  std::vector<std::string> entries;
+  for (const std::string& row : Rows()) {
+    InputRemap::Slot slot;
+    SlotOf(row, slot);
+    for (std::string& e : InputRemap::Entries(slot)) entries.push_back(std::move(e));
+  }
+  const std::string file = UserInputFile();
+  std::string error;
+  if (!file.empty() && !InputRemap::Forget(entries, file, error)) {
+    Say("Defaults not restored: the key map cannot be written (see the log)");
+    Log::Warningf("controls: defaults not restored: {}", error);
+    return;
+  }
+  // The map as the next start reads it: the shipped one, with what is left of the player's.
+  engine::InputSystem::Get().LoadConfiguredBindings();
+  Refresh();
+  Say("Default keys and pad buttons are back");
+  Log::Infof("controls: default keys and pad buttons restored{}", file.empty() ? "" : " (" + file + ")");
 }
 
 void ControlsMenu::Refresh() {

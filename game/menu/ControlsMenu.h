@@ -10,7 +10,8 @@
 // The panel's rows are children of `controlsPanel` named after the actions
 // ("Left", "Right", "Jump", "Dash", "Crouch", "Submit"), each with the texts
 // "Keys Text" and "Pad Text"; its buttons run "ControlsMenu.ChangeKey" and
-// "ControlsMenu.ChangePad" with the row's name as their argument. Everything
+// "ControlsMenu.ChangePad" with the row's name as their argument, and
+// "ControlsMenu.ResetControls" (RESET). Escape or BACK stops a wait. Everything
 // works with the mouse, touch, keys (arrows and Enter) and the pad.
 #include <string>
 #include <vector>
@@ -53,6 +54,9 @@ class ControlsMenu : public engine::Behaviour {
   void ChangeKey(const std::string& row);
   /// Waits for a pad button for the action of row `row`.
   void ChangePad(const std::string& row);
+  /// Brings back the shipped keys and pad buttons of every row: their
+  /// entries leave the user's input.json.
+  void ResetControls();
 
   /// The rows, in the order the panel shows them.
   static const std::vector<std::string>& Rows();

@@ -28,6 +28,7 @@ void RegisterMenuComponents() {
   UiActions::Bind<NavigationManager>("NavigationManager.QuitGame", &NavigationManager::QuitGame);
   UiActions::Bind<ControlsMenu>("ControlsMenu.OpenControls", &ControlsMenu::OpenControls);
   UiActions::Bind<ControlsMenu>("ControlsMenu.CloseControls", &ControlsMenu::CloseControls);
+  UiActions::Bind<ControlsMenu>("ControlsMenu.ResetControls", &ControlsMenu::ResetControls);
   UiActions::Bind<ControlsMenu>("ControlsMenu.ChangeKey", &ControlsMenu::ChangeKey);
   UiActions::Bind<ControlsMenu>("ControlsMenu.ChangePad", &ControlsMenu::ChangePad);
 }

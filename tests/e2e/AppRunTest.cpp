@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <functional>
@@ -151,20 +152,26 @@ TEST(AppRunTest, ARemapOnTheControlsPanelIsKeptInInputJsonAndHonouredInPlay) {
                         "25 keydown W\n26 keyup W\n"      // Jump's now: refused
                         "27 click Controls Panel/Dash/Key Button\n"
                         "28 keydown F11\n29 keyup F11\n"  // the full-screen key: refused
-                        "32 click Controls Panel/Left/Pad Button\n"
-                        "35 paddown y\n36 padup y\n"
+                        "30 click Controls Panel/Crouch/Key Button\n"
+                        "31 keydown Escape\n32 keyup Escape\n"  // stops the wait
+                        "33 keydown V\n34 keyup V\n"            // no longer waited for
+                        "35 click Controls Panel/Left/Pad Button\n"
+                        "37 paddown y\n38 padup y\n"
                         "40 click Controls Panel/Back Button\n");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("controls: Jump is now W"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("controls: W refused for Dash: W is already used for Jump"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("controls: F11 refused for Dash: F11 switches full screen"), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("controls: Left is now pad y"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("controls: Left is now pad Y"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("is now V"), std::string::npos) << "Escape stopped the wait: " << r.output;
 
   json map = json::parse(test::ReadFile(home.InputFile()), nullptr, false);
   ASSERT_TRUE(map.is_object()) << home.InputFile();
   EXPECT_EQ(map["buttons"]["Jump"]["keys"], json::array({"W"}));
   EXPECT_EQ(map["axes"]["HorizontalX360"]["padNegative"], json::array({"y"}));
   EXPECT_FALSE(map["buttons"].contains("Dash")) << "a refused choice is not saved";
+  EXPECT_FALSE(map["buttons"].contains("JumpX360")) << "only what changed is written";
+  EXPECT_FALSE(map["axes"].contains("Horizontal")) << "only what changed is written";
 
   // Back: the panel is gone and the menu is there again.
   json scene = json::parse(test::ReadFile(dump), nullptr, false);
@@ -186,6 +193,43 @@ TEST(AppRunTest, ARemapOnTheControlsPanelIsKeptInInputJsonAndHonouredInPlay) {
   GameRun space = withSpace.Play({"--scene-file", PIT_LEVEL, "--frames", "90"}, "30 keydown Space\n60 keyup Space\n");
   ASSERT_EQ(space.exitCode, 0) << space.output;
   EXPECT_FALSE(Jumped(space));
+
+  // RESET brings the shipped keys back: the panel's entries leave the file.
+  AppSession reset, again;
+  GameRun rr = reset.Play({"--frames", "20", "--dump-scene", dump},
+                          "5 click Controls Button\n10 click Controls Panel/Reset Button\n");
+  ASSERT_EQ(rr.exitCode, 0) << rr.output;
+  EXPECT_NE(rr.output.find("controls: default keys and pad buttons restored"), std::string::npos) << rr.output;
+  EXPECT_FALSE(std::filesystem::exists(home.InputFile())) << "only the panel's entries were in it";
+  EXPECT_NE(test::ReadFile(dump).find("Default keys and pad buttons are back"), std::string::npos);
+  GameRun back = again.Play({"--scene-file", PIT_LEVEL, "--frames", "90"}, "30 keydown Space\n60 keyup Space\n");
+  ASSERT_EQ(back.exitCode, 0) << back.output;
+  EXPECT_TRUE(Jumped(back));
+}
+
+// In a real window F11 switches full screen before anything else sees it;
+// while the controls panel waits for a key it goes to the panel instead,
+// which refuses it with its reason. Once the wait is over F11 works again.
+TEST(AppRunTest, F11InAWindowGoesToAWaitingControlsPanelNotToFullScreen) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "needs xvfb-run and xdotool";
+  ConfigHome home;
+  AppSession run;
+  // A window run also reads the pad mappings of the configuration folder.
+  std::filesystem::create_directories(std::filesystem::path(home.InputFile()).parent_path());
+  std::ofstream(std::filesystem::path(home.InputFile()).parent_path() / "gamecontrollerdb.txt")
+      << "03000000fe0f00003fd0000000000000,Test Pad,a:b0,b:b1,platform:Linux,\n";
+  const std::string log = run.dir + "/window.log";
+  const std::string cmd = "timeout 90 xvfb-run -a -n $((100 + $$ % 5000)) '" + std::string(UNDERFOOT_TEST_DIR) +
+                          "/e2e/fixtures/controls_f11.sh' '" UNDERFOOT_BINARY "' '" + run.prefs + "' '" + log +
+                          "' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << test::ReadFile(log);
+  const std::string out = test::ReadFile(log);
+  EXPECT_NE(out.find("controls: F11 refused for Dash: F11 switches full screen"), std::string::npos) << out;
+  EXPECT_NE(out.find("gamecontrollerdb.txt: 1 pad mapping loaded"), std::string::npos) << out;
+  const json prefs = test::PrefsDump(run.prefs);
+  EXPECT_EQ(prefs.value(engine::WindowSettings::FULLSCREEN_KEY, json()), 1)
+      << "only the second F11 switched full screen: " << prefs.dump() << "\n" << out;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/input/InputMapFile.h"
 #include "engine/input/InputRemap.h"
 #include "engine/input/InputSystem.h"
 
@@ -37,6 +38,7 @@ TEST(InputRemapTest, KeysAreTakenOrRefusedWithTheReason) {
       {"Dash", Side::Button, SDLK_RETURN, "Return is already used for Submit"},
       {"Submit", Side::Button, SDLK_F11, "F11 switches full screen"},
       {"Jump", Side::Button, SDLK_UNKNOWN, "no name"},
+      {"Jump", Side::Button, 0xDD96, "no name"},  // a lone surrogate: its name is not text a file can hold
       {"Fly", Side::Button, SDLK_q, "'Fly' is not an action"},
   };
   for (const Case& c : cases) {
@@ -64,8 +66,8 @@ TEST(InputRemapTest, PadButtonsAreTakenOrRefusedWithTheReason) {
   };
   const Case cases[] = {
       {"Jump", Side::Button, SDL_CONTROLLER_BUTTON_Y, nullptr},
-      {"Jump", Side::Button, SDL_CONTROLLER_BUTTON_B, "pad b is already used for Dash"},
-      {"Crouch", Side::Button, SDL_CONTROLLER_BUTTON_DPAD_LEFT, "pad dpleft is already used for Left"},
+      {"Jump", Side::Button, SDL_CONTROLLER_BUTTON_B, "pad B is already used for Dash"},
+      {"Crouch", Side::Button, SDL_CONTROLLER_BUTTON_DPAD_LEFT, "pad D-pad left is already used for Left"},
       {"Horizontal", Side::Positive, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, nullptr},
       {"Horizontal", Side::Positive, SDL_CONTROLLER_BUTTON_INVALID, "cannot be used"},
   };
@@ -112,11 +114,20 @@ TEST_F(InputRemapFileTest, ARemapRoundTripsThroughInputJsonAndIsHonoured) {
   InputBindings b = InputSystem::Get().bindings();
   std::string reason, error;
   ASSERT_TRUE(InputRemap::SetKey(b, {"Jump", Side::Button}, SDLK_w, reason)) << reason;
-  ASSERT_TRUE(InputRemap::Save(b, {"Jump", Side::Button}, UserFile(), error)) << error;
+  ASSERT_TRUE(InputRemap::Save(b, {"Jump", Side::Button}, false, UserFile(), error)) << error;
+  // Only what changed goes into the file: the pad entries stay the shipped ones.
+  InputMapFile::Contents file = InputMapFile::Read(UserFile());
+  ASSERT_TRUE(file.clean());
+  EXPECT_EQ(file.entries.buttons.size(), 2u) << InputMapFile::Text(file.entries);
+  EXPECT_TRUE(file.entries.buttons.count("Dash") && file.entries.buttons.count("Jump"));
+  EXPECT_TRUE(file.entries.axes.empty());
   ASSERT_TRUE(InputRemap::SetKey(b, {"Horizontal", Side::Negative}, SDLK_q, reason)) << reason;
-  ASSERT_TRUE(InputRemap::Save(b, {"Horizontal", Side::Negative}, UserFile(), error)) << error;
+  ASSERT_TRUE(InputRemap::Save(b, {"Horizontal", Side::Negative}, false, UserFile(), error)) << error;
   ASSERT_TRUE(InputRemap::SetPadButton(b, {"Jump", Side::Button}, SDL_CONTROLLER_BUTTON_Y, reason)) << reason;
-  ASSERT_TRUE(InputRemap::Save(b, {"Jump", Side::Button}, UserFile(), error)) << error;
+  ASSERT_TRUE(InputRemap::Save(b, {"Jump", Side::Button}, true, UserFile(), error)) << error;
+  file = InputMapFile::Read(UserFile());
+  EXPECT_EQ(file.entries.buttons.size(), 3u) << InputMapFile::Text(file.entries);
+  EXPECT_EQ(file.entries.axes.size(), 1u) << "HorizontalX360 did not change: " << InputMapFile::Text(file.entries);
 
   // The next start reads it back as it was set; the player's other entries stay.
   InputSystem::Get().Reset();
@@ -139,20 +150,78 @@ TEST_F(InputRemapFileTest, ARemapRoundTripsThroughInputJsonAndIsHonoured) {
   InputSystem::Get().BeginFrame();
   EXPECT_TRUE(InputSystem::Get().Button("Jump"));
   EXPECT_EQ(InputSystem::Get().AxisRaw("Horizontal"), -1.0f);
+
+  // Back to the defaults: the panel's entries leave the file, the player's own stay.
+  ASSERT_TRUE(InputRemap::Forget({"Jump", "JumpX360", "Horizontal", "HorizontalX360"}, UserFile(), error)) << error;
+  file = InputMapFile::Read(UserFile());
+  ASSERT_TRUE(file.clean());
+  EXPECT_EQ(file.entries.buttons.size(), 1u);
+  EXPECT_TRUE(file.entries.axes.empty());
+  ASSERT_TRUE(InputRemap::Forget({"Dash"}, UserFile(), error)) << error;
+  EXPECT_FALSE(fs::exists(UserFile())) << "nothing left: the file goes";
 }
 
-TEST_F(InputRemapFileTest, AnUnreadableFileIsKeptAsideNotLost) {
-  Write("{ not json");
+// A file the game does not keep whole (unusable, or with entries it refuses)
+// is copied aside before the panel replaces it, and the new file is one the
+// next start reads without a complaint: the remap survives.
+TEST_F(InputRemapFileTest, AFileTheGameWouldNotKeepIsCopiedAsideAndTheRemapSurvives) {
+  auto nested = [](int levels) {
+    return R"({"buttons": {"Dash": ["C"]}, "axes": {"Deep": )" + std::string(levels, '[') + std::string(levels, ']') +
+           "}}";
+  };
+  struct Case {
+    const char* what;
+    std::string text;
+    bool dashKept;  // the good entry the loader used is still in the new file
+  };
+  const Case cases[] = {
+      {"not JSON", "{ not json", false},
+      {"100,000 levels", nested(100000), false},
+      {"70 levels", nested(70), false},
+      {"an unknown section", R"({"buttons": {"Dash": ["C"]}, "mouse": {"Fire": ["b1"]}})", true},
+      {"a bad entry", R"({"buttons": {"Dash": ["C"], "Crouch": ["NoSuchKey"]}})", true},
+  };
+  const std::string shipped = std::string(UNDERFOOT_DATA_DIR) + "/input.json";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(UserFile() + ".bad");
+    Write(c.text);
+    InputSystem::Get().LoadBindings(shipped, UserFile());
+    const bool loaderUsedDash = InputRemap::Keys(InputSystem::Get().bindings(), {"Dash", Side::Button}) ==
+                                std::vector<SDL_Keycode>{SDLK_c};
+    EXPECT_EQ(loaderUsedDash, c.dashKept) << "the start and the panel read the file alike";
+    InputBindings b = InputSystem::Get().bindings();
+    std::string reason, error;
+    ASSERT_TRUE(InputRemap::SetKey(b, {"Jump", Side::Button}, SDLK_w, reason)) << reason;
+    ASSERT_TRUE(InputRemap::Save(b, {"Jump", Side::Button}, false, UserFile(), error)) << error;
+
+    std::ifstream bad(UserFile() + ".bad");
+    const std::string kept((std::istreambuf_iterator<char>(bad)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(kept == c.text) << "the old file is kept aside as it was";
+    InputSystem::Get().Reset();
+    EXPECT_TRUE(InputSystem::Get().LoadBindings(shipped, UserFile())) << "the new file reads without a complaint";
+    const InputBindings& again = InputSystem::Get().bindings();
+    EXPECT_EQ(InputRemap::Keys(again, {"Jump", Side::Button}), std::vector<SDL_Keycode>{SDLK_w});
+    EXPECT_EQ(InputRemap::Keys(again, {"Dash", Side::Button}) == std::vector<SDL_Keycode>{SDLK_c}, c.dashKept);
+  }
+}
+
+TEST_F(InputRemapFileTest, ACleanFileIsNotCopiedAside) {
+  Write(R"({"buttons": {"Dash": ["C"]}})");
   InputBindings b = InputBindings::Defaults();
   std::string reason, error;
-  ASSERT_TRUE(InputRemap::SetKey(b, {"Crouch", Side::Button}, SDLK_c, reason));
-  ASSERT_TRUE(InputRemap::Save(b, {"Crouch", Side::Button}, UserFile(), error)) << error;
-  std::ifstream bad(UserFile() + ".bad");
-  std::string kept((std::istreambuf_iterator<char>(bad)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(kept, "{ not json");
-  InputSystem::Get().Reset();
-  ASSERT_TRUE(InputSystem::Get().LoadBindings(std::string(UNDERFOOT_DATA_DIR) + "/input.json", UserFile()));
-  EXPECT_EQ(InputRemap::Keys(InputSystem::Get().bindings(), {"Crouch", Side::Button}), std::vector<SDL_Keycode>{SDLK_c});
+  ASSERT_TRUE(InputRemap::SetKey(b, {"Crouch", Side::Button}, SDLK_v, reason));
+  ASSERT_TRUE(InputRemap::Save(b, {"Crouch", Side::Button}, false, UserFile(), error)) << error;
+  EXPECT_FALSE(fs::exists(UserFile() + ".bad"));
 }
+
+TEST(InputRemapNamesTest, PadButtonsAreNamedAsPlayersKnowThem) {
+  EXPECT_EQ(InputRemap::PadNames({SDL_CONTROLLER_BUTTON_X, SDL_CONTROLLER_BUTTON_B}), "X / B");
+  EXPECT_EQ(InputRemap::PadNames({SDL_CONTROLLER_BUTTON_DPAD_LEFT}), "D-pad left");
+  EXPECT_EQ(InputRemap::PadNames({SDL_CONTROLLER_BUTTON_START}), "Start");
+  EXPECT_EQ(InputRemap::PadNames({SDL_CONTROLLER_BUTTON_LEFTSHOULDER}), "Left shoulder");
+  EXPECT_EQ(InputRemap::PadNames({}), "none");
+}
+
 
 }  // namespace

@@ -154,4 +154,62 @@ TEST_F(UiDrawTest, AnElementScaledToZeroIsNotDrawnAndAHalfScaleDrawsHalfTheSize)
   SDL_FreeSurface(s);
 }
 
+TEST_F(UiDrawTest, ATextShrinksToTheLargestWholeFontSizeThatFitsItsBox) {
+  // The built-in font: glyphs 5×7, 6 apart, lines 9 apart.
+  struct Case {
+    const char* text;
+    float glyphPixels, boxW, boxH, scale;
+  } cases[] = {
+      {"AB", 14, 100, 100, 2},     // 22 × 14 fits at the asked size
+      {"AB", 14, 15, 100, 1},      // 11 font pixels wide: one screen pixel each
+      {"AB", 14, 5.5f, 100, 0.5f}, // smaller than the font itself: the exact fraction
+      {"A\nB", 14, 100, 20, 1},    // two lines are 16 font pixels tall
+      {"AB", 10, 100, 100, 1},     // 1.43 rounds to the nearest whole factor where it fits
+  };
+  const PixelFont& font = PixelFont::BuiltIn();
+  for (const Case& c : cases)
+    EXPECT_FLOAT_EQ(font.FitScale(c.text, c.glyphPixels, c.boxW, c.boxH), c.scale) << c.text << " in " << c.boxW;
+
+  // Drawn: a label asked at 28 pixels (scale 4, 236 pixels wide) in a box 100 wide.
+  Entity& box = Element("Box", {100, 100}, {100, 40});
+  auto& t = box.AddComponent<Text>();
+  t.text = "WWWWWWWWWW";
+  t.fontSize = 28;
+  t.color = {1, 1, 0, 1};
+  t.alignment = TextAlignment::MiddleCenter;
+  SDL_Surface* s = Frame();
+  const int inside = Count(s, {100, 720 - 140, 100, 40}, {255, 255, 0});
+  EXPECT_GT(inside, 0);
+  EXPECT_EQ(Count(s, {0, 0, 1280, 720}, {255, 255, 0}), inside) << "no glyph pixel outside the box";
+  SDL_FreeSurface(s);
+}
+
+TEST_F(UiDrawTest, AFrameKeepsItsBorderWhateverThePlatesSize) {
+  // An 8×8 frame sprite: a 2-pixel red border round a blue middle.
+  SDL_Surface* f = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+  Fill(f, 0, 0, 8, 8, 255, 0, 0);
+  Fill(f, 2, 2, 4, 4, 0, 0, 255);
+  IMG_SavePNG(f, Path("sprites/frame.png").c_str());
+  SDL_FreeSurface(f);
+  WriteFile("sprites/frame.json", R"({"image": "frame.png", "frames": {"box": {"x": 0, "y": 0, "w": 8, "h": 8}}})");
+  for (Vec2 size : {Vec2{200, 100}, Vec2{60, 300}}) {
+    Entity& plate = Element("Plate", {100, 100}, size);
+    auto& img = plate.AddComponent<Image>();
+    img.sprite = SpriteRef("frame/box");
+    img.sliceBorder = 2;
+    img.slicePixel = 3;  // 3 screen pixels per sprite pixel at 1280 × 720
+    SDL_Surface* s = Frame();
+    const int top = 720 - 100 - static_cast<int>(size.y), midY = top + static_cast<int>(size.y) / 2;
+    const int right = 100 + static_cast<int>(size.x);
+    EXPECT_EQ(PixelAt(s, 105, midY), (Rgb{255, 0, 0})) << size.x;
+    EXPECT_EQ(PixelAt(s, 106, midY), (Rgb{0, 0, 255})) << size.x;
+    EXPECT_EQ(PixelAt(s, right - 6, midY), (Rgb{255, 0, 0})) << size.x;
+    EXPECT_EQ(PixelAt(s, right - 7, midY), (Rgb{0, 0, 255})) << size.x;
+    EXPECT_EQ(PixelAt(s, 150, top + 5), (Rgb{255, 0, 0})) << size.x;
+    EXPECT_EQ(PixelAt(s, 150, top + 6), (Rgb{0, 0, 255})) << size.x;
+    SDL_FreeSurface(s);
+    plate.SetActive(false);
+  }
+}
+
 }  // namespace

@@ -61,9 +61,10 @@ TEST_F(ControlsMenuTest, KeysOpenThePanelWalkItsRowsAndCloseIt) {
   EXPECT_TRUE(Active("Controls Panel"));
   EXPECT_FALSE(Active("Worlds View")) << "the menu under the panel takes no keys";
   EXPECT_EQ(TextOf("Controls Panel/Jump/Keys Text"), "Space, Z, K");
-  EXPECT_EQ(TextOf("Controls Panel/Jump/Pad Text"), "a");
+  EXPECT_EQ(TextOf("Controls Panel/Jump/Pad Text"), "A");
+  EXPECT_EQ(TextOf("Controls Panel/Dash/Pad Text"), "X / B");
   EXPECT_EQ(TextOf("Controls Panel/Left/Keys Text"), "Left, A");
-  EXPECT_EQ(TextOf("Controls Panel/Left/Pad Text"), "dpleft");
+  EXPECT_EQ(TextOf("Controls Panel/Left/Pad Text"), "D-pad left");
   EXPECT_EQ(Selected(), "Left/Key Button");
   Press(SDLK_RIGHT);
   EXPECT_EQ(Selected(), "Left/Pad Button");
@@ -80,6 +81,9 @@ TEST_F(ControlsMenuTest, KeysOpenThePanelWalkItsRowsAndCloseIt) {
 
   Press(SDLK_DOWN);
   EXPECT_EQ(Selected(), "Controls Panel/Back Button");
+  Press(SDLK_LEFT);
+  EXPECT_EQ(Selected(), "Controls Panel/Reset Button");
+  Press(SDLK_RIGHT);
   EXPECT_TRUE(Press(SDLK_RETURN));
   h_->Frames(1);
   EXPECT_FALSE(engine::InputCapture::waiting()) << "BACK stops the wait";
