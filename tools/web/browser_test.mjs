@@ -1,9 +1,9 @@
 // The page in a phone's browser: headless Chromium at a phone's size
 // (844 × 390, touch) driven through its DevTools protocol. It opens the served
 // page, waits for the menu, taps World 01's Play, closes the advert card with a
-// tap, holds the on-screen right arrow for two seconds and checks through the
-// trace that the player moved; hides the page and sees the level pause;
-// reloads and finds the progress kept; and replays World 01's recorded run
+// tap, hides the page and sees the level pause (and resumes it), holds the
+// on-screen right arrow for two seconds and checks through the trace that the
+// player moved; reloads and finds the progress kept; and replays World 01's recorded run
 // from the page's address to its flag. A screenshot of each state goes to
 // the output folder, with report.json (the time of the first drawn menu).
 //
@@ -121,7 +121,7 @@ async function main() {
   step = "the menu";
   const play = "World 01/Play Button";
   const right = "Right Button";
-  await open(page, base, `?trace=console&watch=${encodeURIComponent(play)}&watch=${encodeURIComponent(right)}`);
+  await open(page, base, "?trace=console" + [play, right].map((w) => "&watch=" + encodeURIComponent(w)).join(""));
   const menuStep = await waitFor(page, "the menu's World 01 Play button", async () =>
     lastStep(page, 0, (j) => j.scene === "Main Menu" && j.watch && j.watch[play] && j.watch[play].active && j.watch[play].screen)
   );
@@ -146,22 +146,6 @@ async function main() {
     traceOf(page, from).find((j) => j.event === "card" && !j.open)
   );
 
-  // --- the on-screen right arrow, held for two seconds -----------------------------
-  step = "holding the on-screen right arrow";
-  const before = await waitFor(page, "the player and the on-screen right arrow", async () =>
-    lastStep(page, 0, (j) => j.player && j.timeScale > 0 && j.watch && j.watch[right] && j.watch[right].active && j.watch[right].screen)
-  );
-  const rightAt = await centreOf(page, before.watch[right].screen);
-  from = page.console.length;
-  await page.touch("touchStart", rightAt.x, rightAt.y);
-  await sleep(2000);
-  await shot(page, "03-running-right.png");
-  await page.touch("touchEnd", rightAt.x, rightAt.y);
-  const after = await waitFor(page, "trace steps while the arrow was held", async () => lastStep(page, from, (j) => j.player));
-  report.playerMoved = after.player.x - before.player.x;
-  say(`the player moved ${report.playerMoved.toFixed(2)} units to the right (x ${before.player.x.toFixed(2)} → ${after.player.x.toFixed(2)})`);
-  if (!(report.playerMoved > 1)) throw new Error(`holding the right arrow for 2 s moved the player by ${report.playerMoved} units`);
-
   // --- hidden page: the level pauses ----------------------------------------------
   step = "hiding the page";
   from = page.console.length;
@@ -175,18 +159,46 @@ async function main() {
   await sleep(300);
   await browser.send("Target.activateTarget", { targetId: page.targetId });
   await browser.send("Target.closeTarget", { targetId: other.targetId });
-  await waitFor(page, "the level pausing", async () => traceOf(page, from).find((j) => j.event === "paused"));
+  await waitFor(page, "the level pausing because the player looked away", async () =>
+    traceOf(page, from).find((j) => j.event === "log" && j.message === "level paused: the player looked away")
+  );
   say(`the level paused (${report.hiddenBy})`);
-  await shot(page, "04-paused.png");
+  await shot(page, "03-paused.png");
+  // Back to the level with the confirm key (a paused level runs no physics
+  // steps, so the trace shows no places of the panel's buttons to tap).
+  from = page.console.length;
+  for (const type of ["keyDown", "keyUp"])
+    await page.send("Input.dispatchKeyEvent", { type, key: "Enter", code: "Enter", windowsVirtualKeyCode: 13, nativeVirtualKeyCode: 13 });
+  await waitFor(page, "the level resuming after the confirm key", async () => traceOf(page, from).find((j) => j.event === "resumed"));
+
+
+  // --- the on-screen right arrow, held for two seconds -----------------------------
+  step = "holding the on-screen right arrow";
+  const before = await waitFor(page, "the player and the on-screen right arrow", async () =>
+    lastStep(page, 0, (j) => j.player && j.timeScale > 0 && j.watch && j.watch[right] && j.watch[right].active && j.watch[right].screen)
+  );
+  const rightAt = await centreOf(page, before.watch[right].screen);
+  from = page.console.length;
+  await page.touch("touchStart", rightAt.x, rightAt.y);
+  await sleep(2000);
+  await shot(page, "04-running-right.png");
+  await page.touch("touchEnd", rightAt.x, rightAt.y);
+  const after = await waitFor(page, "trace steps while the arrow was held", async () => lastStep(page, from, (j) => j.player));
+  report.playerMoved = after.player.x - before.player.x;
+  say(`the player moved ${report.playerMoved.toFixed(2)} units to the right (x ${before.player.x.toFixed(2)} → ${after.player.x.toFixed(2)})`);
+  if (!(report.playerMoved > 1)) throw new Error(`holding the right arrow for 2 s moved the player by ${report.playerMoved} units`);
 
   // --- progress kept over a reload ---------------------------------------------------
   step = "reloading";
   await waitFor(page, "the progress copied to the browser's storage", () =>
     page.evaluate("Module.underfootStorage.confirmed > 0 && Module.underfootStorage.idle() && !Module.underfootStorage.problem")
   );
+  const loadedAt = await page.evaluate("performance.timeOrigin");
   page.console.length = 0;
   await page.send("Page.reload", { ignoreCache: true });
-  await waitFor(page, "the menu after the reload", () => page.evaluate("window.underfootFirstFrameMs !== undefined"));
+  await waitFor(page, "the menu after the reload", () =>
+    page.evaluate(`performance.timeOrigin !== ${loadedAt} && window.underfootFirstFrameMs !== undefined`)
+  );
   await shot(page, "05-reloaded.png");
   await open(page, base, "?prefs-dump");
   // The dump prints one JSON object over many lines, from "{" to "}".
@@ -220,6 +232,15 @@ async function main() {
 
   fs.writeFileSync(path.join(outDir, "report.json"), JSON.stringify(report, null, 2) + "\n");
   say("passed");
+}
+
+// Stopped from outside (ctest's time-out): the browser and the server go too.
+for (const signal of ["SIGINT", "SIGTERM"]) {
+  process.on(signal, () => {
+    if (browser) browser.child.kill("SIGKILL");
+    if (server) server.kill("SIGTERM");
+    process.exit(1);
+  });
 }
 
 main()

@@ -68,12 +68,23 @@ export class Browser {
     };
   }
 
-  send(method, params = {}, sessionId = undefined) {
+  /** Sends a command; rejects when the browser has not answered within `timeoutMs`. */
+  send(method, params = {}, sessionId = undefined, timeoutMs = 30000) {
     const id = this.nextId++;
     const msg = { id, method, params };
     if (sessionId) msg.sessionId = sessionId;
     this.ws.send(JSON.stringify(msg));
-    return new Promise((resolve, reject) => this.pending.set(id, { resolve, reject, method }));
+    return new Promise((resolve, reject) => {
+      const timer = setTimeout(() => {
+        this.pending.delete(id);
+        reject(new Error(`${method}: no answer from the browser within ${timeoutMs / 1000} s`));
+      }, timeoutMs);
+      const done = (f) => (v) => {
+        clearTimeout(timer);
+        f(v);
+      };
+      this.pending.set(id, { resolve: done(resolve), reject: done(reject), method });
+    });
   }
 
   async newPage() {
@@ -129,6 +140,7 @@ export class Page {
   }
 
   async screenshot(file) {
+    await this.send("Page.bringToFront");
     const { data } = await this.send("Page.captureScreenshot", { format: "png" });
     fs.writeFileSync(file, Buffer.from(data, "base64"));
   }
