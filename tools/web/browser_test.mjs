@@ -4,7 +4,8 @@
 // tap, hides the page and sees the level pause (and resumes it), holds the
 // on-screen right arrow for two seconds and checks through the trace that the
 // player moved; reloads and finds the progress kept; and replays World 01's recorded run
-// from the page's address to its flag. A screenshot of each state goes to
+// from the page's address to its flag; an HTTP probe the browser refuses is
+// logged as an error. A screenshot of each state goes to
 // the output folder, with report.json (the time of the first drawn menu).
 //
 //   node --experimental-websocket tools/web/browser_test.mjs [--page build/web] [--out build/web-test]
@@ -229,6 +230,22 @@ async function main() {
   say(`World 01's run reached its flag in frame ${flag.frame} (${report.replaySeconds} s)`);
   if (deaths.length) throw new Error(`the recorded run died on the way: ${deaths[0].message}`);
   await shot(page, "06-replay-next-section.png");
+
+  // --- the HTTP probe through the browser's fetch ------------------------------------
+  // A probe host in the player's configuration (in the page's storage): the
+  // request is an https one to this machine's plain HTTP server, which the
+  // browser refuses; the failure is logged like any other.
+  step = "the HTTP probe";
+  await page.evaluate(
+    `FS.writeFile("/libsdl/underfoot/underfoot/config.json", JSON.stringify({ probe: { host: "${new URL(base).host}" } })); Module.underfootStorage.sync("test"); true`
+  );
+  await waitFor(page, "the configuration copied to storage", () => page.evaluate("Module.underfootStorage.idle()"));
+  await open(page, base, "?scene=Diagnostics&trace=console");
+  const probe = await waitFor(page, "the probe's log line", async () =>
+    traceOf(page).find((j) => j.event === "log" && j.message.startsWith("search?q=hi:"))
+  );
+  say(`the probe logged: ${probe.message}`);
+  if (!probe.message.startsWith("search?q=hi: Error: ")) throw new Error(`the refused request was logged as ${probe.message}`);
 
   fs.writeFileSync(path.join(outDir, "report.json"), JSON.stringify(report, null, 2) + "\n");
   say("passed");
