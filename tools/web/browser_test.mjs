@@ -5,7 +5,8 @@
 // on-screen right arrow for two seconds and checks through the trace that the
 // player moved; reloads and finds the progress kept; and replays World 01's recorded run
 // from the page's address to its flag; an HTTP probe the browser refuses is
-// logged as an error. A screenshot of each state goes to
+// logged as an error; without the browser's storage the menu says that
+// progress is not kept. A screenshot of each state goes to
 // the output folder, with report.json (the time of the first drawn menu).
 //
 //   node --experimental-websocket tools/web/browser_test.mjs [--page build/web] [--out build/web-test]
@@ -246,6 +247,28 @@ async function main() {
   );
   say(`the probe logged: ${probe.message}`);
   if (!probe.message.startsWith("search?q=hi: Error: ")) throw new Error(`the refused request was logged as ${probe.message}`);
+
+  // --- a browser that refuses storage ---------------------------------------------------
+  // (IndexedDB taken away before the page's own script runs, as some private
+  // modes do): the game plays on, says so in the console and on the menu.
+  step = "a browser that refuses storage";
+  const privatePage = await browser.newPage();
+  await privatePage.send("Runtime.enable");
+  await privatePage.send("Page.enable");
+  await privatePage.send("Emulation.setDeviceMetricsOverride", { width: 844, height: 390, deviceScaleFactor: 2, mobile: true });
+  await privatePage.send("Page.addScriptToEvaluateOnNewDocument", {
+    source: "Object.defineProperty(window, 'indexedDB', { get: () => undefined });",
+  });
+  await privatePage.send("Page.navigate", { url: base + "index.html?trace=console" });
+  // The page's line and the game's own warning (its log, before the trace opens).
+  await waitFor(privatePage, "the console saying that progress is not kept", async () =>
+    privatePage.console.filter((c) => c.text.includes("progress is not kept: this browser refuses storage")).length >= 2
+  );
+  await waitFor(privatePage, "the menu without storage", async () =>
+    lastStep(privatePage, 0, (j) => j.scene === "Main Menu")
+  );
+  await shot(privatePage, "07-menu-without-storage.png");
+  say("without storage the game plays on and says that progress is not kept");
 
   fs.writeFileSync(path.join(outDir, "report.json"), JSON.stringify(report, null, 2) + "\n");
   say("passed");
