@@ -14,6 +14,7 @@
 #include "game/app/GameModule.h"
 #include "game/app/GameStart.h"
 #include "game/app/LevelCheck.h"
+#include "game/report/LevelReport.h"
 
 namespace {
 
@@ -105,9 +106,34 @@ int main(int argc, char** argv) {
   cli.add_flag("--no-adverts", opt.noAdverts, "Switch every advert off for this run");
   cli.add_flag("--reload", opt.reload,
                "Reload the scene whenever its map or a template it uses is saved, the player kept in place");
+  bool levelReport = false, reportAll = false, reportJson = false;
+  cli.add_flag("--level-report", levelReport,
+               "Measure a section (--scene, --scene-file or --all) against the level-design rules, on its map and its "
+               "recorded runs; exit 1 when a rule is broken");
+  cli.add_flag("--all", reportAll, "With --level-report: every world scene of the manifest");
+  cli.add_flag("--json", reportJson, "With --level-report: print the report as JSON");
   cli.get_option("--scene")->excludes("--scene-file");
-  CLI11_PARSE(cli, argc, argv);
+  cli.set_version_flag("-v,--version", "underfoot " UNDERFOOT_VERSION, "Print the version and exit");
+  cli.get_option("--all")->needs("--level-report")->excludes("--scene")->excludes("--scene-file");
+  cli.get_option("--json")->needs("--level-report");
+  // --help and --version exit 0; any usage error prints the problem and the
+  // hint and exits 2, as scripts and packagers expect (not the parser's own codes).
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int code = cli.exit(e);
+    return code == static_cast<int>(CLI::ExitCodes::Success) ? 0 : 2;
+  }
   if (!screenSize.empty()) ParseScreenSize(screenSize, opt.width, opt.height);
+  if (levelReport) {
+    if (opt.scene.empty() && opt.sceneFile.empty() && !reportAll) {
+      std::cerr << "--level-report needs --scene NAME, --scene-file PATH or --all\n";
+      return 2;
+    }
+    opt.tool = [&](const std::string& dataDir, const engine::Replayer& replay) {
+      return game::RunLevelReport(opt.scene, opt.sceneFile, reportAll, reportJson, dataDir, replay, std::cout);
+    };
+  }
 
   opt.defaultScene = game::MAIN_MENU_SCENE;
   opt.windowIcon = "icons/underfoot.png";

@@ -18,11 +18,16 @@ for flag in "$@"; do
       PACKAGES+=(clang libclang-rt-14-dev)
       # Building and checking the Debian package: dpkg-shlibdeps, file.
       PACKAGES+=(dpkg-dev file)
-      # The tests that drive a real window with real keys: a virtual display and xdotool.
-      PACKAGES+=(xvfb xdotool)
+      # The tests that drive a real window with real keys: a virtual display
+      # (xvfb-run needs xauth, which xvfb only recommends) and xdotool.
+      PACKAGES+=(xvfb xauth xdotool)
       # The level designers' tools and their checks: the Tiled editor (every
       # map must survive its open and save) and Pillow (the run pictures).
       PACKAGES+=(tiled python3-pil vorbis-tools)
+      # The window-place and close tests: a window manager (openbox, closed
+      # through wmctrl), window geometry (x11-utils) and the X protocol
+      # recorded (xtrace); the package checks: lintian, appstreamcli.
+      PACKAGES+=(x11-utils openbox wmctrl xtrace lintian appstream)
       # The web build and its browser test (tools/web/test.sh).
       PACKAGES+=(emscripten make tcl chromium)
       ;;

@@ -15,6 +15,11 @@ sizes=${*:-844x390 1280x720 2560x1080}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$out"
+# The player's own settings stay out of the pictures; the advert card shows at
+# once (no frequency cap's first minute).
+mkdir -p "$work/xdg/underfoot/underfoot"
+echo '{"ads": {"interstitialMinSeconds": 0, "interstitialStartSeconds": 0}}' > "$work/xdg/underfoot/underfoot/config.json"
+export XDG_DATA_HOME="$work/xdg"
 walk_into_pit="0 axis Horizontal 1"
 last_frame() { tail -n 1 "$1" | cut -d' ' -f1; }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Kills a process that is writing to the preference store (kill -9) at random
 moments, then checks that every acknowledged write survived and the store is
-intact. Not part of CI: it takes a minute or two.
+intact. The test suite runs 40 kills (ctest -R prefs_survive_kill_9); 200
+take a minute or two.
 
     python3 tools/prefs_kill_test.py [--kills 200] [--writer build/default/prefs_writer]
 

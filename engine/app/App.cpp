@@ -333,6 +333,7 @@ int RunFrames(const AppOptions& options, const std::string& dataFolder, const Sc
       // Outside requests finish "between two frames", so the frame a result
       // arrives in does not depend on how fast the network is.
       Services::Http().WaitIdle();
+      if (opt.afterFrame && !opt.afterFrame(rt, i)) break;
     }
   } else {
     long long limit = opt.frames;
@@ -372,6 +373,56 @@ int RunFrames(const AppOptions& options, const std::string& dataFolder, const Sc
     if (exitCode == 0) exitCode = 128 + sig;
   }
   return exitCode;
+}
+
+// A designer tool: headless, adverts off, the player's own preference store
+// never touched (each replay starts from a store of its own in memory).
+int RunTool(const AppOptions& opt, const std::string& dataDir) {
+  Configuration::Get().Set("ads.enabled", false);
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  InstallStopSignals();
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+  if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+    Log::Errorf("cannot start SDL: {}", SDL_GetError());
+    return 2;
+  }
+  PreferenceStore* kept = Prefs::Store();
+  Replayer replay = [&opt, &dataDir, kept](const ReplayRequest& req, std::string& error) {
+    auto store = PreferenceStore::OpenInMemory();
+    if (req.seedPrefs) req.seedPrefs(*store);
+    Prefs::SetStore(store.get());
+    InputSystem::Get().Reset();
+    InputSystem::Get().LoadConfiguredBindings();
+    ScriptedInput script;
+    bool ok = req.inputScript.empty() ||
+              (script.LoadFile(req.inputScript, error) && script.CheckNames(InputSystem::Get().bindings(), error));
+    if (ok) {
+      AppOptions run = opt;
+      run.headless = true;
+      run.frames = req.frames;
+      run.scene = req.scene;
+      run.sceneFile = req.sceneFile;
+      run.inputScript = req.inputScript;
+      run.tracePath.clear();
+      run.screenshotPath.clear();
+      run.dumpScenePath.clear();
+      run.mapPicturePath.clear();
+      run.reload = false;
+      run.afterFrame = req.afterFrame;
+      Services::InstallDesktop(Configuration::Get());
+      const int code = RunFrames(run, dataDir, script, nullptr);
+      Services::Reset();
+      if (code != 0) {
+        ok = false;
+        error = fmt::format("the replay of '{}' stopped with exit code {}", req.sceneFile.empty() ? req.scene : req.sceneFile, code);
+      }
+    }
+    Prefs::SetStore(kept);
+    return ok;
+  };
+  const int code = opt.tool(dataDir, replay);
+  SDL_Quit();
+  return code;
 }
 
 }  // namespace
@@ -446,6 +497,8 @@ int RunApp(const AppOptions& opt) {
     std::cout << (ok ? "data OK\n" : fmt::format("{} problem(s) found\n", problems.size()));
     return ok ? 0 : 1;
   }
+
+  if (opt.tool) return RunTool(opt, dataDir);
 
   if (!opt.recordPath.empty() && headless) {
     Log::Error("--record records a window session: leave out --headless");

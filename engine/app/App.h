@@ -14,7 +14,26 @@
 namespace engine {
 
 class Entity;
+class PreferenceStore;
 class Runtime;
+
+/// One headless replay that a designer tool asks for (AppOptions::tool): a
+/// fresh runtime, the scene entered as --scene / --scene-file would, an input
+/// script replayed frame by frame, adverts off, a fresh in-memory preference
+/// store.
+struct ReplayRequest {
+  std::string scene;      ///< a scene of the manifest, or
+  std::string sceneFile;  ///< a map file outside it
+  std::string inputScript;  ///< a script file; empty: no input at all
+  long long frames = 600;
+  /// Fills the preference store the replay starts from (saved progress).
+  std::function<void(PreferenceStore&)> seedPrefs;
+  /// After every frame; false stops the replay there.
+  std::function<bool(Runtime&, long long frame)> afterFrame;
+};
+/// Runs one replay; false with `error` when it cannot start (a bad script, a
+/// scene that does not load).
+using Replayer = std::function<bool(const ReplayRequest&, std::string& error)>;
 
 struct AppOptions {
   bool headless = false;
@@ -60,6 +79,11 @@ struct AppOptions {
   std::function<Entity*(Runtime&)> reloadKeeper;
   /// The game's rules for a level, run by --check-data on every scene it checks.
   CheckOptions::SceneRule checkScene;
+  /// A designer tool run instead of the game (the level report): it gets the
+  /// data folder and a way to replay scripts headless, and returns the exit code.
+  std::function<int(const std::string& dataDir, const Replayer& replay)> tool;
+  /// Headless only: called after every frame; false ends the run there.
+  std::function<bool(Runtime&, long long frame)> afterFrame;
 };
 
 /// The data folder a run uses: `given` (--data) when set; else a `data/`

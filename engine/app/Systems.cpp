@@ -5,6 +5,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/data/SceneInfo.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/render/Camera.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
 
@@ -17,9 +18,13 @@ void InstallSystems(Runtime& runtime, Renderer* renderer) {
   AddAudioSystem(scene);
   AddRenderSystem(scene, renderer);
   // Each map may ask for its own letter-box aspect; 16:9 otherwise.
-  runtime.scenes().onLoaded.push_back([](const std::string&) {
-    float aspect = SceneInfo::Current().targetAspect;
-    RenderSettings::targetAspect = aspect > 0 ? aspect : 16.0f / 9.0f;
+  // The map's background colour (Tiled's own, or its `backgroundColor`
+  // property) is what the main camera clears to; a map without one keeps the
+  // camera's.
+  runtime.scenes().onLoaded.push_back([&scene](const std::string&) {
+    const SceneInfo& info = SceneInfo::Current();
+    RenderSettings::targetAspect = info.targetAspect > 0 ? info.targetAspect : 16.0f / 9.0f;
+    if (Camera* cam = Camera::main(scene); cam && info.hasBackgroundColor) cam->backgroundColor = info.backgroundColor;
   });
 }
 

@@ -101,6 +101,9 @@ nlohmann::json Trace::WatchState(Watched& w) {
 void Trace::WriteEvent(nlohmann::json event) {
   event["frame"] = Time::frameCount - 1;
   Write(event);
+  // Events are few (scenes, log lines, pauses, cards): each is on disk at
+  // once, so a run can be followed while it goes on, even once it stands still.
+  if (out_.is_open()) out_.flush();
 }
 
 void Trace::WriteStep() {

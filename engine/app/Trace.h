@@ -38,6 +38,7 @@ class Trace {
   /// Adds an entity path to follow in every step object.
   void Watch(const std::string& path);
 
+  /// Writes an event object and flushes it to the file.
   void WriteEvent(nlohmann::json event);
   void WriteStep();
   /// Writes "paused"/"resumed" when the time scale crossed zero since the last call.

@@ -86,6 +86,25 @@ bool CardTakesEvent(const SDL_Event& e, SDL_Keycode& swallowedKey, const Rendere
   }
 }
 
+// Sleeps in short slices until an event is queued or the performance counter
+// reaches `until`. Not SDL_WaitEventTimeout: under X11, an event that comes
+// while it waits (the close button's among them) makes SDL post a wake-up
+// message to the window through a second connection to the X server, and the
+// server may handle that message after the window's destruction on the first
+// one, which then ends the program with "BadWindow (X_SendEvent)".
+void RestUntilEvent(Uint64 until, double ticksPerSecond) {
+  constexpr Uint32 kSliceMs = 4;  // an event is answered within this, and well within a frame
+  for (;;) {
+    SDL_PumpEvents();
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+    const Uint64 now = SDL_GetPerformanceCounter();
+    if (now >= until) return;
+    const double leftMs = static_cast<double>(until - now) * 1000.0 / ticksPerSecond;
+    if (leftMs < 1.0) return;
+    SDL_Delay(std::min<Uint32>(kSliceMs, static_cast<Uint32>(leftMs)));
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -206,12 +225,9 @@ struct WindowLoop {
     }
     if (!waitWhenStill) return;
     // Nothing changed on screen: rest until an event comes or the next frame is due.
-    const Uint64 elapsed = SDL_GetPerformanceCounter() - now;
-    if (elapsed < frameTicks) {
-      const int ms = static_cast<int>((frameTicks - elapsed) * 1000 / static_cast<Uint64>(ticksPerSecond));
-      if (ms > 0) SDL_WaitEventTimeout(nullptr, ms);
-    }
+    RestUntilEvent(now + frameTicks, ticksPerSecond);
   }
+<<<<<<< HEAD
 
   ~WindowLoop() {
     if (rs) rs->SetSkipUnchanged(false);
@@ -235,6 +251,13 @@ int RunWindow(Runtime& runtime, Renderer& renderer, std::function<void()> perFra
         else emscripten_cancel_main_loop();
       },
       loop, 0, 1);
+=======
+  // Once more as the window closes: a frame that came after the last move
+  // event (the window manager's borders) still counts.
+  if (WindowSettings last = WindowSettings::FromWindow(renderer.window(), windowSettings); !(last == windowSettings))
+    last.Save();
+  if (rs) rs->SetSkipUnchanged(false);
+>>>>>>> main
   return 0;
 #else
   WindowLoop loop(runtime, renderer, std::move(perFrame), std::move(lookAway), fixedFrameTime);

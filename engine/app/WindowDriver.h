@@ -4,9 +4,9 @@
 // SDL events (window keys, input sources, user-interface pointer and keys),
 // runs one frame of the runtime, calls `perFrame` and shows the picture.
 // A frame whose picture is the same as the one on screen (a paused level, a
-// still menu) is run but not drawn; the loop then waits for the next event or
-// the next frame's time, so a still screen costs almost nothing and input is
-// still answered within a frame.
+// still menu) is run but not drawn; the loop then rests in short sleeps until
+// the next event or the next frame's time, so a still screen costs almost
+// nothing and input is still answered within a frame.
 #include <functional>
 
 #include "engine/app/LookAway.h"

@@ -1,6 +1,9 @@
 #include "engine/app/WindowSettings.h"
 
 #include <algorithm>
+#include <limits>
+
+#include "engine/core/Log.h"
 
 #include "engine/prefs/Prefs.h"
 
@@ -9,11 +12,16 @@ namespace {
 
 bool UsableSize(int v) { return v >= WindowSettings::MIN_SIZE && v <= WindowSettings::MAX_SIZE; }
 
-// Pixels of `a` that lie on `b`, each way.
+bool UsableCoordinate(int v) { return v >= -WindowSettings::MAX_COORDINATE && v <= WindowSettings::MAX_COORDINATE; }
+
+// Pixels of `a` that lie on `b`, each way. Computed in 64 bits: a rectangle's
+// far edge (x + w) may not fit an int.
 SDL_Point Overlap(const SDL_Rect& a, const SDL_Rect& b) {
-  const int w = std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x);
-  const int h = std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y);
-  return {std::max(0, w), std::max(0, h)};
+  using I = long long;
+  const I w = std::min(I{a.x} + a.w, I{b.x} + b.w) - std::max(I{a.x}, I{b.x});
+  const I h = std::min(I{a.y} + a.h, I{b.y} + b.h) - std::max(I{a.y}, I{b.y});
+  const I maxInt = std::numeric_limits<int>::max();
+  return {static_cast<int>(std::clamp(w, I{0}, maxInt)), static_cast<int>(std::clamp(h, I{0}, maxInt))};
 }
 
 void SetIntIfChanged(const char* key, int value) {
@@ -35,11 +43,21 @@ WindowSettings WindowSettings::Load() {
   if (UsableSize(w) && UsableSize(h)) {
     s.width = w;
     s.height = h;
+  } else if (Prefs::HasKey(WIDTH_KEY) || Prefs::HasKey(HEIGHT_KEY)) {
+    Log::Warningf("the stored window size {} x {} is not {} to {} pixels each way: the window opens at {} x {}", w, h,
+                  MIN_SIZE, MAX_SIZE, s.width, s.height);
   }
   if (Prefs::HasKey(X_KEY) && Prefs::HasKey(Y_KEY)) {
     // A value stored with another type reads as the default: both must agree.
     const int x = Prefs::GetInt(X_KEY, 1), y = Prefs::GetInt(Y_KEY, 1);
-    if (x == Prefs::GetInt(X_KEY, 2) && y == Prefs::GetInt(Y_KEY, 2)) s.place = SDL_Point{x, y};
+    if (x != Prefs::GetInt(X_KEY, 2) || y != Prefs::GetInt(Y_KEY, 2)) {
+      Log::Warning("the stored window place is not a pair of whole numbers: the window opens centred");
+    } else if (!UsableCoordinate(x) || !UsableCoordinate(y)) {
+      Log::Warningf("the stored window place ({}, {}) is beyond any desktop (more than {} pixels out): the window "
+                    "opens centred", x, y, MAX_COORDINATE);
+    } else {
+      s.place = SDL_Point{x, y};
+    }
   }
   return s;
 }
@@ -67,7 +85,12 @@ WindowSettings WindowSettings::FromWindow(SDL_Window* window, const WindowSettin
     s.width = w;
     s.height = h;
   }
-  s.place = SDL_Point{x, y};
+  // SDL gives the place of the window's inside; a window manager places a new
+  // window by its frame (title bar and borders), so the frame's corner is kept
+  // and the next start opens exactly here instead of a title bar lower.
+  int top = 0, left = 0;
+  if (SDL_GetWindowBordersSize(window, &top, &left, nullptr, nullptr) != 0) top = left = 0;
+  s.place = SDL_Point{x - left, y - top};
   return s;
 }
 

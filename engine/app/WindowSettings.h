@@ -24,19 +24,25 @@ struct WindowSettings {
   static constexpr const char* Y_KEY = "app.windowY";
   static constexpr int DEFAULT_WIDTH = 1280, DEFAULT_HEIGHT = 720;
   static constexpr int MIN_SIZE = 160, MAX_SIZE = 16384;
+  /// A stored place further out than this either way is refused (no desktop is that wide).
+  static constexpr int MAX_COORDINATE = 1 << 20;
   /// How much of the window (each way, or all of it when smaller) must lie on
   /// one display for a remembered place to be kept.
   static constexpr int MIN_VISIBLE = 64;
 
   bool fullscreen = false;
   int width = DEFAULT_WIDTH, height = DEFAULT_HEIGHT;
-  std::optional<SDL_Point> place;  // top-left in desktop coordinates; none: centred
+  /// Top-left corner of the window's frame (its title bar and borders, none
+  /// without a window manager) in desktop coordinates, which is what a new
+  /// window's requested place means to a window manager; none: centred.
+  std::optional<SDL_Point> place;
 
   bool operator==(const WindowSettings&) const;
 
   /// From the current preference store (Prefs); missing or unusable values
-  /// (a size that is not a number of pixels from MIN_SIZE to MAX_SIZE) give
-  /// the defaults.
+  /// (a size that is not a number of pixels from MIN_SIZE to MAX_SIZE, a
+  /// place beyond MAX_COORDINATE) give the defaults, an unusable one with a
+  /// warning.
   static WindowSettings Load();
   /// Writes the values that differ from what the store holds.
   void Save() const;

@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 
+#include "engine/core/Assets.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/JsonFile.h"
 #include "engine/core/RequiredLinks.h"
@@ -27,6 +28,7 @@
 #include "engine/data/TileRects.h"
 #include "engine/data/TilesetData.h"
 #include "engine/data/TilemapBridge.h"
+#include "engine/render/ParallaxLayer.h"
 
 namespace engine {
 using nlohmann::json;
@@ -248,6 +250,7 @@ class MapBuilder {
                        const std::string& display, TilesetData& out);
   void ReadLayers(pugi::xml_node parentNode, Transform* parent, int depth);
   void ReadTileLayer(pugi::xml_node layer, Transform* parent);
+  void ReadImageLayer(pugi::xml_node layer, Transform* parent);
   bool DecodeTiles(pugi::xml_node layer, pugi::xml_node data, long long count, std::vector<unsigned>& gids);
   void ReadObjectLayer(pugi::xml_node group, Transform* parent);
   void ReadObject(pugi::xml_node obj, Transform& layer);
@@ -500,8 +503,66 @@ void MapBuilder::ReadLayers(pugi::xml_node parentNode, Transform* parent, int de
         Problem(p.node, "group '" + e.name() + "': unknown property '" + p.name + "'");
       ReadLayers(n, &e.transform(), depth + 1);
     }
-    // Image layers are editor backdrops; the game draws its own backgrounds.
+    else if (kind == "imagelayer") {
+      ReadImageLayer(n, parent);
+    }
   }
+}
+
+// An image layer: a background picture drawn behind the tiles, scrolling by
+// its parallax factor (Tiled's parallaxx / parallaxy, measured from the map's
+// parallax origin) and repeating sideways with repeatx.
+void MapBuilder::ReadImageLayer(pugi::xml_node layer, Transform* parent) {
+  Entity& e = LayerEntity(layer, parent);
+  const std::string who = "image layer '" + e.name() + "'";
+  for (auto& p : ReadProperties(layer, who)) Problem(p.node, who + ": unknown property '" + p.name + "'");
+  pugi::xml_node image = layer.child("image");
+  const std::string source = image ? image.attribute("source").value() : "";
+  if (source.empty()) {
+    Problem(layer, who + ": the layer has no image");
+    return;
+  }
+  const std::string path = JoinPath(ParentDir(path_), source);
+  if (!files_.exists(path)) {
+    Problem(image, who + ": missing image '" + path + "'");
+    return;
+  }
+  if (std::string why; files_.checkImage && !files_.checkImage(path, why)) {
+    Problem(image, who + ": image '" + path + "' cannot be used: " + why);
+    return;
+  }
+  double w = 0, h = 0, px = 1, py = 1, ox = 0, oy = 0, opacity = 1, originX = 0, originY = 0;
+  ReadNumberAttr(image, "width", w, who);
+  ReadNumberAttr(image, "height", h, who);
+  ReadNumberAttr(layer, "parallaxx", px, who, 1);
+  ReadNumberAttr(layer, "parallaxy", py, who, 1);
+  ReadNumberAttr(layer, "offsetx", ox, who);
+  ReadNumberAttr(layer, "offsety", oy, who);
+  ReadNumberAttr(layer, "opacity", opacity, who, 1);
+  pugi::xml_node map = layer.root().child("map");
+  ReadNumberAttr(map, "parallaxoriginx", originX, "map");
+  ReadNumberAttr(map, "parallaxoriginy", originY, "map");
+  if (w <= 0 || h <= 0) {
+    Problem(image, who + ": the image needs its width and height (Tiled writes them)");
+    return;
+  }
+  const ComponentType* type = ComponentRegistry::Instance().Find(typeid(ParallaxLayer));
+  if (!type) {
+    Problem(layer, who + ": component type 'ParallaxLayer' is not registered");
+    return;
+  }
+  auto& p = static_cast<ParallaxLayer&>(e.Attach(type->create()));
+  const std::string dataDir = JoinPath(Assets::DataDir(), ".") + "/";
+  p.SetImage(path.starts_with(dataDir) ? path.substr(dataDir.size()) : path);
+  const float k = static_cast<float>(kPixelsPerUnit);
+  p.topLeft = {static_cast<float>(ox) / k, height_ - static_cast<float>(oy) / k};
+  p.size = {static_cast<float>(w) / k, static_cast<float>(h) / k};
+  p.parallax = {static_cast<float>(px), static_cast<float>(py)};
+  p.parallaxOrigin = {static_cast<float>(originX) / k, height_ - static_cast<float>(originY) / k};
+  p.repeatX = std::string(layer.attribute("repeatx").value()) == "1";
+  p.color.a = static_cast<float>(std::clamp(opacity, 0.0, 1.0));
+  // The picture is placed by its own fields: the layer's entity stays at the origin.
+  e.transform().SetLocalPosition({0, 0, 0});
 }
 
 bool MapBuilder::DecodeTiles(pugi::xml_node layer, pugi::xml_node data, long long count, std::vector<unsigned>& gids) {

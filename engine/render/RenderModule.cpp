@@ -2,6 +2,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ParallaxLayer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TilemapRenderer.h"
 #include "engine/ui/Button.h"
@@ -19,6 +20,7 @@ void RegisterRenderComponents() {
   r.Register<SpriteRenderer>("SpriteRenderer");
   r.Register<Camera>("Camera");
   r.Register<TilemapRenderer>("TilemapRenderer");
+  r.Register<ParallaxLayer>("ParallaxLayer");
   r.Register<Canvas>("Canvas");
   r.Register<RectTransform>("RectTransform");
   r.Register<Text>("Text");

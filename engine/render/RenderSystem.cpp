@@ -7,6 +7,7 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ParallaxLayer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SortingLayers.h"
@@ -172,6 +173,29 @@ void DrawTiles(Renderer& r, const View& v, const TilemapRenderer& m) {
   }
 }
 
+// The background pictures, farthest first, for a camera centred on `camera`
+// (`shifted` false: as they lie in the map, for the whole-map picture).
+void DrawParallax(const Scene& scene, Renderer& r, const View& v, Vec2 camera, bool shifted) {
+  for (ParallaxLayer* p : scene.LiveComponentsOfType<ParallaxLayer>()) {
+    if (!Draws(*p) || p->image().empty() || p->size.x <= 0 || p->size.y <= 0) continue;
+    SDL_Texture* tex = r.TextureForImage(p->image().starts_with('/') ? p->image() : Assets::Path(p->image()));
+    if (!tex) continue;
+    const Vec2 at = shifted ? p->ShiftedTopLeft(camera) : p->topLeft;
+    const float w = p->size.x, h = p->size.y;
+    float x = at.x;
+    if (p->repeatX) x = at.x + std::floor((v.world.min.x - at.x) / w) * w;
+    const SDL_Rect src{0, 0, static_cast<int>(std::lround(w * RenderSettings::PIXELS_PER_UNIT)),
+                       static_cast<int>(std::lround(h * RenderSettings::PIXELS_PER_UNIT))};
+    for (int n = 0; n < 4096 && x < v.world.max.x; ++n, x += w) {
+      if (x + w > v.world.min.x && at.y > v.world.min.y && at.y - h < v.world.max.y) {
+        const float x0 = v.sx(x), x1 = v.sx(x + w), y0 = v.sy(at.y), y1 = v.sy(at.y - h);
+        r.DrawTexture(tex, src, SDL_FRect{x0, y0, x1 - x0, y1 - y0}, p->color);
+      }
+      if (!p->repeatX) break;
+    }
+  }
+}
+
 }  // namespace
 
 void RenderSystem::Render() {
@@ -292,6 +316,8 @@ void RenderSystem::DrawFrame(bool gather) {
     Color bg = cam->backgroundColor;
     bg.a = 1;
     r.FillRect(v.picture, bg);
+    const Vec3 camAt = cam->transform().position();
+    DrawParallax(scene_, r, v, {camAt.x, camAt.y}, true);
     SheetTexture sheets;
     for (const Item& it : items_) {
       if (it.sprite) DrawSprite(r, v, *it.sprite, sheets);
@@ -422,6 +448,7 @@ void DrawWorldPicture(const Scene& scene, Renderer& r, const ViewRect& world, Co
   r.BeginFrame(true);
   background.a = 1;
   r.FillRect(v.picture, background);
+  DrawParallax(scene, r, v, {}, false);
   std::vector<Item> items;
   GatherItems(scene, items);
   SheetTexture sheets;

@@ -22,6 +22,10 @@
 //   ads.interstitialId, ads.rewardedId, ads.secondServiceGameId
 //   ads.desktopCardSeconds    how long a desktop interstitial card stays up
 //   ads.desktopVideoSeconds   countdown of a desktop video card before "close"
+//   ads.interstitialMinSeconds  least real time from a card's close to the
+//                             next desktop interstitial (180)
+//   ads.interstitialStartSeconds  no desktop interstitial this long after the
+//                             game starts (60)
 //   probe.host                host (and optional :port) of the product-search
 //                             service; empty: the probe sends nothing
 //   probe.connectTimeoutSeconds, probe.timeoutSeconds

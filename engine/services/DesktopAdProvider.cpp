@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include "engine/core/Suspension.h"
+#include "engine/core/Time.h"
 
 namespace engine {
 namespace {
@@ -19,6 +20,11 @@ class CardInterstitial : public InterstitialAd {
   void Show() override {
     auto card = card_.lock();
     if (!card || !loaded_) return;
+    std::string why;
+    if (!card->InterstitialAllowed(why)) {
+      Log::Infof("interstitial held back: {}", why);
+      return;
+    }
     if (card->Open(kInterstitialText, nullptr)) loaded_ = false;
   }
   bool IsLoaded() const override { return loaded_; }
@@ -31,6 +37,19 @@ class CardInterstitial : public InterstitialAd {
 }  // namespace
 
 DesktopAdCard::~DesktopAdCard() { Suspension::Release(this); }
+
+bool DesktopAdCard::InterstitialAllowed(std::string& why) const {
+  const double now = Time::unscaledTime;
+  if (now < startSeconds) {
+    why = fmt::format("{:.0f} s since the game started, none before {:g} s", now, startSeconds);
+    return false;
+  }
+  if (now - lastClosedAt < minSeconds) {
+    why = fmt::format("{:.0f} s since the last advert card, the least is {:g} s", now - lastClosedAt, minSeconds);
+    return false;
+  }
+  return true;
+}
 
 bool DesktopAdCard::Open(std::string cardText, std::function<void()> closeAction) {
   if (showing) return false;
@@ -57,6 +76,7 @@ void DesktopAdCard::Close() {
   if (video && remaining > 0.0f) return;  // "close" is not offered yet
   auto action = std::move(onClose);
   showing = false;
+  lastClosedAt = Time::unscaledTime;
   video = false;
   Suspension::Release(this);
   text.clear();
@@ -69,6 +89,7 @@ void DesktopAdCard::Skip() {
   if (!showing) return;
   auto action = video ? std::move(onSkip) : std::move(onClose);
   showing = false;
+  lastClosedAt = Time::unscaledTime;
   video = false;
   Suspension::Release(this);
   text.clear();
@@ -77,10 +98,12 @@ void DesktopAdCard::Skip() {
   if (action) action();
 }
 
-DesktopAdProvider::DesktopAdProvider(float cardSeconds, float videoSeconds)
+DesktopAdProvider::DesktopAdProvider(float cardSeconds, float videoSeconds, InterstitialCap cap)
     : card_(std::make_shared<DesktopAdCard>()), video_(*card_), placements_(*card_) {
   card_->seconds = cardSeconds;
   card_->videoSeconds = videoSeconds;
+  card_->minSeconds = cap.minSeconds;
+  card_->startSeconds = cap.startSeconds;
 }
 
 std::shared_ptr<InterstitialAd> DesktopAdProvider::CreateInterstitial(const std::string&) {

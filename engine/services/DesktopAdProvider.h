@@ -6,7 +6,11 @@
 //
 // Two kinds of card:
 //   interstitial  closes on a click, a touch or a confirm key (CloseCard or
-//                 SkipCard), or by itself after `cardSeconds`.
+//                 SkipCard), or by itself after `cardSeconds`. A frequency
+//                 cap holds it back (the game's call does nothing) in the
+//                 first `startSeconds` of real time after the game starts and
+//                 until `minSeconds` have passed since the last card closed,
+//                 as ad networks cap their publishers' interstitials.
 //   video         (rewarded video, placement) counts `videoSeconds` down;
 //                 then its "close" button (CloseCard) ends it as finished.
 //                 Its "skip" button (SkipCard) ends it as skipped at any time
@@ -39,6 +43,10 @@ struct DesktopAdCard {
   float remaining = 0.0f;
   float seconds = 2.0f;
   float videoSeconds = 5.0f;
+  /// The interstitial frequency cap, in seconds of real time (Time::unscaledTime).
+  double minSeconds = 0.0, startSeconds = 0.0;
+  /// Real time at which the last card closed; none yet: a very early time.
+  double lastClosedAt = -1e300;
   std::function<void()> onClose;
   std::function<void()> onSkip;
   std::vector<std::function<void()>> events;
@@ -58,11 +66,22 @@ struct DesktopAdCard {
   /// Ends the card as skipped (an interstitial simply closes).
   void Skip();
   void Post(std::function<void()> event) { events.push_back(std::move(event)); }
+  /// Whether the frequency cap lets an interstitial show now; when not, `why` says so.
+  bool InterstitialAllowed(std::string& why) const;
+};
+
+/// The interstitial frequency cap of the desktop provider.
+struct InterstitialCap {
+  /// Least real time between the close of one card and the next interstitial.
+  double minSeconds = 0.0;
+  /// No interstitial in this much real time after the game starts.
+  double startSeconds = 0.0;
 };
 
 class DesktopAdProvider : public AdProvider {
  public:
-  explicit DesktopAdProvider(float cardSeconds = 2.0f, float videoSeconds = 5.0f);
+  /// The default cap lets every interstitial show (the game's settings set it).
+  explicit DesktopAdProvider(float cardSeconds = 2.0f, float videoSeconds = 5.0f, InterstitialCap cap = {});
   std::shared_ptr<InterstitialAd> CreateInterstitial(const std::string& adUnitId) override;
   RewardBasedVideo& RewardedVideo() override { return video_; }
   PlacementAdService& Placements() override { return placements_; }

@@ -14,6 +14,10 @@
 #include "engine/services/RecordingShareSheet.h"
 #include "engine/services/SdlAppServices.h"
 
+#include <cmath>
+
+#include "engine/core/Log.h"
+
 namespace engine {
 namespace {
 struct Current {
@@ -75,11 +79,25 @@ void Services::Reset() {
   s.desktopShare = nullptr;
 }
 
+namespace {
+// A cap of seconds: a negative or non-finite value is refused for the default.
+double CapSeconds(const Configuration& config, const char* key, double def) {
+  const double v = config.GetNumber(key, def);
+  if (std::isfinite(v) && v >= 0.0) return v;
+  Log::Warningf("config value {} = {} is not a number of seconds from 0 up: {} is used", key, v, def);
+  return def;
+}
+}  // namespace
+
 void Services::InstallDesktop(const Configuration& config) {
-  if (config.GetBool("ads.enabled", true))
+  if (config.GetBool("ads.enabled", true)) {
+    InterstitialCap cap;
+    cap.minSeconds = CapSeconds(config, "ads.interstitialMinSeconds", 180.0);
+    cap.startSeconds = CapSeconds(config, "ads.interstitialStartSeconds", 60.0);
     SetAds(std::make_unique<DesktopAdProvider>(static_cast<float>(config.GetNumber("ads.desktopCardSeconds", 2.0)),
-                                               static_cast<float>(config.GetNumber("ads.desktopVideoSeconds", 5.0))));
-  else
+                                               static_cast<float>(config.GetNumber("ads.desktopVideoSeconds", 5.0)),
+                                               cap));
+  } else
     SetAds(std::make_unique<NullAdProvider>());
   SetShare(std::make_unique<DesktopShareSheet>());
   SetApp(std::make_unique<SdlAppServices>(config));

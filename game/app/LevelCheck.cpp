@@ -5,6 +5,7 @@
 #include "engine/core/Scene.h"
 #include "game/app/GameStart.h"
 #include "game/level/KillPlane.h"
+#include "game/spawners/ReleasePlane.h"
 
 namespace game {
 namespace {
@@ -29,6 +30,13 @@ void CheckLevel(const std::string& sceneName, const std::string& file, const eng
     problems.push_back(file + ": scene '" + sceneName + "': a scene name (without its blanks) must not start with '" +
                        std::string(engine::WindowSettings::KEY_PREFIX) +
                        "': preference keys starting so hold the app's own settings (rename the scene)");
+  // A plane releases at the points placed under it and nowhere else: one
+  // without any releases nothing, which is never what its map meant.
+  for (auto& e : contents.entities())
+    if (e->GetComponent<ReleasePlane>() && e->transform().childCount() == 0)
+      problems.push_back(file + ": scene '" + sceneName + "': '" + e->name() +
+                         "' has no release point: it releases nothing (place a point object with the property "
+                         "'parent' naming the plane where each copy should appear)");
   if (!IsWorldScene(sceneName)) return;
   const std::string where = file + ": world scene '" + sceneName + "'";
 

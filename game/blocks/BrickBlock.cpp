@@ -14,11 +14,12 @@ using engine::Entity;
 using engine::Vec2;
 
 void BrickBlock::Update() {
-  BounceForHits(isBottomHitting, isLeftHitting, isRightHitting);
+  const bool bottom = isBottomHitting.Take(), left = isLeftHitting.Take(), right = isRightHitting.Take();
+  BounceForHits(bottom, left, right);
 }
 
-void BrickBlock::Bump(bool& hitting, bool canBreak) {
-  hitting = true;
+void BrickBlock::Bump(HitLatch& hitting, bool canBreak) {
+  hitting.Set();
   if (canBreak) BreakIntoPieces();
   else if (audioSource) audioSource->PlayOneShot(jumpBrickClip);
 }
@@ -50,14 +51,9 @@ void BrickBlock::OnCollisionEnter(const engine::Collision& collision) {
   }
 }
 
-void BrickBlock::OnCollisionStay(const engine::Collision&) { ClearHitFlags(); }
-
 void BrickBlock::OnCollisionExit(const engine::Collision& collision) {
   if (collision.entity) touches.End(*collision.entity);
-  ClearHitFlags();
 }
-
-void BrickBlock::ClearHitFlags() { isBottomHitting = isLeftHitting = isRightHitting = false; }
 
 void BrickBlock::Fall() {
   // The player's body takes a falling platform landing on it as lethal.

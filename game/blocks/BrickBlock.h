@@ -7,6 +7,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
 #include "game/blocks/BouncingBlock.h"
+#include "game/blocks/HitLatch.h"
 #include "game/blocks/TouchCounter.h"
 
 namespace engine {
@@ -41,7 +42,6 @@ class BrickBlock : public BouncingBlock {
 
   void Update() override;
   void OnCollisionEnter(const engine::Collision& collision) override;
-  void OnCollisionStay(const engine::Collision& collision) override;
   void OnCollisionExit(const engine::Collision& collision) override;
 
   /// Turns a resting brick into a falling one: tag "Platform/Falling", layer
@@ -51,12 +51,12 @@ class BrickBlock : public BouncingBlock {
   void BreakIntoPieces();
 
  private:
-  void Bump(bool& hitting, bool canBreak);
-  void ClearHitFlags();
+  void Bump(HitLatch& hitting, bool canBreak);
 
-  bool isBottomHitting = false;
-  bool isLeftHitting = false;
-  bool isRightHitting = false;
+  /// Hits, from the contact that begins to the next frame hook.
+  HitLatch isBottomHitting;
+  HitLatch isLeftHitting;
+  HitLatch isRightHitting;
   TouchCounter touches;
 };
 

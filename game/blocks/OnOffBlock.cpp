@@ -11,7 +11,7 @@ void OnOffBlock::Awake() { m_Animator = GetComponent<engine::Animator>(); }
 
 void OnOffBlock::Update() {
   // The block's own speed: it never changes.
-  if (isBottomHitting) StartBounce(BOTTOM_BOUNCE, MOVE_SPEED);
+  if (isBottomHitting.Take()) StartBounce(BOTTOM_BOUNCE, MOVE_SPEED);
 }
 
 void OnOffBlock::OnCollisionEnter(const engine::Collision& collision) {
@@ -24,19 +24,14 @@ void OnOffBlock::OnCollisionEnter(const engine::Collision& collision) {
   // One toggle per touch, even while the block is still bouncing.
   if (!touches.Act(other)) return;
   if (audioSource) audioSource->PlayOneShot(jumpBlockClip);
-  isBottomHitting = true;
+  isBottomHitting.Set();
   isOn = !isOn;
   if (m_Animator) m_Animator->SetBool("on", isOn);
-}
-
-void OnOffBlock::OnCollisionStay(const engine::Collision& collision) {
-  if (collision.entity && block::TagContains(*collision.entity, "Player")) isBottomHitting = false;
 }
 
 void OnOffBlock::OnCollisionExit(const engine::Collision& collision) {
   if (!collision.entity) return;
   touches.End(*collision.entity);
-  if (block::TagContains(*collision.entity, "Player")) isBottomHitting = false;
 }
 
 }  // namespace game

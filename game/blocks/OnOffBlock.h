@@ -4,6 +4,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Ref.h"
 #include "game/blocks/BouncingBlock.h"
+#include "game/blocks/HitLatch.h"
 #include "game/blocks/TouchCounter.h"
 
 namespace engine {
@@ -29,13 +30,13 @@ class OnOffBlock : public BouncingBlock {
   void Awake() override;
   void Update() override;
   void OnCollisionEnter(const engine::Collision& collision) override;
-  void OnCollisionStay(const engine::Collision& collision) override;
   void OnCollisionExit(const engine::Collision& collision) override;
 
   bool GetIsOn() const { return isOn; }
 
  private:
-  bool isBottomHitting = false;
+  /// A hit from below, from the contact that begins to the next frame hook.
+  HitLatch isBottomHitting;
   bool isOn = false;
   TouchCounter touches;
   engine::Ref<engine::Animator> m_Animator;

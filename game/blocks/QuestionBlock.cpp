@@ -71,7 +71,9 @@ void QuestionBlock::Reveal() {
 }
 
 void QuestionBlock::Update() {
-  BounceForHits(isBottomHitting, isLeftHitting, isRightHitting);
+  isTopHitting.Take();  // a hit on top counts without a bounce
+  const bool bottom = isBottomHitting.Take(), left = isLeftHitting.Take(), right = isRightHitting.Take();
+  BounceForHits(bottom, left, right);
 }
 
 void QuestionBlock::OnCollisionEnter(const engine::Collision& collision) {
@@ -84,7 +86,7 @@ void QuestionBlock::OnCollisionEnter(const engine::Collision& collision) {
   struct Side {
     bool can;
     Vec2 normal;
-    bool* hitting;
+    HitLatch* hitting;
   };
   const Side sides[] = {{canHitTop, block::FROM_ABOVE, &isTopHitting},
                         {canHitBottom, block::FROM_BELOW, &isBottomHitting},
@@ -96,7 +98,7 @@ void QuestionBlock::OnCollisionEnter(const engine::Collision& collision) {
   // A second collider of the same touch (the player's box and circle) gives no second hit.
   if (!counted || !touches.Act(other)) return;
   if (audioSource) audioSource->PlayOneShot(jumpBlockClip);
-  *counted->hitting = true;
+  counted->hitting->Set();
 
   if (Entity* content = NextContent()) {
     Release(*content);
@@ -114,17 +116,10 @@ void QuestionBlock::OnCollisionEnter(const engine::Collision& collision) {
   if (invisibility) Reveal();
 }
 
-void QuestionBlock::OnCollisionStay(const engine::Collision& collision) {
-  if (collision.entity && block::TagContains(*collision.entity, "Player")) ClearHitFlags();
-}
-
 void QuestionBlock::OnCollisionExit(const engine::Collision& collision) {
   if (!collision.entity) return;
   touches.End(*collision.entity);
-  if (block::TagContains(*collision.entity, "Player")) ClearHitFlags();
 }
-
-void QuestionBlock::ClearHitFlags() { isTopHitting = isBottomHitting = isLeftHitting = isRightHitting = false; }
 
 Entity* QuestionBlock::NextContent() {
   std::erase_if(objects, [](const engine::EntityRef& r) { return !r; });

@@ -9,6 +9,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Ref.h"
 #include "game/blocks/BouncingBlock.h"
+#include "game/blocks/HitLatch.h"
 #include "game/blocks/TouchCounter.h"
 
 namespace engine {
@@ -61,7 +62,6 @@ class QuestionBlock : public BouncingBlock {
   void Start() override;
   void Update() override;
   void OnCollisionEnter(const engine::Collision& collision) override;
-  void OnCollisionStay(const engine::Collision& collision) override;
   void OnCollisionExit(const engine::Collision& collision) override;
 
   int GetHitCounter() const { return hitCounter; }
@@ -73,12 +73,11 @@ class QuestionBlock : public BouncingBlock {
   void Release(engine::Entity& content);
   void Hide();
   void Reveal();
-  void ClearHitFlags();
-
-  bool isTopHitting = false;
-  bool isBottomHitting = false;
-  bool isLeftHitting = false;
-  bool isRightHitting = false;
+  /// Counted hits, from the contact that begins to the next frame hook.
+  HitLatch isTopHitting;
+  HitLatch isBottomHitting;
+  HitLatch isLeftHitting;
+  HitLatch isRightHitting;
   int hitCounter = 0;
   std::vector<engine::EntityRef> released;
   TouchCounter touches;

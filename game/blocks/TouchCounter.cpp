@@ -6,7 +6,7 @@
 
 namespace game {
 
-TouchCounter::Touch* TouchCounter::Find(engine::Entity& other) {
+TouchCounter::Touch* TouchCounter::Find(const engine::Entity& other) {
   for (Touch& t : touches_)
     if (t.entity.get() == &other) return &t;
   return nullptr;
@@ -22,9 +22,20 @@ void TouchCounter::Begin(engine::Entity& other) {
 void TouchCounter::End(engine::Entity& other) {
   for (auto it = touches_.begin(); it != touches_.end(); ++it)
     if (it->entity.get() == &other) {
-      if (--it->colliders <= 0) touches_.erase(it);
+      if (it->colliders > 0) --it->colliders;
+      if (it->colliders == 0 && !held_) touches_.erase(it);
       return;
     }
+}
+
+void TouchCounter::Hold(bool hold) {
+  held_ = hold;
+  if (!held_) std::erase_if(touches_, [](const Touch& t) { return t.colliders <= 0 || !t.entity; });
+}
+
+bool TouchCounter::Touches(const engine::Entity& other) const {
+  return std::any_of(touches_.begin(), touches_.end(),
+                     [&](const Touch& t) { return t.entity.get() == &other && t.colliders > 0; });
 }
 
 bool TouchCounter::Act(engine::Entity& other) {

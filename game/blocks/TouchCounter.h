@@ -23,6 +23,14 @@ class TouchCounter {
   /// True the first time it is asked for `other` during one touch; false for
   /// the rest of that touch.
   bool Act(engine::Entity& other);
+  /// While held, a touch whose colliders all stopped touching is kept: when the
+  /// same entity touches again, that is still the touch that acted. A block
+  /// holds its touches while it bounces, so the bounce itself (moving away
+  /// from a body resting against it and back) makes no new touch. Letting go
+  /// forgets the touches that ended.
+  void Hold(bool hold);
+  /// A collider of `other` touches now.
+  bool Touches(const engine::Entity& other) const;
 
  private:
   struct Touch {
@@ -30,8 +38,9 @@ class TouchCounter {
     int colliders = 0;
     bool acted = false;
   };
-  Touch* Find(engine::Entity& other);
+  Touch* Find(const engine::Entity& other);
   std::vector<Touch> touches_;
+  bool held_ = false;
 };
 
 }  // namespace game

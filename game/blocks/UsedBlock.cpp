@@ -46,7 +46,12 @@ void UsedBlock::Reveal() {
 }
 
 void UsedBlock::Update() {
-  BounceForHits(isBottomHitting, isLeftHitting, isRightHitting);
+  isTopHitting.Take();  // an enemy walking on top: no bounce
+  const bool bottom = isBottomHitting.Take(), left = isLeftHitting.Take(), right = isRightHitting.Take();
+  BounceForHits(bottom, left, right);
+  // A body resting against the block (an enemy stopped by it) is touched again
+  // by every return leg: that is the touch that started the bounce, not a new hit.
+  touches.Hold(IsBouncing());
 }
 
 void UsedBlock::OnCollisionEnter(const engine::Collision& collision) {
@@ -56,28 +61,21 @@ void UsedBlock::OnCollisionEnter(const engine::Collision& collision) {
   Vec2 normal;
   if (!block::FirstNormal(collision, normal) || !block::TagContains(other, "Enemy")) return;
   if (normal == block::FROM_ABOVE) {
-    isTopHitting = true;  // an enemy walking on top: no sound, no bounce
+    isTopHitting.Set();  // an enemy walking on top: no sound, no bounce
     return;
   }
-  bool* hitting = normal == block::FROM_BELOW  ? &isBottomHitting
+  HitLatch* hitting = normal == block::FROM_BELOW  ? &isBottomHitting
                   : normal == block::FROM_LEFT ? &isLeftHitting
                   : normal == block::FROM_RIGHT ? &isRightHitting
                                                 : nullptr;
   if (!hitting || !touches.Act(other)) return;
   if (audioSource) audioSource->PlayOneShot(jumpBlockClip);
-  *hitting = true;
-}
-
-void UsedBlock::OnCollisionStay(const engine::Collision& collision) {
-  if (collision.entity && block::TagContains(*collision.entity, "Enemy")) ClearHitFlags();
+  hitting->Set();
 }
 
 void UsedBlock::OnCollisionExit(const engine::Collision& collision) {
   if (!collision.entity) return;
   touches.End(*collision.entity);
-  if (block::TagContains(*collision.entity, "Enemy")) ClearHitFlags();
 }
-
-void UsedBlock::ClearHitFlags() { isTopHitting = isBottomHitting = isLeftHitting = isRightHitting = false; }
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Ref.h"
 #include "game/blocks/BouncingBlock.h"
+#include "game/blocks/HitLatch.h"
 #include "game/blocks/TouchCounter.h"
 
 namespace engine {
@@ -43,17 +44,15 @@ class UsedBlock : public BouncingBlock {
   void Update() override;
   void OnTriggerEnter(engine::Collider& other) override;
   void OnCollisionEnter(const engine::Collision& collision) override;
-  void OnCollisionStay(const engine::Collision& collision) override;
   void OnCollisionExit(const engine::Collision& collision) override;
 
  private:
   void Reveal();
-  void ClearHitFlags();
-
-  bool isTopHitting = false;
-  bool isBottomHitting = false;
-  bool isLeftHitting = false;
-  bool isRightHitting = false;
+  /// Hits, from the contact that begins to the next frame hook.
+  HitLatch isTopHitting;
+  HitLatch isBottomHitting;
+  HitLatch isLeftHitting;
+  HitLatch isRightHitting;
   TouchCounter touches;
   engine::Ref<engine::SpriteRenderer> m_SpriteRenderer;
   engine::Ref<engine::BoxCollider2D> m_BoxCollider;

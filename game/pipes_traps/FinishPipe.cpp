@@ -14,6 +14,10 @@ void FinishPipe::Start() {
 void FinishPipe::FixedUpdate() {
   if (!isPlayer || !isMoving || SinkStep()) return;
   isMoving = false;
+  if (!WorldManager::CanLeaveTo(nextScene, LevelExitOption(completedWorld))) {
+    GiveBack(nextScene);
+    return;
+  }
   if (!t_WorldManager || !t_WorldManager->BeginHandOver(nextScene, LevelExitOption(completedWorld), *this)) return;
   t_WorldManager->PlayerCompleteWorld();
   LeaveLevel(*t_WorldManager, nextScene, completedWorld, t_WorldManager->worldCompleteClip.length());

@@ -10,6 +10,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics2D.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "engine/ui/Button.h"
 #include "game/player/PlayerMovement.h"
 
@@ -65,6 +66,7 @@ void VerticalPipe::Update() {
   if (playerMovement && playerMovement->GetIsCrouching()) {
     isMoving = true;
     entered = true;
+    sinkStart = transform().position();
     if (audioSource) audioSource->PlayOneShot(pipeDownClip);
     playerMovement->AutomaticCrouch();
     ShowCrouchButton(false);
@@ -79,7 +81,28 @@ bool VerticalPipe::SinkStep() {
   const Vec3 p = t.position();
   if (p.y <= stop->transform().position().y) return false;
   t.SetPosition({p.x, p.y + platformVelocityY, 0});
+  // The platform only sinks while the player touches it, and gravity alone
+  // would leave the player a step behind a platform moved this way, breaking
+  // the contact every other step: the rider goes down with it.
+  if (playerMovement)
+    if (auto* body = playerMovement->GetComponent<engine::Rigidbody2D>())
+      body->SetPosition(body->position() + Vec2{0, platformVelocityY});
   return true;
+}
+
+void VerticalPipe::GiveBack(const std::string& nextScene) {
+  engine::Log::Errorf(
+      "{} '{}' in scene '{}': nextScene '{}' is not a scene of the game; the player climbs back out of the pipe",
+      TypeName(), entity().path(), scene().name(), nextScene);
+  const float rise = sinkStart.y - transform().position().y;
+  transform().SetPosition(sinkStart);
+  if (playerMovement) {
+    if (auto* body = playerMovement->GetComponent<engine::Rigidbody2D>())
+      body->SetPosition(body->position() + Vec2{0, rise});
+    playerMovement->UnfreezeInput();
+  }
+  isMoving = false;
+  entered = false;
 }
 
 void VerticalPipe::ShowCrouchButton(bool show) {

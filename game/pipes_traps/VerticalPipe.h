@@ -12,6 +12,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "game/player/PlayerMovement.h"
 
@@ -47,6 +48,11 @@ class VerticalPipe : public engine::Behaviour {
  protected:
   /// Sinks the platform one step; false once it is at or below the stop.
   bool SinkStep();
+  /// The hand-over at the stop was refused because `nextScene` cannot be left
+  /// to: undoes the entry (the platform and the player back up where the sink
+  /// started, the player's input back, the pipe enterable again) and logs
+  /// which pipe names which scene.
+  void GiveBack(const std::string& nextScene);
   void ShowCrouchButton(bool show);
 
   engine::EntityRef startCatch;
@@ -55,7 +61,8 @@ class VerticalPipe : public engine::Behaviour {
   bool isPlayer = false;  // a body tagged "Player" touches the platform
   engine::EntityRef stop;
   bool isMoving = false;  // the platform is sinking
-  bool entered = false;   // the player has entered this pipe; never cleared
+  bool entered = false;   // the player has entered this pipe; cleared only by GiveBack
+  engine::Vec3 sinkStart{};  // where the platform stood when the player entered
   /// Displacement of the platform per physics step while sinking.
   float platformVelocityY = -0.05f;
 

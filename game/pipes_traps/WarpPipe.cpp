@@ -13,6 +13,10 @@ void WarpPipe::Start() {
 void WarpPipe::FixedUpdate() {
   if (!isPlayer || !isMoving || SinkStep()) return;
   isMoving = false;
+  if (!WorldManager::CanLeaveTo(nextScene, 3)) {
+    GiveBack(nextScene);
+    return;
+  }
   if (!t_WorldManager || !t_WorldManager->BeginHandOver(nextScene, 3, *this)) return;
   t_WorldManager->SetNextScene(nextScene, 3);
   t_WorldManager->LoadNextScene(pipeDownClip.length());

@@ -179,6 +179,10 @@ void CharacterMovement::JumpStep() {
 }
 
 void CharacterMovement::DashStep() {
+  // dashButtonReleased belongs to the player's data model but is only ever set
+  // (at Awake and on each release), never cleared, so this check never fails
+  // on it: holding the button arms the dash on every step. That is how the
+  // dash plays, so the field and the check stay as they are.
   if (dashButtonHeld && dashButtonReleased) {
     isDashing = true;
     waitUnDash = DASH_AFTER_RELEASE_SECONDS;

@@ -99,3 +99,43 @@ TEST(AdvertRunTest, PauseWatchButtonShowsTheVideoOverThePausedLevel) {
 }
 
 }  // namespace
+
+TEST(AdvertRunTest, TheFrequencyCapKeepsCardsAwayFromARunOfRestarts) {
+  // The player walks into the pit again and again; each restart asks for an
+  // interstitial, as the level manager does after every delayed scene load.
+  const std::string pit = std::string(UNDERFOOT_TEST_DIR) + "/e2e/fixtures/pit.tmx";
+  struct Case {
+    const char* what;
+    json config;             // the user's override of the shipped settings
+    long long secondSubmit;  // the restart panel comes later after a card
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"shipped settings: none in the first minute",
+       json::object(),
+       871,
+       {"held back: 8 s since the game started, none before 60 s",
+        "held back: 15 s since the game started, none before 60 s"}},
+      {"no start wait: the first shows, the next waits 180 s from its close",
+       {{"ads", {{"interstitialStartSeconds", 0}}}},
+       991,
+       {"card open", "card closed", "held back: 7 s since the last advert card, the least is 180 s"}},
+  };
+  for (const Case& c : cases) {
+    test::ScopedUserConfig config(c.config);
+    test::GameRun r = Play({"--scene-file", pit, "--frames", "1100"},
+                           "0 axis Horizontal 1\n470 hold Submit\n472 release Submit\n" +
+                               std::to_string(c.secondSubmit) + " hold Submit\n" +
+                               std::to_string(c.secondSubmit + 2) + " release Submit\n");
+    ASSERT_EQ(r.exitCode, 0) << c.what << "\n" << r.output;
+    EXPECT_EQ(r.SceneNames(), (std::vector<std::string>{"World 09", "World 09", "World 09"})) << c.what;
+    std::vector<std::string> seen;
+    for (auto& e : r.trace) {
+      if (e.value("event", "") == "card") seen.push_back(e["open"].get<bool>() ? "card open" : "card closed");
+      if (e.value("event", "") != "log") continue;
+      const std::string m = e["message"];
+      if (m.rfind("interstitial ", 0) == 0) seen.push_back(m.substr(std::string("interstitial ").size()));
+    }
+    EXPECT_EQ(seen, c.expected) << c.what;
+  }
+}

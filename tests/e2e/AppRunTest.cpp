@@ -52,6 +52,32 @@ TEST(AppRunTest, LookingAwayInTheMenuChangesNothing) {
   EXPECT_EQ(r.output.find("level paused"), std::string::npos) << r.output;
 }
 
+TEST(AppRunTest, TheCommandLineFollowsTheConventionsOfAUnixProgram) {
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    std::vector<std::string> said;  // parts of what it prints
+  };
+  const std::string hint = "Run with --help for more information.";
+  const Case cases[] = {
+      {{"--version"}, 0, {"underfoot " UNDERFOOT_VERSION "\n"}},
+      {{"-v"}, 0, {"underfoot " UNDERFOOT_VERSION "\n"}},
+      {{"--help"}, 0, {"--headless", "--version"}},
+      {{"--no-such-option"}, 2, {"--no-such-option", hint}},
+      {{"--frames"}, 2, {"--frames", hint}},
+      {{"--frames", "0"}, 2, {"--frames: '0' is not a whole number of frames of at least 1", hint}},
+      {{"--scene", "Sandbox", "--scene-file", "x.tmx"}, 2, {"excludes", hint}},
+  };
+  for (const Case& c : cases) {
+    GameRun r = RunGame(c.args);
+    std::string what;
+    for (auto& a : c.args) what += a + " ";
+    EXPECT_EQ(r.exitCode, c.exitCode) << what << "\n" << r.output;
+    for (auto& part : c.said) EXPECT_NE(r.output.find(part), std::string::npos) << what << "\n" << r.output;
+  }
+  EXPECT_EQ(RunGame({"--version"}).output, "underfoot " UNDERFOOT_VERSION "\n") << "nothing else on --version";
+}
+
 TEST(AppRunTest, AnUnknownEventInAScriptStopsTheRun) {
   AppSession run;
   GameRun r = run.Play({"--frames", "5"}, "3 event sleep\n");

@@ -30,6 +30,7 @@ struct Session : test::GameSession {
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST(DesignerToolsTest, TheAdvertCardStopsTheLevelUnderIt) {
+  test::ScopedUserConfig uncapped(test::UncappedAdverts());  // a card at once, not after the first minute
   Session run;
   // The play button loads World 01 and shows the card. "Right" is held from
   // frame 12 on, and Jump pressed and let go, all while the card is up.
@@ -126,6 +127,7 @@ TEST(DesignerToolsTest, CheckDataNamesTheFileAndTheObjectOfEachDesignerMistake) 
       {"no_spawn_points.tmx", "world scene 'World 09': no 'Spawn Points'"},
       {"camera_edge_missing.tmx", "world scene 'World 09': 'Camera Boundary' lacks 'Top'"},
       {"checkpoint_unlinked.tmx", "object 7 'Checkpoint 1' (CheckpointFlag): the required link 'spawnPoint' is not set"},
+      {"plane_without_points.tmx", "'Fire Pit' has no release point: it releases nothing"},
   };
   for (const Case& c : cases) {
     const std::string path = FIXTURES + "/tools/" + c.file;

@@ -92,7 +92,7 @@ TEST(GameRunTest, FallIntoThePitRestartsAtTheCheckpointReached) {
   // The level froze at the 2-second mark.
   ASSERT_EQ(panel.Events("paused").size(), 1u);
 
-  // The reload shows the advert card for 2 s; the level under it waits.
+  // The reload (its advert card held back by the frequency cap) starts the level again.
   GameSession again;
   GameRun restart = again.Play({"--scene-file", PIT_LEVEL, "--frames", "640"},
                                walk + "470 hold Submit\n472 release Submit\n");
@@ -107,7 +107,7 @@ TEST(GameRunTest, FallIntoThePitRestartsAtTheCheckpointReached) {
     restarted = true;
     break;
   }
-  EXPECT_TRUE(restarted) << "the restarted level runs once the card is gone";
+  EXPECT_TRUE(restarted) << "the level runs again after the restart";
 }
 
 TEST(GameRunTest, SubmitWithNoPanelPausesUntilSubmittedAgain) {

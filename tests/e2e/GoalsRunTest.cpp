@@ -24,6 +24,8 @@ namespace {
 const std::string FIXTURES = std::string(UNDERFOOT_TEST_DIR) + "/e2e/fixtures/goals/";
 
 struct Session {
+  // The scripts are timed with the advert card that opens World 01.
+  test::ScopedUserConfig adverts{test::UncappedAdverts()};
   std::string dir = test::TempDir("underfoot-goals");
   std::string prefs = dir + "/prefs.sqlite3";
   std::string trace = dir + "/trace.jsonl";

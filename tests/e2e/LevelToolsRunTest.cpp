@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -107,6 +108,120 @@ TEST(LevelToolsRunTest, AMapTooLargeToDrawIsRefusedWithItsSize) {
   EXPECT_EQ(r.exitCode, 1) << r.output;
   EXPECT_NE(r.output.find("map picture " + png + ": the scene 'wide' would be 33600 × 16 pixels"), std::string::npos)
       << r.output;
+}
+
+}  // namespace
+
+namespace {
+
+// The main camera clears to the colour the map sets in Tiled's own map
+// property (`backgroundcolor`), not to its template's sky blue.
+TEST(LevelToolsRunTest, TheMapsBackgroundColourReachesTheCamera) {
+  test::GameSession s("underfoot-background");
+  const std::string dump = s.dir + "/scene.json";
+  test::GameRun r = test::RunGame({"--headless", "--frames", "2", "--prefs", s.prefs, "--scene-file",
+                                   std::string(UNDERFOOT_TEST_DIR) + "/e2e/fixtures/tiled_background.tmx",
+                                   "--dump-scene", dump});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const nlohmann::json scene = nlohmann::json::parse(test::ReadFile(dump));
+  nlohmann::json colour;
+  std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& e) {
+    for (auto& c : e.value("components", nlohmann::json::array()))
+      if (c["type"] == "Camera" && e["name"] == "Main Camera") colour = c["fields"]["backgroundColor"];
+    for (auto& child : e.value("children", nlohmann::json::array())) walk(child);
+  };
+  for (auto& e : scene.is_array() ? scene : scene["entities"]) walk(e);
+  ASSERT_TRUE(colour.is_array()) << "no main camera in the dump";
+  const float want[] = {0xd0 / 255.0f, 0x40 / 255.0f, 0x20 / 255.0f};
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(colour[i].get<float>(), want[i], 1e-3f) << colour.dump();
+}
+
+}  // namespace
+
+namespace {
+
+// A square of one colour, written as a PNG.
+void WriteSquare(const std::string& path, int size, uint8_t r, uint8_t g, uint8_t b) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_NE(s, nullptr);
+  SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, r, g, b, 255));
+  ASSERT_EQ(IMG_SavePNG(s, path.c_str()), 0) << IMG_GetError();
+  SDL_FreeSurface(s);
+}
+
+// The left edge (in pixels) of the pixels of `colour`, or -1.
+int LeftEdgeOf(const Picture& p, uint32_t colour) {
+  for (int x = 0; x < p.w; ++x)
+    for (int y = 0; y < p.h; ++y)
+      if (p.at(x, y) == colour) return x;
+  return -1;
+}
+
+// Image layers as Tiled 1.8 writes them: one with parallax 0 stays where it is
+// on the screen while the camera follows the walking player, one with parallax
+// 1 moves with the map, one repeating sideways fills the view's width; the
+// whole-map picture shows them where they lie in the map.
+TEST(LevelToolsRunTest, ImageLayersScrollByTheirParallaxFactorBehindTheTiles) {
+  test::GameSession run;
+  WriteSquare(run.dir + "/fixed.png", 32, 255, 0, 0);
+  WriteSquare(run.dir + "/moving.png", 32, 0, 0, 255);
+  WriteSquare(run.dir + "/band.png", 16, 0, 255, 0);
+  std::string map = test::ReadFile(PIT_LEVEL);
+  const std::string tileset = "source=\"../../../data/tilesets/tiles.tsx\"";
+  map.replace(map.find(tileset), tileset.size(), "source=\"" UNDERFOOT_DATA_DIR "/tilesets/tiles.tsx\"");
+  // The pit filled in: the player walks on while the camera follows.
+  for (const char* row : {"2,0,0,0,0,0,2", "5,0,0,0,0,0,5"}) {
+    const std::string full = std::string(row).replace(2, 9, std::string(row).substr(0, 1) == "2" ? "2,2,2,2,2" : "5,5,5,5,5");
+    map.replace(map.find(row), full.size(), full);
+  }
+  const std::string layers =
+      " <imagelayer id=\"20\" name=\"Band\" offsetx=\"0\" offsety=\"16\" parallaxx=\"0.5\" repeatx=\"1\">\n"
+      "  <image source=\"band.png\" width=\"16\" height=\"16\"/>\n </imagelayer>\n"
+      " <imagelayer id=\"21\" name=\"Fixed\" offsetx=\"160\" offsety=\"32\" parallaxx=\"0\" parallaxy=\"0\">\n"
+      "  <image source=\"fixed.png\" width=\"32\" height=\"32\"/>\n </imagelayer>\n"
+      " <imagelayer id=\"22\" name=\"Moving\" offsetx=\"320\" offsety=\"32\">\n"
+      "  <image source=\"moving.png\" width=\"32\" height=\"32\"/>\n </imagelayer>\n";
+  map.insert(map.find(" <layer "), layers);
+  test::WriteFile(run.dir + "/parallax.tmx", map);
+
+  struct Shot {
+    Picture picture;
+    float camera, cameraY;
+  };
+  auto shoot = [&](int frames) {
+    const std::string png = run.dir + "/shot" + std::to_string(frames) + ".png";
+    test::GameRun r = run.Play({"--scene-file", run.dir + "/parallax.tmx", "--frames", std::to_string(frames),
+                                "--screenshot", png},
+                               "0 axis Horizontal 1\n");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    const auto steps = r.Steps();
+    if (steps.empty()) return Shot{Picture(png), 0, 0};
+    return Shot{Picture(png), steps.back()["camera"]["x"].get<float>(), steps.back()["camera"]["y"].get<float>()};
+  };
+  Shot early = shoot(5), late = shoot(200);
+  ASSERT_GT(early.picture.w, 0);
+  ASSERT_GT(late.camera - early.camera, 3.0f) << "the camera did not follow the player";
+  const float pixelsPerTile = late.picture.h / 15.0f;
+  const uint32_t red = Picture(run.dir + "/fixed.png").at(0, 0);
+  const uint32_t blue = Picture(run.dir + "/moving.png").at(0, 0), green = Picture(run.dir + "/band.png").at(0, 0);
+  EXPECT_NEAR(LeftEdgeOf(late.picture, red), LeftEdgeOf(early.picture, red), 2) << "parallax 0 stays on the screen";
+  EXPECT_NEAR(LeftEdgeOf(early.picture, blue) - LeftEdgeOf(late.picture, blue),
+              (late.camera - early.camera) * pixelsPerTile, 3)
+      << "parallax 1 moves with the map";
+  // The band (world y 13 to 14) repeats across the whole width, at every camera position.
+  for (const Shot* s : {&early, &late}) {
+    const int row = static_cast<int>((s->cameraY + 7.5f - 13.5f) * pixelsPerTile);
+    int covered = 0;
+    for (int x = 0; x < s->picture.w; ++x) covered += s->picture.at(x, row) == green;
+    EXPECT_GT(covered, s->picture.w * 3 / 4) << "(the section's name card may cover some of it)";
+  }
+
+  const std::string png = run.dir + "/map.png";
+  test::GameRun r = run.Play({"--scene-file", run.dir + "/parallax.tmx", "--frames", "1", "--map-picture", png}, "");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  Picture whole(png);
+  EXPECT_EQ(LeftEdgeOf(whole, blue), 320);
+  EXPECT_EQ(LeftEdgeOf(whole, red), 160);
 }
 
 }  // namespace

@@ -46,6 +46,7 @@ std::vector<Stay> Stays(const GameRun& r) {
 // A fixture script of the goals tests, timed with the advert card that
 // follows the menu's play button.
 GameRun Play(const std::vector<std::string>& args, const std::string& scriptFile) {
+  test::ScopedUserConfig uncapped(test::UncappedAdverts());  // that card at once, not after a minute
   test::GameSession run("underfoot-namecard");
   return run.Play(args, test::ReadFile(scriptFile));
 }

@@ -178,6 +178,8 @@ std::vector<std::string> Problems(const json& dump, const PanelCase& c) {
 }
 
 TEST(PanelFitRunTest, EveryPanelsTextsAndPlatesStayInsideTheirFramesAtEveryScreenSize) {
+  // The advert card cases open a card at once, not after the frequency cap's first minute.
+  test::ScopedUserConfig uncapped(test::UncappedAdverts());
   const std::vector<std::string> sizes = {"844x390", "800x450", "1280x720", "2560x1080"};
   std::string dir = test::TempDir("underfoot-panels");
   for (const PanelCase& c : Cases()) {

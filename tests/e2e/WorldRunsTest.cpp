@@ -1,7 +1,10 @@
 // The recorded runs: every world section of the manifest has an input script
 // in data/runs/<map file stem>.input that, replayed headless from the
 // section's spawn point with adverts off, ends in the section's hand-over (the
-// next scene opens, or the complete panel shows) without a death. A whole world
+// next scene opens, or the complete panel shows) without a death. A section's
+// patient run, <map file stem>.patient.input (one that stops before every gap,
+// lift and trap and just after every one-shot object starts), must do the same
+// where it exists. A whole world
 // played from the menu by chaining its sections' runs leaves the progress the
 // menu shows. A run that no longer finishes names the section and where the
 // player was last.
@@ -41,6 +44,7 @@ struct Section {
   std::string name;  // scene name
   std::string map;   // map file name in data/scenes
   std::string run() const { return DATA + "/runs/" + fs::path(map).stem().string() + ".input"; }
+  std::string patientRun() const { return DATA + "/runs/" + fs::path(map).stem().string() + ".patient.input"; }
 };
 
 bool IsWorldSection(const std::string& name) {
@@ -148,15 +152,18 @@ struct Session {
   json Prefs() { return test::PrefsDump(prefs); }
 };
 
-TEST(WorldRunsTest, EverySectionsRecordedRunEndsInItsHandOverWithoutADeath) {
+TEST(WorldRunsTest, EverySectionsRecordedRunsEndInTheirHandOverWithoutADeath) {
   std::vector<Section> sections = WorldSections();
   ASSERT_FALSE(sections.empty());
   for (const Section& s : sections) {
     SCOPED_TRACE(s.name);
     ASSERT_TRUE(fs::exists(s.run())) << s.name << " has no recorded run: expected " << s.run();
-    Session run;
-    Outcome o = run.Replay(s.name, s.run(), {"--scene", s.name});
-    EXPECT_TRUE(o.finished) << o.failure;
+    for (const std::string& file : {s.run(), s.patientRun()}) {
+      if (file == s.patientRun() && !fs::exists(file)) continue;
+      Session run;
+      Outcome o = run.Replay(s.name, file, {"--scene", s.name});
+      EXPECT_TRUE(o.finished) << o.failure;
+    }
   }
 }
 
@@ -175,21 +182,36 @@ TEST(WorldRunsTest, ARunThatNoLongerFinishesNamesTheSectionAndThePlayersLastPosi
 // recorded, and the recording replayed headless moves the player exactly as
 // the session did, frame for frame.
 TEST(WorldRunsTest, AWindowSessionsRecordingReplaysHeadlessFrameForFrame) {
-  if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0)
+  if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0) {
+    // CI installs both (tools/install-deps.sh --ci): there a missing tool is a
+    // failure, not a reason to leave the proof out.
+    const char* ci = std::getenv("CI");
+    if (ci && std::string(ci) == "true") FAIL() << "CI must run this test: xvfb-run or xdotool is missing";
     GTEST_SKIP() << "needs xvfb-run and xdotool";
+  }
   Session run;
   const std::string recording = run.dir + "/session.input", windowTrace = run.dir + "/window.jsonl";
+  // The session goes on until its trace holds STEPS physics steps, however
+  // slowly the build runs; the time-out only ends a session that is stuck.
+  constexpr int STEPS = 250;
   // Each run looks for a free display from its own starting number: two runs at
   // once (the plain and the sanitizer suites in CI) would otherwise both try :99.
-  const std::string cmd = "timeout 60 xvfb-run -a -n $((100 + $$ % 5000)) '" + FIXTURES + "record_session.sh' '" UNDERFOOT_BINARY "' '" + recording +
-                          "' '" + windowTrace + "' '" + run.dir + "/window.sqlite3' >/dev/null 2>&1";
+  const std::string cmd = "timeout 240 xvfb-run -a -n $((100 + $$ % 5000)) '" + FIXTURES + "record_session.sh' '" UNDERFOOT_BINARY "' '" + recording +
+                          "' '" + windowTrace + "' '" + run.dir + "/window.sqlite3' " + std::to_string(STEPS) +
+                          " >/dev/null 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   const std::string script = test::ReadFile(recording);
   ASSERT_NE(script.find("hold Jump"), std::string::npos) << script;
   ASSERT_NE(script.find("axis Horizontal 1"), std::string::npos) << script;
+  // The replay runs exactly the frames the window session ran.
+  const std::string endMark = "# end of the recording after ";
+  const size_t end = script.rfind(endMark);
+  ASSERT_NE(end, std::string::npos) << script;
+  const long long frames = std::atoll(script.c_str() + end + endMark.size());
+  ASSERT_GT(frames, 0) << script;
 
-  GameRun replay = RunGame({"--headless", "--no-adverts", "--scene", "World 01", "--frames", "300", "--prefs",
-                            run.prefs, "--trace", run.trace, "--input", recording},
+  GameRun replay = RunGame({"--headless", "--no-adverts", "--scene", "World 01", "--frames", std::to_string(frames),
+                            "--prefs", run.prefs, "--trace", run.trace, "--input", recording},
                            run.trace);
   ASSERT_EQ(replay.exitCode, 0) << replay.output;
   std::ifstream in(windowTrace);
@@ -204,7 +226,7 @@ TEST(WorldRunsTest, AWindowSessionsRecordingReplaysHeadlessFrameForFrame) {
     return out;
   };
   std::vector<std::string> played = path(window), replayed = path(replay.trace);
-  ASSERT_GT(played.size(), 200u);
+  ASSERT_GE(played.size(), static_cast<size_t>(STEPS));
   EXPECT_EQ(replayed, played);
 }
 

@@ -49,6 +49,21 @@ std::string TempDir(const std::string& prefix) {
   return made ? std::string(made) : std::string();
 }
 
+ScopedUserConfig::ScopedUserConfig(const nlohmann::json& config) : root_(TempDir("underfoot-userconfig")) {
+  folder_ = root_ + "/xdg/underfoot/underfoot";
+  std::filesystem::create_directories(folder_);
+  WriteFile(folder_ + "/config.json", config.dump(2));
+  if (const char* old = std::getenv("XDG_DATA_HOME")) old_ = old, had_ = true;
+  setenv("XDG_DATA_HOME", (root_ + "/xdg").c_str(), 1);
+}
+
+ScopedUserConfig::~ScopedUserConfig() {
+  if (had_) setenv("XDG_DATA_HOME", old_.c_str(), 1);
+  else unsetenv("XDG_DATA_HOME");
+  std::error_code ec;
+  std::filesystem::remove_all(root_, ec);
+}
+
 void WriteFile(const std::string& path, const std::string& text) {
   std::ofstream f(path, std::ios::binary | std::ios::trunc);
   f << text;

@@ -79,4 +79,27 @@ std::vector<nlohmann::json> ReadTrace(const std::string& path);
 GameRun RunGameBinary(const std::string& binary, const std::vector<std::string>& args,
                       const std::string& tracePath = "");
 
+/// For its lifetime the games a test starts read `config` as the user's
+/// configuration override (`config.json` in the configuration folder, found
+/// through XDG_DATA_HOME, set to a temporary folder and restored after).
+class ScopedUserConfig {
+ public:
+  explicit ScopedUserConfig(const nlohmann::json& config);
+  ~ScopedUserConfig();
+  ScopedUserConfig(const ScopedUserConfig&) = delete;
+  ScopedUserConfig& operator=(const ScopedUserConfig&) = delete;
+  /// The user's configuration folder the games see.
+  const std::string& Folder() const { return folder_; }
+
+ private:
+  std::string root_, folder_, old_;
+  bool had_ = false;
+};
+
+/// The user configuration of runs that count on an advert card at every scene
+/// change: the interstitial frequency cap off.
+inline nlohmann::json UncappedAdverts() {
+  return {{"ads", {{"interstitialMinSeconds", 0}, {"interstitialStartSeconds", 0}}}};
+}
+
 }  // namespace test

@@ -38,9 +38,13 @@ Source format (one directive per line; '#' at the start of a line is a comment)
   scale2 <name> <source>  an earlier frame at twice the size (nearest neighbour)
   recolor <name> <source> <ab> [<cd> ...] [props <key>=<value>...]
                           an earlier frame with palette char a replaced by b, ...
-  export <frame> <scale>  also write the frame alone, <scale> times its size
-                          (nearest neighbour), as data/icons/<frame>.png (the
-                          app's icon for desktops and launchers)
+  export <frame> <scale> [<file>]
+                          also write the frame alone, <scale> times its size,
+                          as data/icons/<file>.png (default: the frame's name;
+                          the app's icons for desktops and launchers). A whole
+                          scale enlarges by nearest neighbour; a fraction p/q
+                          (3/2: a 32-pixel frame at 48) enlarges p times, then
+                          averages each q x q block into one pixel
   gap [<n>]               (grid) leave n empty cells (default 1)
   row                     (grid) continue at the start of the next cell row
 
@@ -347,9 +351,14 @@ def parse_sheet(path, lines):
             rows = ["".join(table.get(ch, ch) for ch in r) for r in src.rows]
             add_frame(sheet, Frame(words[1], rows, where, src.pivot, props))
         elif cmd == "export":
-            if len(words) != 3 or not words[2].isdigit() or not 1 <= int(words[2]) <= 64:
-                fail(where, "expected 'export <frame> <scale>' with a scale from 1 to 64")
-            sheet.exports.append((source_frame(sheet, where, words[1]), int(words[2])))
+            m = re.fullmatch(r"(\d+)(?:/(\d+))?", words[2]) if len(words) in (3, 4) else None
+            p, q = (int(m.group(1)), int(m.group(2) or 1)) if m else (0, 0)
+            if not m or not 1 <= p <= 64 or not 1 <= q <= 64 or (len(words) == 4 and not re.fullmatch(r"[\w-]+", words[3])):
+                fail(where, "expected 'export <frame> <scale> [<file>]' with a scale (p or p/q) from 1 to 64")
+            frame = source_frame(sheet, where, words[1])
+            if (frame.w * p) % q or (frame.h * p) % q:
+                fail(where, f"export: {frame.w}x{frame.h} times {p}/{q} is not a whole number of pixels")
+            sheet.exports.append((frame, (p, q), words[3] if len(words) == 4 else frame.name))
         elif cmd == "gap":
             if sheet.layout != "grid":
                 fail(where, "gap is for grid layouts")
@@ -432,6 +441,25 @@ def render_scaled(sheet, frame, scale):
     return pixels
 
 
+def shrink(pixels, q):
+    """Each q x q block of pixels averaged into one (colours weighted by their alpha)."""
+    if q == 1:
+        return pixels
+    out = []
+    for y in range(0, len(pixels), q):
+        line = []
+        for x in range(0, len(pixels[0]), q):
+            block = [pixels[y + j][x + i] for j in range(q) for i in range(q)]
+            alpha = sum(px[3] for px in block)
+            if alpha == 0:
+                line.append((0, 0, 0, 0))
+                continue
+            line.append(tuple((sum(px[c] * px[3] for px in block) + alpha // 2) // alpha for c in range(3))
+                        + ((alpha + len(block) // 2) // len(block),))
+        out.append(line)
+    return out
+
+
 def fmt_num(v):
     return repr(round(v, 4)).rstrip("0").rstrip(".") if v % 1 else str(int(v)) + ".0"
 
@@ -485,9 +513,9 @@ def build_sheet(path, lines, write):
         write_if_changed(os.path.join(SPRITE_DIR, sheet.name + ".json"), sheet_json(sheet))
         if sheet.layout == "grid":
             write_if_changed(os.path.join(TILESET_DIR, sheet.name + ".tsx"), tileset_tsx(sheet, width, height))
-        for frame, scale in sheet.exports:
-            write_png(os.path.join(ICON_DIR, frame.name + ".png"), frame.w * scale, frame.h * scale,
-                      render_scaled(sheet, frame, scale))
+        for frame, (p, q), file in sheet.exports:
+            write_png(os.path.join(ICON_DIR, file + ".png"), frame.w * p // q, frame.h * p // q,
+                      shrink(render_scaled(sheet, frame, p), q))
     return f"{sheet.name}: {len(sheet.frames)} frames, {width}x{height}" + (" (tileset)" if sheet.layout == "grid" else "")
 
 

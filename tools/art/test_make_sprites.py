@@ -167,7 +167,16 @@ class SourceErrors(Workspace):
         red, blue, clear = (255, 0, 0, 255), (0, 0, 255, 255), (0, 0, 0, 0)
         self.assertEqual(px[0], [red] * 3 + [blue] * 3)
         self.assertEqual(px[5], [clear] * 3 + [red] * 3)
-        for bad, message in (("export nothing 2", "nothing"), ("export mark 0", "scale"), ("export mark", "scale")):
+        # A fraction: 3 times, then each 2 x 2 block averaged (alpha-weighted), under another name.
+        self.source("logo", "palette\nA #ff0000\nB #0000ff\nframe mark\nAB\n.A\nexport mark 3/2 mark-3\n")
+        self.assertEqual(ms.main([]), 0)
+        w, h, px = read_png(os.path.join(ms.ICON_DIR, "mark-3.png"))
+        self.assertEqual((w, h), (3, 3))
+        self.assertEqual(px[0], [red, (128, 0, 128, 255), blue])
+        self.assertEqual(px[1][0], (255, 0, 0, 128), "half red, half clear")
+        self.assertEqual(px[2], [clear, (255, 0, 0, 128), red])
+        for bad, message in (("export nothing 2", "nothing"), ("export mark 0", "scale"), ("export mark", "scale"),
+                             ("export mark 1/2", "whole number of pixels"), ("export mark 2 a/b", "scale")):
             self.source("logo", "palette\nA #ff0000\nframe mark\nA\n" + bad + "\n")
             with self.subTest(bad), self.assertRaises(ms.SourceError) as e:
                 ms.build(os.path.join(ms.SRC_DIR, "logo.txt"), False)

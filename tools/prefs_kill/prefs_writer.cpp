@@ -39,6 +39,11 @@ int Write(const std::string& path) {
 }
 
 int Check(const std::string& path, long acked) {
+  // Killed before it created the file: nothing was acknowledged, nothing lost.
+  if (acked == 0 && ::access(path.c_str(), F_OK) != 0) {
+    std::printf("ok: round 0 (no file yet)\n");
+    return 0;
+  }
   // The file's own integrity first, before the store could move it aside.
   sqlite3* db = nullptr;
   std::string integrity = "cannot open";
@@ -75,7 +80,10 @@ int Check(const std::string& path, long acked) {
     }
   }
   float half = store->GetFloat("half", -1);
-  if (round > 0 && half != static_cast<float>(round) / 2 && half != static_cast<float>(round - 1) / 2) {
+  // A first round cut short before its last write leaves no "half" at all.
+  const bool firstRoundCut = round == 1 && acked == 0 && half == -1;
+  if (round > 0 && !firstRoundCut && half != static_cast<float>(round) / 2 &&
+      half != static_cast<float>(round - 1) / 2) {
     std::printf("lost: half = %g after round %ld (round %ld)\n", half, round, round);
     return 1;
   }

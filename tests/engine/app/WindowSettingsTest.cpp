@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -37,6 +38,9 @@ TEST(WindowSettingsTest, ARememberedPlaceIsKeptOnlyWhereADisplayShowsIt) {
       {"too big for the main display", SDL_Point{-9000, 0}, 4000, 3000, two, {0, 0, 1920, 1080}, true},
       {"main display off the origin", SDL_Point{9000, 9000}, 400, 300, {{-1280, 200, 1280, 720}}, {-840, 410, 400, 300},
        true},
+      // Far edges past the int range: no overflow, simply on no display.
+      {"at the largest int", SDL_Point{2147483647, 2147483647}, 16384, 16384, two, {0, 0, 1920, 1080}, true},
+      {"at the smallest int", SDL_Point{-2147483647 - 1, 0}, 800, 600, two, {560, 240, 800, 600}, true},
   };
   for (const Case& c : cases) {
     WindowSettings s;
@@ -57,7 +61,7 @@ class WindowSettingsStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = std::filesystem::temp_directory_path() /
-           ("underfoot-window-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+           ("underfoot-window-" + std::to_string(::getpid()) + "-" +
             std::to_string(reinterpret_cast<std::uintptr_t>(this)));
     std::filesystem::create_directories(dir_);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
@@ -159,6 +163,15 @@ TEST_F(WindowSettingsStoreTest, UnusableStoredValuesGiveTheDefaults) {
   EXPECT_EQ(s.width, WindowSettings::DEFAULT_WIDTH);
   EXPECT_EQ(s.height, WindowSettings::DEFAULT_HEIGHT);
   EXPECT_FALSE(s.place);
+
+  // A place no desktop has (edited, or written by a broken build) is refused.
+  for (int absurd : {2147483647, -2147483647 - 1, WindowSettings::MAX_COORDINATE + 1}) {
+    Prefs::SetInt(WindowSettings::X_KEY, 10);
+    Prefs::SetInt(WindowSettings::Y_KEY, absurd);
+    EXPECT_FALSE(WindowSettings::Load().place) << absurd;
+  }
+  Prefs::SetInt(WindowSettings::Y_KEY, -WindowSettings::MAX_COORDINATE);
+  EXPECT_TRUE(WindowSettings::Load().place);
   for (const char* key : {WindowSettings::FULLSCREEN_KEY, WindowSettings::WIDTH_KEY, WindowSettings::HEIGHT_KEY,
                           WindowSettings::X_KEY, WindowSettings::Y_KEY})
     EXPECT_EQ(std::string(key).rfind(WindowSettings::KEY_PREFIX, 0), 0u) << key;

@@ -1,5 +1,6 @@
 // Contact and sensor reports: who receives them, when, and the normal each
 // receiver sees.
+#include <cmath>
 #include <stdexcept>
 
 #include "tests/engine/physics/PhysicsTestScene.h"
@@ -54,6 +55,35 @@ INSTANTIATE_TEST_SUITE_P(
         if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
       return s;
     });
+
+// Each side sees the other body's velocity minus its own, as the contact began;
+// a static body counts as standing still.
+TEST_F(PhysicsTest, EachSideSeesTheOthersVelocityRelativeToItsOwn) {
+  Entity& left = Body("Left", {-3, 0}, BodyType::Dynamic, {1, 1});
+  Entity& right = Body("Right", {3, 0}, BodyType::Dynamic, {1, 1});
+  Entity& wall = StaticBox("Wall", {0, -4}, {4, 1});
+  Entity& faller = Body("Faller", {0, -1.5f}, BodyType::Dynamic, {1, 1});
+  for (Entity* e : {&left, &right, &faller}) e->GetComponent<Rigidbody2D>()->SetGravityScale(0);
+  left.GetComponent<Rigidbody2D>()->SetVelocity({6, 0});
+  right.GetComponent<Rigidbody2D>()->SetVelocity({-2, 1});
+  faller.GetComponent<Rigidbody2D>()->SetVelocity({1, -5});
+  Recorder& lr = Rec(left);
+  Recorder& rr = Rec(right);
+  Recorder& fr = Rec(faller);
+  Recorder& wr = Rec(wall);
+  for (int i = 0; i < 60 && !(lr.First("Enter", "Right") && fr.First("Enter", "Wall")); ++i) Step();
+  ASSERT_NE(lr.First("Enter", "Right"), nullptr);
+  ASSERT_NE(rr.First("Enter", "Left"), nullptr);
+  ASSERT_NE(fr.First("Enter", "Wall"), nullptr);
+  ASSERT_NE(wr.First("Enter", "Faller"), nullptr);
+  auto near = [](Vec2 a, Vec2 b) { return std::fabs(a.x - b.x) < 1e-4f && std::fabs(a.y - b.y) < 1e-4f; };
+  const Vec2 l = lr.First("Enter", "Right")->relativeVelocity, r = rr.First("Enter", "Left")->relativeVelocity;
+  EXPECT_TRUE(near(l, {-8, 1})) << "left sees (" << l.x << ", " << l.y << ")";
+  EXPECT_TRUE(near(r, {8, -1})) << "right sees (" << r.x << ", " << r.y << ")";
+  const Vec2 f = fr.First("Enter", "Wall")->relativeVelocity, w = wr.First("Enter", "Faller")->relativeVelocity;
+  EXPECT_TRUE(near(f, {-1, 5})) << "the faller sees (" << f.x << ", " << f.y << ")";
+  EXPECT_TRUE(near(w, {1, -5})) << "the wall sees (" << w.x << ", " << w.y << ")";
+}
 
 TEST_F(PhysicsTest, EnterOnceThenStayEveryStepThenExitOnce) {
   Entity& ground = StaticBox("Ground", {0, 0}, {10, 1});

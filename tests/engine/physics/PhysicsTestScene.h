@@ -30,6 +30,7 @@ class Recorder : public Behaviour {
     std::string other;  // the other entity's name
     Vec2 normal;        // first contact normal (collisions with contacts)
     int points = 0;
+    Vec2 relativeVelocity{};
   };
   std::vector<Event> events;
 
@@ -54,7 +55,7 @@ class Recorder : public Behaviour {
 
  private:
   void Add(const char* kind, const Collision& c) {
-    Event e{kind, c.entity->name(), {}, c.contactCount()};
+    Event e{kind, c.entity->name(), {}, c.contactCount(), c.relativeVelocity};
     if (!c.contacts.empty()) e.normal = c.contacts.front().normal;
     events.push_back(e);
   }

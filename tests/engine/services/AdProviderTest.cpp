@@ -1,6 +1,7 @@
 #include "engine/core/Log.h"
 #include "engine/services/Configuration.h"
 #include "engine/core/Suspension.h"
+#include "engine/core/Time.h"
 #include "engine/services/DesktopAdProvider.h"
 #include "engine/services/NullAdProvider.h"
 #include "engine/services/RecordingAdProvider.h"
@@ -55,6 +56,53 @@ TEST(DesktopAdProvider, InterstitialShowsACardThatClosesAfterItsRealTime) {
   next->Show();
   ads.CloseCard();
   EXPECT_FALSE(ads.CardShowing());
+}
+
+TEST(DesktopAdProvider, FrequencyCapHoldsInterstitialsBackByRealTime) {
+  // The cap reads the runtime's real-time clock; the test sets it.
+  struct ClockGuard {
+    ~ClockGuard() { Time::Reset(); }
+  } guard;
+  Time::Reset();
+  DesktopAdProvider ads(2.0f, 5.0f, InterstitialCap{180.0, 60.0});
+  auto showAt = [&](double t) {
+    Time::unscaledTime = t;
+    auto ad = ads.CreateInterstitial("inter");
+    ad->Load(ChildRequest());
+    ad->Show();
+    return ads.CardShowing();
+  };
+  // None in the first minute after the start, however often the game asks.
+  for (double t : {0.0, 1.0, 30.0, 59.9}) EXPECT_FALSE(showAt(t)) << t;
+  ASSERT_TRUE(showAt(60.0));
+  ads.Tick(2.5f);  // closes by itself; the clock still says 60
+  ASSERT_FALSE(ads.CardShowing());
+  // A run of restarts after it: nothing until 180 s after that close.
+  for (double t : {61.0, 100.0, 239.9}) EXPECT_FALSE(showAt(t)) << t;
+  EXPECT_TRUE(showAt(240.0));
+  Time::unscaledTime = 250.0;
+  ads.CloseCard();  // closed by the player ten seconds later: the wait counts from then
+  EXPECT_FALSE(showAt(429.0));
+  EXPECT_TRUE(showAt(430.0));
+  ads.CloseCard();
+
+  // A video card the player watched counts as the last card too.
+  Time::unscaledTime = 700.0;
+  ads.Placements().ShowPlacement("rewardedVideo", nullptr);
+  ASSERT_TRUE(ads.CardIsVideo());
+  ads.SkipCard();
+  EXPECT_FALSE(showAt(879.0));
+  EXPECT_TRUE(showAt(880.0));
+  ads.CloseCard();
+
+  // A cap of zero lets every call show.
+  DesktopAdProvider uncapped(2.0f);
+  Time::unscaledTime = 0.0;
+  auto ad = uncapped.CreateInterstitial("inter");
+  ad->Load(ChildRequest());
+  ad->Show();
+  EXPECT_TRUE(uncapped.CardShowing());
+  uncapped.CloseCard();
 }
 
 TEST(DesktopAdProvider, RewardedVideoFiresEventsInOrderFromTickAndRewardsOnlyAFinishedVideo) {
@@ -177,6 +225,18 @@ TEST(Services, DefaultsAreHarmlessAndInstallFollowsConfiguration) {
 
   config.Set("ads.enabled", true);
   config.Set("ads.desktopCardSeconds", 0.5);
+  Time::Reset();
+  // The cap's defaults hold the first interstitial back; a bad value is refused for its default.
+  config.Set("ads.interstitialMinSeconds", -5);
+  Services::InstallDesktop(config);
+  {
+    auto held = Services::Ads().CreateInterstitial("x");
+    held->Load(ChildRequest());
+    held->Show();
+    EXPECT_FALSE(Services::DesktopAds()->CardShowing());
+  }
+  config.Set("ads.interstitialMinSeconds", 0);
+  config.Set("ads.interstitialStartSeconds", 0);
   Services::InstallDesktop(config);
   ASSERT_NE(Services::DesktopAds(), nullptr);
   auto ad = Services::Ads().CreateInterstitial("x");

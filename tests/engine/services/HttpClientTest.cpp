@@ -137,6 +137,13 @@ TEST(CurlHttpClient, RedirectsAreNotFollowedAndOversizedBodiesFail) {
     EXPECT_EQ(op->Text(), "moved");
   }
   {
+    LoopbackServer server(Response("200 OK", std::string(64, 'x')));  // exactly the limit
+    auto op = http.Get(server.Url("/full"));
+    ASSERT_TRUE(WaitDone(*op));
+    EXPECT_EQ(op->Error(), "");
+    EXPECT_EQ(op->Text(), std::string(64, 'x'));
+  }
+  {
     LoopbackServer server(Response("200 OK", std::string(65, 'x')));
     auto op = http.Get(server.Url("/big"));
     ASSERT_TRUE(WaitDone(*op));

@@ -47,13 +47,17 @@ TEST(CoinTest, ABlockCoinPopsWhenReleasedAndIsGoneOneClipLengthLater) {
   EXPECT_EQ(body->bodyType(), engine::BodyType::Dynamic);
   EXPECT_EQ(w.Played(*coin, "coin"), 1);
   float top = 0;
+  bool fell = false;
   const float clip = 0.67f;  // the coin sound
   while (engine::Time::time - popped < clip - 0.03) {
     w.Step();
     top = std::max(top, coin->transform().position().y);
+    fell = fell || body->velocity().y < 0;
     ASSERT_TRUE(w.Named("Block Coin")) << "gone early, after " << engine::Time::time - popped << " s";
   }
   EXPECT_GT(top, 5.0f) << "it jumped out of the block";
+  EXPECT_TRUE(fell) << "it falls back: launched once, not every frame";
+  EXPECT_EQ(w.Played(*coin, "coin"), 1) << "one sound for the whole pop";
   w.Steps(3);
   EXPECT_FALSE(w.Named("Block Coin"));
   EXPECT_EQ(w.Played(*block, "bump"), 1);

@@ -73,6 +73,28 @@ Entity& Walker(BlocksWorld& w, const std::string& name, const std::string& tag, 
   return e;
 }
 
+// An enemy walks into the block's side and stops against it: one bump, and
+// the return leg that touches the resting enemy again starts no other; an
+// enemy that leaves and comes back bumps it again.
+TEST(UsedBlockTest, AnEnemyRestingAgainstItBumpsItOnceUntilItLeaves) {
+  BlocksWorld w;
+  Entity& block = w.Place("UsedBlock", 20, 3, "Used");
+  w.Step();
+  // The block's box spans x 19.5 to 20.5; the walker's 0.8 wide box starts clear of it.
+  Entity& walker = Walker(w, "Walker", "Enemy", {18.9f, 3.5f});
+  auto* body = walker.GetComponent<engine::Rigidbody2D>();
+  body->SetVelocity({1.25f, 0});
+  w.Steps(150);
+  EXPECT_EQ(w.Played(block, "bump"), 1);
+  EXPECT_FLOAT_EQ(block.transform().position().x, 20) << "at rest";
+
+  body->SetVelocity({-2, 0});
+  w.Steps(25);
+  body->SetVelocity({2, 0});
+  w.Steps(50);
+  EXPECT_EQ(w.Played(block, "bump"), 2);
+}
+
 TEST(UsedBlockHiddenTest, AWalkerLeavesARollingOnlyBlockHiddenAndARollingShellRevealsItForGood) {
   BlocksWorld w;
   Entity& block = w.Place("UsedBlockHidden", 20, 3, "Hidden");
@@ -165,6 +187,12 @@ TEST(PSwitchTest, TouchTurnsTheGroupsVisibleEntitiesIntoCollectibleCoinsOnce) {
   sw.GetComponent<game::PSwitch>()->m_PSwitch = &group;
   sw.GetComponent<game::PSwitch>()->m_Coin.key = "Coin";  // the block coin's template
   w.Step();
+
+  // An enemy walking into it converts nothing.
+  w.Begin(sw, w.Tagged("Walker", "Enemy"), test::FROM_LEFT);
+  w.Step();
+  EXPECT_TRUE(w.scene().FindObjectsOfType<game::Coin>().empty());
+  EXPECT_TRUE(w.Named("Brick 0"));
 
   Entity& player = w.Tagged("Presser", "Player");
   w.Begin(sw, player, test::FROM_LEFT);

@@ -11,6 +11,7 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/Collision.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteRenderer.h"
@@ -213,6 +214,21 @@ TEST(BossContactTest, BouncesOnAnEnemyAndDiesOnAnImmortalOne) {
   b.MovePlayerOut();
   b.w.Step();
   EXPECT_GT(b.bm->GetVelocity().y, 16.0f);
+
+  // Still touching the lava (or touching it again) while it rises: the jump
+  // goes on slowing down, it does not start again.
+  b.w.Steps(5);
+  const float rising = b.bm->GetVelocity().y;
+  ASSERT_LT(rising, 16.0f);
+  engine::Collision again;
+  again.entity = b.w.scene().FindWithTag("Enemy/Immortal");
+  ASSERT_TRUE(again.entity);
+  again.contacts.push_back({{}, {1, 0}, 0});
+  auto* boss = b.boss->GetComponent<game::Boss>();
+  boss->OnCollisionEnter(again);
+  boss->OnCollisionStay(again);
+  b.w.Step();
+  EXPECT_LT(b.bm->GetVelocity().y, rising) << "the death jump restarted";
 }
 
 // ---------------------------------------------------------------- the sword

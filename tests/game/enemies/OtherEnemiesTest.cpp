@@ -4,6 +4,7 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "game/enemies/CatThwomp.h"
 #include "game/enemies/CloudEvil.h"
@@ -67,6 +68,13 @@ TEST(OtherEnemiesTest, CatBlockHangsUntilThePlayerPassesUnderItThenDropsGrown) {
   w.Steps(20);
   EXPECT_EQ(body->bodyType(), engine::BodyType::Static);
   EXPECT_FALSE(cat->isGrowing);
+  // An enemy passing under it does not bring it down.
+  engine::Entity& ghost = w.Spawn("Ghost", 0.8f);
+  cat->OnTriggerEnter(*ghost.GetComponent<engine::Collider>());
+  w.Step();
+  EXPECT_FALSE(cat->isGrowing);
+  EXPECT_EQ(body->bodyType(), engine::BodyType::Static);
+  w.scene().Destroy(&ghost);
   w.PlacePlayer(0.8f, 0.6f);
   w.Step();
   EXPECT_TRUE(cat->isGrowing);

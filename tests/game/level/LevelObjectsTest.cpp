@@ -72,6 +72,40 @@ TEST_F(LevelObjectsTest, CheckpointsOnlyMoveTheSpawnForward) {
   EXPECT_EQ(Find("Checkpoint 2"), nullptr);
 }
 
+// A jump over the flag takes it like a touch, as long as the player passes its
+// x within a jump's reach above its top; passing out of reach, or only walking
+// up to the flag's x and back, leaves it standing.
+TEST_F(LevelObjectsTest, JumpingOverACheckpointTakesIt) {
+  struct Case {
+    const char* what;
+    std::vector<engine::Vec3> path;  // the player's places, one per physics step or two
+    bool taken;
+  };
+  const Case cases[] = {
+      {"a jump over it", {{4, 2, 0}, {4.8f, 3, 0}, {5.4f, 3, 0}, {6, 2, 0}}, true},
+      {"far above it", {{4, 6, 0}, {6, 6, 0}}, false},
+      {"up to its x and back", {{4, 2, 0}, {4.9f, 2, 0}, {4, 2, 0}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Prefs::SetInt("World01SpawnPointIdx", 0);  // a fresh start, not from the flag the last case took
+    EnterWorld("World 01");
+    ASSERT_NE(Find("Checkpoint 1"), nullptr);
+    // The player comes from the left, below the flag's top.
+    Find("Checkpoint 1")->transform().SetPosition({5, 0, 0});
+    Find("Checkpoint 2")->transform().SetPosition({-50, 0, 0});
+    std::vector<engine::Vec3> path = {{-10, -10, 0}};
+    path.insert(path.end(), c.path.begin(), c.path.end());
+    for (const engine::Vec3& at : path) {
+      Find("Player")->transform().SetPosition(at);
+      Frame();
+      Frame();
+    }
+    EXPECT_EQ(Find("Checkpoint 1") == nullptr, c.taken);
+    EXPECT_EQ(Prefs::GetInt("World01SpawnPointIdx"), c.taken ? 1 : 0);
+  }
+}
+
 TEST_F(LevelObjectsTest, RestartRemovesTheSavedPointsFlagOnly) {
   EnterWorld("World 01");
   Touch("Checkpoint 1", *Find("Player"));

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/core/Log.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/prefs/Prefs.h"
@@ -77,16 +78,21 @@ TEST(PipesTest, CrouchingInTheCatchLineSinksThePlayerAndHandsOverOnce) {
     EXPECT_EQ(CrouchScale(g), 0.0f);
     EXPECT_EQ(g.Played("Platform", "pipe"), 1);
 
-    // Fixed displacements of 0.05 a step while the player rides the platform.
+    // Fixed displacements of 0.05 a step while the player rides the platform,
+    // on every step: 1.475 down to the stop takes 30 of them.
     const float start = platform.transform().position().y;
     const float stop = pipe->FindChild("Platform Stop")->transform().position().y;
-    int steps = 0;
+    int steps = 0, sinking = 0;
     while (behaviour->GetIsMoving() && steps < 400) {
+      const float before = platform.transform().position().y;
       g.Steps(1);
       ++steps;
+      if (platform.transform().position().y < before) ++sinking;
       const float sunk = (start - platform.transform().position().y) / 0.05f;
       EXPECT_NEAR(sunk, std::round(sunk), 1e-3f);
     }
+    EXPECT_EQ(sinking, 30);
+    EXPECT_EQ(steps, 31) << "the platform stopped for steps while the player lost its contact";
     ASSERT_FALSE(behaviour->GetIsMoving());
     EXPECT_LE(platform.transform().position().y, stop);
     EXPECT_GT(platform.transform().position().y, stop - 0.05f - 1e-4f);
@@ -108,6 +114,48 @@ TEST(PipesTest, CrouchingInTheCatchLineSinksThePlayerAndHandsOverOnce) {
   }
 }
 
+// A level that skipped the data check: the pipe names a scene that does not
+// exist. The sink ends in a refused hand-over, and the pipe gives the player
+// back: the platform and the player up where they were, the input free, and
+// the pipe can be entered again.
+TEST(PipesTest, APipeToAMissingSceneGivesThePlayerBackAndCanBeEnteredAgain) {
+  for (const char* kind : {"WarpPipe", "FinishPipe"}) {
+    SCOPED_TRACE(kind);
+    GoalWorld g;
+    engine::Entity* pipe = g.harness().Spawn(kind, {PIPE_X, 0, 0});
+    engine::Entity& platform = *pipe->FindChild("Platform");
+    if (auto* warp = platform.GetComponent<WarpPipe>()) warp->nextScene = "No Such Scene";
+    if (auto* finish = platform.GetComponent<FinishPipe>()) finish->nextScene = "No Such Scene";
+    auto* behaviour = platform.GetComponent<VerticalPipe>();
+    g.PlacePlayer(PIPE_X, PLATFORM_TOP + 0.6f);
+    const float platformY = platform.transform().position().y;
+    const float playerY = g.movement().transform().position().y;
+
+    engine::LogCapture log;
+    g.harness().Hold("Crouch");
+    g.Steps(1);
+    g.harness().Release("Crouch");
+    ASSERT_TRUE(behaviour->GetEntered());
+    for (int i = 0; i < 100 && behaviour->GetIsMoving(); ++i) g.Steps(1);
+    ASSERT_FALSE(behaviour->GetIsMoving());
+    g.Steps(3);
+
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "'No Such Scene'")) << "names the missing scene";
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, platform.path())) << "names the pipe";
+    EXPECT_FALSE(g.World().handedOver());
+    EXPECT_FLOAT_EQ(platform.transform().position().y, platformY);
+    EXPECT_NEAR(g.movement().transform().position().y, playerY, 0.05f) << "the player stands on the platform again";
+    EXPECT_FALSE(g.movement().GetInputFreezed());
+    EXPECT_FALSE(behaviour->GetEntered());
+    EXPECT_EQ(CrouchScale(g), 1.0f) << "the crouch button is back: the pipe can be entered again";
+
+    g.harness().Hold("Crouch");
+    g.Steps(1);
+    EXPECT_TRUE(behaviour->GetEntered());
+    EXPECT_TRUE(behaviour->GetIsMoving());
+  }
+}
+
 TEST(PipesTest, SidePipesWalkThePlayerInThenFinishOrThrowItBack) {
   {
     GoalWorld g;
@@ -121,11 +169,23 @@ TEST(PipesTest, SidePipesWalkThePlayerInThenFinishOrThrowItBack) {
     EXPECT_TRUE(g.movement().GetIsAutomaticWalk());
     g.Steps(3);
     EXPECT_NEAR(g.movement().GetVelocity().x, 1.05f, 1e-3f);
+    const auto loadsBefore = g.harness().rt().scenes().loadCount();
     for (int i = 0; i < 300 && !g.World().handedOver(); ++i) g.Steps(1);
     EXPECT_TRUE(g.World().handedOver());
     EXPECT_EQ(Prefs::GetString("World01spawnScene"), "Sandbox");
     EXPECT_EQ(g.Played(pipe->name(), "pipe"), 1);
     EXPECT_NE(g.World().playMusicSource->clip.key, "world_complete") << "the side pipe keeps the music";
+    // The player keeps walking into the pipe (its colliders touch it again):
+    // the level is left once, and no other goal takes over after it.
+    for (int i = 0; i < 20; ++i) {
+      side.OnCollisionEnter(GoalWorld::From(g.PlayerEntity(), {1, 0}));
+      g.Steps(1);
+    }
+    EXPECT_FALSE(g.World().BeginHandOver("Sandbox", 2, side)) << "a second hand-over in the same scene";
+    for (int i = 0; i < 600 && g.scene().name() != "Sandbox"; ++i) g.Steps(1);
+    EXPECT_EQ(g.scene().name(), "Sandbox");
+    g.harness().RunSeconds(2);
+    EXPECT_EQ(g.harness().rt().scenes().loadCount() - loadsBefore, 1u);
   }
   {
     GoalWorld g;

@@ -26,8 +26,8 @@ int CountFireballs(engine::Scene& s) {
   return n;
 }
 
-// A plane around the standing player, with two more release points above it
-// beside the template's own one.
+// A plane around the standing player, with two release points above it; the
+// template has none of its own, so nothing comes out of the plane's centre.
 game::EruptionPlane& PlaneAroundPlayer(test::PlayerWorld& w) {
   const engine::Vec3 at = w.movement().transform().position();
   engine::Entity* e = w.harness().Spawn("EruptionPlane", {at.x, 2, 0});
@@ -41,7 +41,7 @@ TEST(EruptionPlaneTest, ThrowsAWavePerPointWhileThePlayerIsInsideWithFreshSpeeds
   w.Step();  // the plane starts and sees the player arrive
   w.Step();  // first active step: the first wave
   EXPECT_TRUE(plane.active);
-  EXPECT_EQ(CountFireballs(w.scene()), 3);
+  EXPECT_EQ(CountFireballs(w.scene()), 2);
 
   std::vector<engine::Vec2> speeds;
   for (auto* m : w.scene().FindObjectsOfType<game::EruptionMovement>()) {
@@ -49,8 +49,8 @@ TEST(EruptionPlaneTest, ThrowsAWavePerPointWhileThePlayerIsInsideWithFreshSpeeds
     EXPECT_TRUE(v.x >= -5 && v.x <= 5 && v.y >= 10 && v.y <= 20) << v.x << ", " << v.y;
     speeds.push_back(v);
   }
-  ASSERT_EQ(speeds.size(), 3u);
-  EXPECT_FALSE(speeds[0] == speeds[1] && speeds[1] == speeds[2]) << "each point draws its own speed";
+  ASSERT_EQ(speeds.size(), 2u);
+  EXPECT_FALSE(speeds[0] == speeds[1]) << "each point draws its own speed";
   auto* proto = w.harness().data().templates().Prototype("Fireball");
   EXPECT_TRUE(proto->GetComponent<game::EruptionMovement>()->initialSpeed == (engine::Vec2{0, 0}))
       << "the shared template is never changed";
@@ -62,7 +62,7 @@ TEST(EruptionPlaneTest, ThrowsAWavePerPointWhileThePlayerIsInsideWithFreshSpeeds
     const int now = CountFireballs(w.scene());
     if (now > previous) {
       nextWave = step;
-      EXPECT_EQ(now - previous, 3);
+      EXPECT_EQ(now - previous, 2);
     }
     previous = now;
   }

@@ -33,7 +33,7 @@ TEST(HazardSceneTest, TheEnemiesSceneHazardsActWhenThePlayerComes) {
 
   player->transform().SetPosition({230, 2.6f, 0});  // in the eruption plane
   h.Step(3);
-  EXPECT_EQ(h.scene().FindObjectsOfType<game::Fireball>().size(), 3u);
+  EXPECT_EQ(h.scene().FindObjectsOfType<game::Fireball>().size(), 2u) << "one per vent";
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
 }
 

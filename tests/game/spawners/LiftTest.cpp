@@ -64,6 +64,35 @@ TEST(LiftSpawnerTest, ReleasesHalfAnIntervalAfterStartingThenAtThePaceOfThePlaye
   }
 }
 
+// The player's box and circle are both in the area (x -1.5 to 1.5); the
+// circle leaves first, in the frame of a release: the player is still inside and that
+// release keeps the fast pace. The release after the circle has left is slow.
+TEST(LiftSpawnerTest, TheFastPaceLastsUntilThePlayersLastColliderLeaves) {
+  test::Harness h;
+  auto& player = h.scene().CreateEntity("Player");
+  player.SetTag("Player");
+  player.AddComponent<engine::Rigidbody2D>().SetGravityScale(0);
+  player.AddComponent<engine::BoxCollider2D>().size = {0.7f, 0.9f};
+  auto& circle = player.AddComponent<engine::CircleCollider2D>();
+  circle.radius = 0.35f;
+  circle.offset = {0.5f, 0};
+  player.transform().SetPosition({0.7f, 6, 0});  // box from 0.35, circle from 0.85
+  auto& spawner = *h.Spawn("MovingPlatformVerticalSpawner", {0, 0, 0})->GetComponent<game::MovingPlatformVerticalSpawner>();
+  h.Frames(21, FRAME);
+  ASSERT_EQ(Platforms(h.scene()).size(), 1u);
+  ASSERT_FLOAT_EQ(spawner.absSpeedNow(), 0.208f);
+
+  h.Frames(20, FRAME);
+  player.transform().SetPosition({1.4f, 6, 0});  // box from 1.05: in; circle from 1.55: out
+  h.Frames(1, FRAME);
+  ASSERT_EQ(Platforms(h.scene()).size(), 2u) << "released 21 frames after the first";
+  EXPECT_FLOAT_EQ(spawner.absSpeedNow(), 0.208f) << "the box is still inside";
+
+  player.transform().SetPosition({3, 6, 0});
+  h.Frames(21, FRAME);
+  EXPECT_FLOAT_EQ(spawner.absSpeedNow(), 0.104f) << "both gone";
+}
+
 TEST(LiftSpawnerTest, PlatformsGoOneFrameAfterTheirStopAndLeaveTheList) {
   test::Harness h;
   auto& player = h.scene().CreateEntity("Player");

@@ -22,12 +22,13 @@ namespace {
 
 std::vector<game::Ghost*> Ghosts(engine::Scene& s) { return s.FindObjectsOfType<game::Ghost>(); }
 
-// A plane around the standing player; its release points are the template's
-// one (3 units up) and one more to its left.
+// A plane around the standing player; its release points (the template has
+// none of its own) are one 3 units up and one more to its left.
 engine::Entity& PlaneAroundPlayer(test::PlayerWorld& w, int times = 1) {
   const engine::Vec3 at = w.movement().transform().position();
   engine::Entity* e = w.harness().Spawn("SpawnPlane", {at.x + 1, 2, 0});
-  w.scene().CreateEntity("Point", &e->transform()).transform().SetLocalPosition({-6, 3, 0});
+  w.scene().CreateEntity("Point", &e->transform()).transform().SetLocalPosition({0, 3, 0});
+  w.scene().CreateEntity("Point Left", &e->transform()).transform().SetLocalPosition({-6, 3, 0});
   auto& plane = *e->GetComponent<game::SpawnPlane>();
   plane.times = times;
   plane.directionX = 1;

@@ -1,0 +1,28 @@
+#pragma once
+// What the level report counts as what: the game's own knowledge of its
+// objects, read from the classes and tags of a loaded scene.
+//   hazard    anything that can kill: an "Enemy" tag (fire and fireballs
+//             included), a "Trap" tag (spikes), falling bricks
+//   one-shot  something that goes once and may not come back: a lift that is
+//             removed at its stop, platforms and ground that fall, break or
+//             glide, the sword bridge
+//   secret    a hidden block, a pipe down to a bonus room
+//   release   a spawn or eruption plane, an enemy pipe
+#include <string>
+
+namespace engine {
+class Entity;
+}
+
+namespace game {
+
+bool IsHazard(const engine::Entity& e);
+bool IsOneShot(const engine::Entity& e);
+bool IsHiddenBlock(const engine::Entity& e);
+/// The object a part belongs to: its ancestor just under the object layer
+/// (a fire bar for its balls, a pipe for its platform), or itself.
+const engine::Entity& MapObjectOf(const engine::Entity& e);
+/// "Layer/Object" for a map object; the entity's own name for a copy made at run time.
+std::string ObjectName(const engine::Entity& e);
+
+}  // namespace game
