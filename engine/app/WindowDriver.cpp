@@ -227,9 +227,12 @@ struct WindowLoop {
     // Nothing changed on screen: rest until an event comes or the next frame is due.
     RestUntilEvent(now + frameTicks, ticksPerSecond);
   }
-<<<<<<< HEAD
 
   ~WindowLoop() {
+    // Once more as the window closes: a frame that came after the last move
+    // event (the window manager's borders) still counts.
+    if (WindowSettings last = WindowSettings::FromWindow(renderer.window(), windowSettings); !(last == windowSettings))
+      last.Save();
     if (rs) rs->SetSkipUnchanged(false);
   }
 };
@@ -251,13 +254,6 @@ int RunWindow(Runtime& runtime, Renderer& renderer, std::function<void()> perFra
         else emscripten_cancel_main_loop();
       },
       loop, 0, 1);
-=======
-  // Once more as the window closes: a frame that came after the last move
-  // event (the window manager's borders) still counts.
-  if (WindowSettings last = WindowSettings::FromWindow(renderer.window(), windowSettings); !(last == windowSettings))
-    last.Save();
-  if (rs) rs->SetSkipUnchanged(false);
->>>>>>> main
   return 0;
 #else
   WindowLoop loop(runtime, renderer, std::move(perFrame), std::move(lookAway), fixedFrameTime);
