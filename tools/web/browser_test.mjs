@@ -94,6 +94,17 @@ async function open(page, base, query) {
   page.errors.length = 0;
 }
 
+// The player's own configuration, in the page's storage (SDL's preference
+// folder, beside the store), copied to IndexedDB before it returns.
+const userConfig = { ads: { interstitialMinSeconds: 0, interstitialStartSeconds: 0 } };
+async function writeUserConfig(page) {
+  await waitFor(page, "the page's file system", () => page.evaluate("typeof FS !== 'undefined' && !!Module.underfootStorage && Module.calledRun === true"));
+  await page.evaluate(
+    `FS.mkdirTree("/libsdl/underfoot/underfoot"); FS.writeFile("/libsdl/underfoot/underfoot/config.json", ${JSON.stringify(JSON.stringify(userConfig))}); Module.underfootStorage.sync("test"); true`
+  );
+  await waitFor(page, "the configuration copied to storage", () => page.evaluate("Module.underfootStorage.idle() && Module.underfootStorage.confirmed > 0"));
+}
+
 async function main() {
   step = "serving the page";
   server = spawn("python3", [path.join(root, "tools/web/serve.py"), "--dir", pageDir, "--port", "0"], {
@@ -119,6 +130,15 @@ async function main() {
   });
   await page.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
 
+  // An advert card at the first scene change (not after the frequency cap's
+  // first minute), as the test plays it.
+  step = "the player's configuration";
+  await open(page, base, "");
+  // The first load, with nothing cached: the figure the report gives.
+  report.firstMenuFrameMs = Math.round(await waitFor(page, "the first drawn frame", () => page.evaluate("window.underfootFirstFrameMs")));
+  say(`first drawn menu ${report.firstMenuFrameMs} ms after navigation`);
+  await writeUserConfig(page);
+
   // --- the menu ---------------------------------------------------------------
   step = "the menu";
   const play = "World 01/Play Button";
@@ -127,8 +147,8 @@ async function main() {
   const menuStep = await waitFor(page, "the menu's World 01 Play button", async () =>
     lastStep(page, 0, (j) => j.scene === "Main Menu" && j.watch && j.watch[play] && j.watch[play].active && j.watch[play].screen)
   );
-  report.firstMenuFrameMs = Math.round(await waitFor(page, "the first drawn frame", () => page.evaluate("window.underfootFirstFrameMs")));
-  say(`first drawn menu ${report.firstMenuFrameMs} ms after navigation`);
+  report.firstMenuFrameMsAgain = Math.round(await waitFor(page, "the first drawn frame", () => page.evaluate("window.underfootFirstFrameMs")));
+  say(`first drawn menu ${report.firstMenuFrameMsAgain} ms after navigation, loaded again`);
   await shot(page, "01-menu.png");
 
   // --- World 01, its advert card closed with a tap ----------------------------------
@@ -237,10 +257,8 @@ async function main() {
   // request is an https one to this machine's plain HTTP server, which the
   // browser refuses; the failure is logged like any other.
   step = "the HTTP probe";
-  await page.evaluate(
-    `FS.writeFile("/libsdl/underfoot/underfoot/config.json", JSON.stringify({ probe: { host: "${new URL(base).host}" } })); Module.underfootStorage.sync("test"); true`
-  );
-  await waitFor(page, "the configuration copied to storage", () => page.evaluate("Module.underfootStorage.idle()"));
+  userConfig.probe = { host: new URL(base).host };
+  await writeUserConfig(page);
   await open(page, base, "?scene=Diagnostics&trace=console");
   const probe = await waitFor(page, "the probe's log line", async () =>
     traceOf(page).find((j) => j.event === "log" && j.message.startsWith("search?q=hi:"))

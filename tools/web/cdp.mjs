@@ -130,8 +130,12 @@ export class Page {
   /** The value of a JavaScript expression in the page; undefined when the page
    * does not answer within 5 s (while it loads, say). */
   async evaluate(expression) {
+    // A page navigating away meanwhile answers nothing either.
     const r = await Promise.race([
-      this.send("Runtime.evaluate", { expression, returnByValue: true, awaitPromise: true }),
+      this.send("Runtime.evaluate", { expression, returnByValue: true, awaitPromise: true }).catch((e) => {
+        if (/navigated or closed|context/i.test(e.message)) return null;
+        throw e;
+      }),
       sleep(5000).then(() => null),
     ]);
     if (!r) return undefined;
