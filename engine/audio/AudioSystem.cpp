@@ -5,6 +5,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Entity.h"
+#include "engine/core/SlotGaps.h"
 
 namespace engine {
 
@@ -22,18 +23,30 @@ inline bool AudioSource::Idle() const {
 }
 
 void AudioSystem::OnComponentAttached(Component& c) {
-  if (auto* s = AsSource(c)) sources_.push_back(s);
+  if (auto* s = AsSource(c)) {
+    s->slot_ = sources_.size();
+    sources_.push_back(s);
+  }
 }
 
 void AudioSystem::OnComponentDetached(Component& c) {
-  if (auto* s = AsSource(c)) sources_.erase(std::remove(sources_.begin(), sources_.end(), s), sources_.end());
+  if (auto* s = AsSource(c); s && s->slot_ < sources_.size() && sources_[s->slot_] == s) {
+    sources_[s->slot_] = nullptr;
+    ++holes_;
+  }
+}
+
+const std::vector<AudioSource*>& AudioSystem::sources() const {
+  CloseSlotGaps(sources_, holes_, [](AudioSource* s, size_t i) { s->slot_ = i; });
+  return sources_;
 }
 
 void AudioSystem::PostUpdate(float) {
   // Sources keep real time themselves; the scaled delta does not matter here.
   // Iterate a copy (a hook may add or remove components); its buffer is kept.
   std::vector<AudioSource*> snapshot = std::move(snapshot_);
-  snapshot.assign(sources_.begin(), sources_.end());
+  const std::vector<AudioSource*>& all = sources();
+  snapshot.assign(all.begin(), all.end());
   for (AudioSource* s : snapshot)
     if (!s->Idle()) s->Tick();
   snapshot_ = std::move(snapshot);
