@@ -16,7 +16,8 @@ for f in "$native" "$web"; do
   [[ -f $f ]] || { echo "error: $f is missing: build it first (see the top of this script)" >&2; exit 1; }
 done
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
-per_frame() { grep -o '[0-9.]* us a frame' | awk '{print $1}'; }
+# The first figure of each scene's line: "<name>: <µs> us a frame, ...".
+per_frame() { grep -o '^[^:]*: [0-9.]* us a frame' | awk '{print $(NF-3)}'; }
 n=(); w=()
 for ((i = 1; i <= rounds; i++)); do
   a=$("$native" "$@" 2>&1 | per_frame | paste -sd' ')
