@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -153,11 +155,12 @@ struct WindowLoop {
     float dt = static_cast<float>((now - last) / ticksPerSecond);
     if (fixedFrameTime > 0) {
       if (waitWhenStill) {
-        // Wait out the rest of the frame (a frame that took longer is not made up).
+        // Sleep out the rest of the frame (a frame that took longer is not made
+        // up). The system's sleep is precise to well under a millisecond and
+        // the frame's time is fixed anyway, so nothing spins on the clock (that
+        // took a millisecond or two of every frame, the most a still screen cost).
         const double left = fixedFrameTime - (now - last) / ticksPerSecond;
-        if (left > 0.002) SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000.0));
-        while ((SDL_GetPerformanceCounter() - last) / ticksPerSecond < fixedFrameTime) {
-        }
+        if (left > 0) std::this_thread::sleep_for(std::chrono::duration<double>(left));
         now = SDL_GetPerformanceCounter();
       }
       dt = static_cast<float>(fixedFrameTime);

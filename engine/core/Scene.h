@@ -146,7 +146,7 @@ class Scene {
     // Asked often (every physics query): the exact type is found without a cast
     // search (and without comparing class names: one class, one type_info here).
     for (auto& s : systems_)
-      if (&typeid(*s) == &typeid(S)) return static_cast<S*>(s.get());
+      if (const SceneSystem& sys = *s; &typeid(sys) == &typeid(S)) return static_cast<S*>(s.get());
     for (auto& s : systems_)
       if (auto* p = CastCache::Cast<S>(s.get())) return p;
     return nullptr;
