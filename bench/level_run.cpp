@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/StepClock.h"
 #include "engine/app/App.h"
 #include "engine/app/EngineModule.h"
 #include "engine/app/ScriptedInput.h"
@@ -153,9 +154,12 @@ struct Level {
   }
 };
 
+std::map<std::string, double> stepUs;  // per benchmark: µs a frame in b2World::Step
+
 void RunLevel(benchmark::State& state, const std::string& scene) {
   float furthest = 0;
   int reloads = 0, recorded = 0;
+  long long stepNs = 0, frames = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto level = std::make_unique<Level>();
@@ -165,12 +169,15 @@ void RunLevel(benchmark::State& state, const std::string& scene) {
       return;
     }
     state.ResumeTiming();
+    const long long stepBefore = step_clock::nanoseconds;
     for (int f = 0; f < kFrames; ++f) {
       level->rt->Frame(kFrame);
       if (f % 60 == 0)
         if (auto* p = level->rt->scene().FindObjectOfType<game::PlayerMovement>())
           furthest = std::max(furthest, p->transform().position().x);
     }
+    stepNs += step_clock::nanoseconds - stepBefore;
+    frames += kFrames;
     state.PauseTiming();
     reloads = level->loads - 1;
     recorded = level->recorded;
@@ -182,6 +189,10 @@ void RunLevel(benchmark::State& state, const std::string& scene) {
   state.counters["furthest_x"] = furthest;
   state.counters["reloads"] = reloads;
   state.counters["recorded"] = recorded;
+  // Box2D's own b2World::Step, timed call by call in the same frames: the
+  // frame's limit, what the frame would cost if the game's own work took nothing.
+  state.counters["step_us"] = frames ? static_cast<double>(stepNs) / 1000.0 / static_cast<double>(frames) : 0.0;
+  stepUs["BM_LevelRun/" + scene] = state.counters["step_us"];
 }
 
 class LevelReporter : public benchmark::ConsoleReporter {
@@ -255,7 +266,9 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   for (auto& [name, ms] : reporter.ms) {
     const double us = ms * 1000.0 / kFrames;
-    std::printf("%s: %.2f us a frame, %.0f x real time\n", name.c_str(), us, (1e6 / 60.0) / us);
+    const double step = stepUs.count(name) ? stepUs[name] : 0.0;
+    std::printf("%s: %.2f us a frame, %.0f x real time; b2World::Step %.2f us a frame, the frame %.2f x it, the game's own part %.2f us\n",
+                name.c_str(), us, (1e6 / 60.0) / us, step, step > 0 ? us / step : 0.0, us - step);
   }
   Audio::SetBackend(nullptr);
   return status;

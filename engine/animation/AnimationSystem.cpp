@@ -15,25 +15,38 @@ Animator* AsAnimator(Component& c) { return typeid(c) == typeid(Animator) ? stat
 
 void AnimationSystem::OnComponentAttached(Component& c) {
   if (auto* a = AsAnimator(c)) {
+    a->slot_ = animators_.size();
     animators_.push_back(a);
     a->tracked_ = true;
   }
-  ComponentsChanged(c.entityPtr());
+  ComponentsChanged(c.entity());
 }
 
 void AnimationSystem::OnComponentDetached(Component& c) {
   if (auto* a = AsAnimator(c)) {
-    animators_.erase(std::remove(animators_.begin(), animators_.end(), a), animators_.end());
+    // Its slot is emptied; the list closes up (keeping its order) before it is next read.
+    if (a->tracked_ && a->slot_ < animators_.size() && animators_[a->slot_] == a) {
+      animators_[a->slot_] = nullptr;
+      ++holes_;
+    }
     a->tracked_ = false;
     a->ComponentsChanged();
   }
-  ComponentsChanged(c.entityPtr());
+  ComponentsChanged(c.entity());
 }
 
-void AnimationSystem::ComponentsChanged(const Entity* e) {
+void AnimationSystem::ComponentsChanged(const Entity& e) {
   // Animators keep the components they drive until one of their entity's comes or goes.
-  for (Animator* a : animators_)
-    if (a->entityPtr() == e) a->ComponentsChanged();
+  for (auto& comp : e.components())
+    if (auto* a = AsAnimator(*comp); a && a->tracked_) a->ComponentsChanged();
+}
+
+const std::vector<Animator*>& AnimationSystem::animators() const {
+  if (holes_ == 0) return animators_;
+  std::erase(animators_, nullptr);
+  for (size_t i = 0; i < animators_.size(); ++i) animators_[i]->slot_ = i;
+  holes_ = 0;
+  return animators_;
 }
 
 void AnimationSystem::PostUpdate(float) {
@@ -41,7 +54,8 @@ void AnimationSystem::PostUpdate(float) {
   // own clock, so an unscaled one keeps playing while the game is paused.
   // Iterate a copy (a hook may add or remove components); its buffer is kept.
   std::vector<Animator*> snapshot = std::move(snapshot_);
-  snapshot.assign(animators_.begin(), animators_.end());
+  const std::vector<Animator*>& all = animators();
+  snapshot.assign(all.begin(), all.end());
   for (Animator* a : snapshot)
     if (a->enabled && a->entity().activeInHierarchy()) a->Advance(a->FrameDelta());
   snapshot_ = std::move(snapshot);

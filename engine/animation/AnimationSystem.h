@@ -18,12 +18,15 @@ class AnimationSystem final : public SceneSystem {
   int Order() const override { return 100; }
 
   /// Every animator in the scene, enabled or not, in attach order.
-  const std::vector<Animator*>& animators() const { return animators_; }
+  const std::vector<Animator*>& animators() const;
 
  private:
-  void ComponentsChanged(const Entity* entity);
+  void ComponentsChanged(const Entity& entity);
 
-  std::vector<Animator*> animators_;
+  // Removal leaves an empty slot (an animator knows its own), so that taking
+  // thousands out is not quadratic; animators() closes the gaps.
+  mutable std::vector<Animator*> animators_;
+  mutable size_t holes_ = 0;
   std::vector<Animator*> snapshot_;  // reused by PostUpdate, so a frame allocates nothing
 };
 

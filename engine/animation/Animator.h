@@ -237,6 +237,7 @@ class Animator final : public Component {
   SpriteRenderer* renderer_ = nullptr;
   bool rendererKnown_ = false;
   bool tracked_ = false;
+  size_t slot_ = 0;  // its place in the AnimationSystem's list while tracked
 };
 
 }  // namespace engine

@@ -85,6 +85,7 @@ class AudioSource final : public Component {
   double pausedTotal_ = 0;   // real seconds spent paused
   float sentVolume_ = -1;
   bool awoken_ = false;
+  size_t slot_ = 0;  // its place in the AudioSystem's list
   bool touched_ = false;  // the backend has heard of this source
 };
 

@@ -22,18 +22,33 @@ inline bool AudioSource::Idle() const {
 }
 
 void AudioSystem::OnComponentAttached(Component& c) {
-  if (auto* s = AsSource(c)) sources_.push_back(s);
+  if (auto* s = AsSource(c)) {
+    s->slot_ = sources_.size();
+    sources_.push_back(s);
+  }
 }
 
 void AudioSystem::OnComponentDetached(Component& c) {
-  if (auto* s = AsSource(c)) sources_.erase(std::remove(sources_.begin(), sources_.end(), s), sources_.end());
+  if (auto* s = AsSource(c); s && s->slot_ < sources_.size() && sources_[s->slot_] == s) {
+    sources_[s->slot_] = nullptr;
+    ++holes_;
+  }
+}
+
+const std::vector<AudioSource*>& AudioSystem::sources() const {
+  if (holes_ == 0) return sources_;
+  std::erase(sources_, nullptr);
+  for (size_t i = 0; i < sources_.size(); ++i) sources_[i]->slot_ = i;
+  holes_ = 0;
+  return sources_;
 }
 
 void AudioSystem::PostUpdate(float) {
   // Sources keep real time themselves; the scaled delta does not matter here.
   // Iterate a copy (a hook may add or remove components); its buffer is kept.
   std::vector<AudioSource*> snapshot = std::move(snapshot_);
-  snapshot.assign(sources_.begin(), sources_.end());
+  const std::vector<AudioSource*>& all = sources();
+  snapshot.assign(all.begin(), all.end());
   for (AudioSource* s : snapshot)
     if (!s->Idle()) s->Tick();
   snapshot_ = std::move(snapshot);

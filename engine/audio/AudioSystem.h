@@ -17,10 +17,13 @@ class AudioSystem final : public SceneSystem {
   void PostUpdate(float dt) override;
   int Order() const override { return 110; }
 
-  const std::vector<AudioSource*>& sources() const { return sources_; }
+  const std::vector<AudioSource*>& sources() const;
 
  private:
-  std::vector<AudioSource*> sources_;
+  // A removed source leaves an empty slot (a source knows its own), closed up
+  // before the list is next read, so that removing thousands is not quadratic.
+  mutable std::vector<AudioSource*> sources_;
+  mutable size_t holes_ = 0;
   std::vector<AudioSource*> snapshot_;  // reused by PostUpdate, so a frame allocates nothing
 };
 

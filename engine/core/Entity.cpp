@@ -6,6 +6,13 @@ namespace engine {
 
 Entity::Entity(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)), transform_(*this) {}
 
+void Entity::SetTag(std::string t) {
+  if (t == tag_) return;
+  std::string old = std::move(tag_);
+  tag_ = std::move(t);
+  scene_->TagChanged(*this, old);
+}
+
 Entity::~Entity() = default;
 
 void Entity::SetLayer(int layer) {

@@ -25,7 +25,7 @@ class Entity final : public Object {
   const std::string& name() const { return name_; }
   void SetName(std::string n) { name_ = std::move(n); }
   const std::string& tag() const { return tag_; }
-  void SetTag(std::string t) { tag_ = std::move(t); }
+  void SetTag(std::string t);
   /// True when the tag equals `t` exactly.
   bool CompareTag(std::string_view t) const { return tag_ == t; }
 

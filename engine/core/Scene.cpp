@@ -124,7 +124,10 @@ Entity& Scene::CloneTree(const Entity& src, Transform* parent, std::vector<std::
                          std::vector<Component*>& copies) {
   Entity& e = CreateEntity(src.name_, parent);
   remap.emplace_back(const_cast<Entity*>(&src), &e);
-  e.tag_ = src.tag_;
+  if (e.tag_ != src.tag_) {
+    e.tag_ = src.tag_;
+    TagChanged(e, std::string(kUntagged));
+  }
   e.layer_ = src.layer_;
   e.active_ = src.active_;
   ++Entity::activityEpoch_;
@@ -285,6 +288,9 @@ void Scene::ProcessDestroys() {
     delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(), [](auto& d) { return !d.entity; }),
                    delayed_.end());
   }
+  // Behaviours that started in a pass under way (a load from a Start) leave
+  // that list before any is deleted.
+  starts_.Sweep(DUE_TO_START);
   int rounds = 0;
   while (destroysPending_ && rounds++ < 64) {
     destroysPending_ = false;
@@ -307,7 +313,8 @@ void Scene::ProcessDestroys() {
     // marked by those OnDestroy calls go through the next round.
     if (!entityDestroysPending_) continue;
     entityDestroysPending_ = false;
-    std::vector<Entity*> doomed;
+    std::vector<Entity*>& doomed = doomed_;  // kept: a large buffer freed each time costs the allocator
+    doomed.clear();
     for (auto& e : entities_)
       if (e->pendingDestroy_) {
         e->destroying_ = true;
@@ -316,26 +323,60 @@ void Scene::ProcessDestroys() {
     if (doomed.empty()) continue;
     for (Entity* e : doomed)
       for (size_t j = 0; j < e->components_.size(); ++j) CallOnDestroy(*e->components_[j]);
-    bool behavioursGone = false;
-    for (Entity* e : doomed) {
-      for (auto& c : e->components_)
-        if (Detach(*c)) behavioursGone = true;
-      if (Transform* p = e->transform_.parent_; p && !p->owner_->destroying_) {
-        auto& c = p->children_;
-        c.erase(std::remove(c.begin(), c.end(), &e->transform_), c.end());
-      }
-    }
+    const bool behavioursGone = DetachAll(doomed);
     // The behaviours that went are those of the doomed entities.
     if (behavioursGone)
       behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(),
                                        [](Behaviour* b) { return b->entity_->destroying_; }),
                         behaviours_.end());
     ++Transform::hierarchyGeneration_;
+    for (Entity* e : doomed)
+      if (IsIndexedTag(e->tag_))
+        if (auto it = tagged_.find(e->tag_); it != tagged_.end() && !it->second.empty())
+          std::erase_if(it->second, [](const Entity* x) { return x->destroying_; });
     // Delete components before entities so no component outlives its entity's data.
     for (Entity* e : doomed) e->components_.clear();
     entities_.erase(std::remove_if(entities_.begin(), entities_.end(), [](auto& e) { return e->destroying_; }),
                     entities_.end());
   }
+}
+
+bool Scene::DetachAll(const std::vector<Entity*>& doomed) {
+  // A few go one by one; many are left in the lists and swept out after.
+  const bool many = doomed.size() > 32;
+  if (many) {
+    for (auto& l : tracked_) l->deferred = true;
+    for (HookList* h : {&starts_, &updates_, &fixedUpdates_}) h->deferred = true;
+  }
+  bool behavioursGone = false;
+  std::vector<Transform*> parents;  // those that stay and lose children
+  for (Entity* e : doomed) {
+    for (auto& c : e->components_)
+      if (Detach(*c)) behavioursGone = true;
+    if (Transform* p = e->transform_.parent_; p && !p->owner_->destroying_) {
+      if (many) {
+        if (parents.empty() || parents.back() != p) parents.push_back(p);
+      } else {
+        auto& c = p->children_;
+        c.erase(std::remove(c.begin(), c.end(), &e->transform_), c.end());
+      }
+    }
+  }
+  if (many) {
+    for (auto& l : tracked_) {
+      l->deferred = false;
+      l->Sweep();
+    }
+    starts_.deferred = updates_.deferred = fixedUpdates_.deferred = false;
+    starts_.Sweep(DUE_TO_START);
+    updates_.Sweep(Behaviour::UPDATE_HOOK);
+    fixedUpdates_.Sweep(Behaviour::FIXED_UPDATE_HOOK);
+    std::sort(parents.begin(), parents.end());
+    parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+    for (Transform* p : parents)
+      std::erase_if(p->children_, [](const Transform* c) { return c->owner_->destroying_; });
+  }
+  return behavioursGone;
 }
 
 void Scene::ClearForLoad() {
@@ -359,16 +400,44 @@ void Scene::Clear() {
 
 // ---------------------------------------------------------------- lookup
 
+void Scene::TagChanged(Entity& e, const std::string& old) {
+  auto bySceneOrder = [](const Entity* a, const Entity* b) { return a->sceneOrder() < b->sceneOrder(); };
+  if (IsIndexedTag(old))
+    if (auto it = tagged_.find(old); it != tagged_.end()) {
+      auto& v = it->second;
+      auto at = std::lower_bound(v.begin(), v.end(), &e, bySceneOrder);
+      if (at != v.end() && *at == &e) v.erase(at);
+    }
+  if (!IsIndexedTag(e.tag_)) return;
+  auto& v = tagged_[e.tag_];
+  // The usual case is the newest entity: it goes last.
+  if (v.empty() || bySceneOrder(v.back(), &e)) v.push_back(&e);
+  else v.insert(std::upper_bound(v.begin(), v.end(), &e, bySceneOrder), &e);
+}
+
 Entity* Scene::FindWithTag(std::string_view tag) const {
-  for (auto& e : entities_)
-    if (e->tag_ == tag && e->activeInHierarchy()) return e.get();
+  if (!IsIndexedTag(tag)) {
+    for (auto& e : entities_)
+      if (e->tag_ == tag && e->activeInHierarchy()) return e.get();
+    return nullptr;
+  }
+  auto it = tagged_.find(tag);
+  if (it == tagged_.end()) return nullptr;
+  for (Entity* e : it->second)
+    if (e->activeInHierarchy()) return e;
   return nullptr;
 }
 
 std::vector<Entity*> Scene::FindGameObjectsWithTag(std::string_view tag) const {
   std::vector<Entity*> out;
-  for (auto& e : entities_)
-    if (e->tag_ == tag && e->activeInHierarchy()) out.push_back(e.get());
+  if (!IsIndexedTag(tag)) {
+    for (auto& e : entities_)
+      if (e->tag_ == tag && e->activeInHierarchy()) out.push_back(e.get());
+    return out;
+  }
+  if (auto it = tagged_.find(tag); it != tagged_.end())
+    for (Entity* e : it->second)
+      if (e->activeInHierarchy()) out.push_back(e);
   return out;
 }
 
@@ -423,11 +492,30 @@ void Scene::HookList::Insert(Behaviour* b) {
 }
 
 void Scene::HookList::Remove(Behaviour* b) {
+  if (deferred) {
+    swept = false;
+    return;
+  }
   auto it = std::lower_bound(items.begin(), items.end(), b, InHookOrder);
   if (it == items.end() || *it != b) return;
   const std::ptrdiff_t pos = it - items.begin();
   items.erase(it);
   if (running && pos <= cursor) --cursor;
+}
+
+void Scene::HookList::Sweep(unsigned bit) {
+  if (swept) return;
+  swept = true;
+  // A pass under way keeps its place: the cursor moves back by the entries
+  // taken out at or before it.
+  size_t out = 0;
+  std::ptrdiff_t cursorOut = cursor;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (items[i]->listed_ & bit) items[out++] = items[i];
+    else if (running && static_cast<std::ptrdiff_t>(i) <= cursor) --cursorOut;
+  }
+  items.resize(out);
+  if (running) cursor = cursorOut;
 }
 
 void Scene::UpdateHookLists(Behaviour& b) {
@@ -470,12 +558,18 @@ void Scene::RunStarts() {
     Entity& e = b->entity();
     if (e.pendingDestroy_) continue;
     b->started_ = true;
-    UpdateHookLists(*b);  // leaves this list (the cursor follows), joins the hook lists
+    // It leaves this list, but stays in place until the pass ends (a search
+    // and a move of the rest for each would make thousands quadratic); it
+    // joins the hook lists.
+    b->listed_ &= ~DUE_TO_START;
+    starts_.swept = false;
+    UpdateHookLists(*b);
     for (const std::string& link : MissingRequiredLinks(*b))
       Log::Warningf("{} on '{}' in scene '{}': the required link '{}' is not set", b->TypeName(), e.path(), name_,
                     link);
     Invoke(*b, "Start", [b] { b->Start(); });
   }
+  starts_.Sweep(DUE_TO_START);
   starts_.running = false;
 }
 

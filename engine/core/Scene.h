@@ -8,6 +8,7 @@
 // them read as absent). Structural changes requested while hooks or reports run
 // are safe: iterations work on snapshots.
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -231,8 +232,14 @@ class Scene {
     virtual void Detached(Component& c) = 0;
     /// The component's enabled flag or its entity's activity changed.
     virtual void LiveChanged(Component& c) = 0;
+    /// Takes out at once what Detached left in while `deferred` was set.
+    virtual void Sweep() = 0;
     std::type_index type;
     unsigned long long bit;  // 0 past the 64th list: those test the type instead
+    // While many components go at once, Detached leaves them in the lists
+    // (no longer attached) and Sweep takes them out in one pass.
+    bool deferred = false;
+    bool swept = true;
   };
   template <class T> struct TrackedList final : TrackedListBase {
     explicit TrackedList(unsigned long long b) : TrackedListBase(typeid(T), b) {}
@@ -267,9 +274,22 @@ class Scene {
     }
     void Detached(Component& c) override {
       T* p = Holds(c);
-      if (!p || !Erase(items, p)) return;
+      if (!p) return;
+      if (deferred) {
+        c.tracked_ &= ~bit;
+        swept = false;
+        return;
+      }
+      if (!Erase(items, p)) return;
       Erase(live, p);
       c.tracked_ &= ~bit;
+    }
+    void Sweep() override {
+      if (swept) return;
+      swept = true;
+      auto gone = [](const T* p) { return !p->attached_; };
+      std::erase_if(items, gone);
+      std::erase_if(live, gone);
     }
     void LiveChanged(Component& c) override {
       T* p = Holds(c);
@@ -313,8 +333,13 @@ class Scene {
     std::ptrdiff_t cursor = 0;          // while `running`: the last index at or before `current`
     const Behaviour* current = nullptr;  // the one being visited
     bool running = false;
+    // While many behaviours go at once, Remove only marks the list, and Sweep
+    // takes out in one pass those no longer listed (their bit cleared).
+    bool deferred = false;
+    bool swept = true;
     void Insert(Behaviour* b);
     void Remove(Behaviour* b);
+    void Sweep(unsigned bit);
   };
   static constexpr unsigned DUE_TO_START = 4;  // Behaviour::listed_ bit of starts_
   /// Puts a behaviour in or out of the hook lists after one of their conditions changed.
@@ -324,6 +349,10 @@ class Scene {
   void EnabledChanged(Component& c);
   void StopTask(Task& t);
   void DestroyTask(Task& t);
+  /// Keeps the lists of tagged entities after `e`'s tag changed from `old`.
+  void TagChanged(Entity& e, const std::string& old);
+  static bool IsIndexedTag(std::string_view tag) { return tag != kUntagged; }
+  static constexpr std::string_view kUntagged = "Untagged";
   void OnAttached(Component& c);
   void Awaken(Entity& e);
   void FlushAwake();
@@ -334,6 +363,9 @@ class Scene {
   /// returns it as a behaviour (nullptr if it is none).
   Behaviour* Detach(Component& c);
   void DeleteComponent(Entity& e, Component* c);
+  /// Detaches every component of the doomed entities, many at once: the lists
+  /// are closed up in one pass each instead of one search per component.
+  bool DetachAll(const std::vector<Entity*>& doomed);
   void RunFrameHook(const char* hook, void (Behaviour::*fn)(), HookList& list);
   Entity& CloneTree(const Entity& src, Transform* parent, std::vector<std::pair<Object*, Object*>>& remap,
                     std::vector<Component*>& copies);
@@ -348,6 +380,10 @@ class Scene {
   mutable std::vector<std::unique_ptr<TrackedListBase>> tracked_;
   unsigned long long nextSceneOrder_ = 1;
   unsigned long long nextAttachSerial_ = 1;
+  // Per tag but the default "Untagged": the entities that carry it, in scene
+  // order (those marked for destruction until they go), so a lookup by tag
+  // visits only them.
+  std::map<std::string, std::vector<Entity*>, std::less<>> tagged_;
   std::vector<Task> tasks_;
   unsigned long long nextTaskId_ = 1;
   unsigned long long runningTask_ = 0;
@@ -357,6 +393,7 @@ class Scene {
   };
   std::vector<DelayedDestroy> delayed_;
   std::vector<EntityRef> pendingAwake_;
+  std::vector<Entity*> doomed_;  // ProcessDestroys' list of the entities going
   bool destroysPending_ = false;
   bool componentDestroysPending_ = false;  // a single component was marked since the last scan for them
   bool entityDestroysPending_ = false;     // an entity was marked since the last scan for them

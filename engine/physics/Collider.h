@@ -76,7 +76,8 @@ class Collider : public Component {
   PhysicsSystem* system_ = nullptr;
   b2Fixture* fixture_ = nullptr;
   b2Body* ownBody_ = nullptr;       // the static body of a collider without a Rigidbody2D
-  Rigidbody2D* attached_ = nullptr; // resolved by the system
+  Rigidbody2D* attached_ = nullptr; // resolved by the system (and listed in its `held_`)
+  size_t slot_ = 0;                 // its place in the system's list of colliders
   bool resolved_ = false;
   bool active_ = false;             // the entity was active in the hierarchy at the last sync
   uint32_t id_ = 0;                 // creation order: stable pair keys and query order

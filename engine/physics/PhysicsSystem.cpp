@@ -167,6 +167,7 @@ void PhysicsSystem::OnComponentAttached(Component& c) {
     if (rb->system_ == this) return;
     rb->system_ = this;
     rb->poseDirty_ = true;
+    rb->slot_ = bodies_.size();
     bodies_.push_back(rb);
     NodeOf(rb->entity()).bodies.push_back(rb);
     bodiesChanged_ = true;
@@ -178,6 +179,7 @@ void PhysicsSystem::OnComponentAttached(Component& c) {
     unresolved_ = true;
     col->poseDirty_ = true;
     col->receiversValid_ = false;
+    col->slot_ = colliders_.size();
     colliders_.push_back(col);
     NodeOf(col->entity()).colliders.push_back(col);
   } else if (dynamic_cast<Behaviour*>(&c)) {
@@ -194,7 +196,10 @@ void PhysicsSystem::OnComponentDetached(Component& c) {
     // A body that never entered the world (or has left it) may still be what
     // its colliders are attached to: none may keep pointing at it.
     ForgetBody(*rb);
-    bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), rb), bodies_.end());
+    if (rb->slot_ < bodies_.size() && bodies_[rb->slot_] == rb) {
+      bodies_[rb->slot_] = nullptr;
+      ++bodyGaps_;
+    }
     LeaveNode(rb->entity(), *rb);
     rb->system_ = nullptr;
     bodiesChanged_ = true;
@@ -205,11 +210,14 @@ void PhysicsSystem::OnComponentDetached(Component& c) {
       world_.DestroyBody(col->ownBody_);
       col->ownBody_ = nullptr;
     }
-    colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), col), colliders_.end());
+    if (col->slot_ < colliders_.size() && colliders_[col->slot_] == col) {
+      colliders_[col->slot_] = nullptr;
+      ++colliderGaps_;
+    }
     LeaveNode(col->entity(), *col);
     DropPairsOf(*col, true);
     col->system_ = nullptr;
-    col->attached_ = nullptr;
+    Attach(*col, nullptr);
   } else if (dynamic_cast<Behaviour*>(&c)) {
     ForCollidersOf(c.entity(), [](Collider& col) { col.receiversValid_ = false; });
   } else if (dynamic_cast<PlatformEffector2D*>(&c)) {
@@ -220,13 +228,15 @@ void PhysicsSystem::OnComponentDetached(Component& c) {
 PhysicsSystem::Node& PhysicsSystem::NodeOf(Entity& e) {
   auto [it, added] = nodes_.try_emplace(&e);
   Node& n = it->second;
-  if (added) {
+  if (added || n.left) {
+    // (A node left behind by an entity whose place a new one took is used again.)
+    n.left = false;
     n.system = this;
     n.entity = &e;
     // Counts as told: the new component is looked at in full by the next sync,
     // which acknowledges the transform.
     e.transform().SetWatcher(&n);
-    dirtyNodes_.push_back(&n);
+    QueueNode(n);
   }
   return n;
 }
@@ -239,8 +249,9 @@ void PhysicsSystem::LeaveNode(Entity& e, const Component& c) {
   std::erase(n.bodies, &c);
   if (!n.colliders.empty() || !n.bodies.empty()) return;
   if (e.transform().watcher() == &n) e.transform().SetWatcher(nullptr);
-  std::erase(dirtyNodes_, &n);
-  nodes_.erase(it);
+  // A queued node stays until the queue is taken, so leaving costs no search of it.
+  if (n.queued) n.left = true;
+  else nodes_.erase(it);
 }
 
 // Report receivers and the effector of a collider come from its entity and
@@ -252,14 +263,45 @@ void PhysicsSystem::ForCollidersOf(const Entity& e, F&& f) {
   if (it == nodes_.end()) return;
   for (Collider* col : it->second.colliders) f(*col);
   for (Rigidbody2D* rb : it->second.bodies)
-    for (Collider* col : colliders_)
-      if (col->attached_ == rb) f(*col);
+    for (Collider* col : rb->held_) f(*col);
+}
+
+void PhysicsSystem::Attach(Collider& c, Rigidbody2D* rb) {
+  if (c.attached_ == rb) return;
+  if (c.attached_) {
+    auto& held = c.attached_->held_;
+    if (auto at = std::find(held.begin(), held.end(), &c); at != held.end()) {
+      *at = held.back();
+      held.pop_back();
+    }
+  }
+  c.attached_ = rb;
+  if (rb) rb->held_.push_back(&c);
+}
+
+void PhysicsSystem::CloseGaps() {
+  if (bodyGaps_) {
+    std::erase(bodies_, nullptr);
+    for (size_t i = 0; i < bodies_.size(); ++i) bodies_[i]->slot_ = i;
+    bodyGaps_ = 0;
+  }
+  if (colliderGaps_) {
+    std::erase(colliders_, nullptr);
+    for (size_t i = 0; i < colliders_.size(); ++i) colliders_[i]->slot_ = i;
+    colliderGaps_ = 0;
+  }
 }
 
 // Marks the bodies and colliders of every entity whose transform changed, and
 // re-arms the transforms' notices.
 void PhysicsSystem::TakeDirtyNodes() {
   for (Node* n : dirtyNodes_) {
+    n->queued = false;
+    if (n->left) {
+      const Entity* key = n->entity;  // its entity may be gone: only the key is used
+      nodes_.erase(key);
+      continue;
+    }
     for (Collider* c : n->colliders) c->poseDirty_ = true;
     for (Rigidbody2D* rb : n->bodies) rb->poseDirty_ = true;
     n->entity->transform().AcknowledgeChange();
@@ -313,6 +355,7 @@ void PhysicsSystem::Sync() {
     world_.SetGravity(ToB2(Physics2D::gravity));
     appliedGravity_ = Physics2D::gravity;
   }
+  CloseGaps();
   TakeDirtyNodes();
   const auto hierarchyGen = Transform::HierarchyGeneration();
   const bool hierarchyChanged = hierarchyGen != hierarchyGen_;
@@ -327,6 +370,7 @@ void PhysicsSystem::Sync() {
     for (Rigidbody2D* rb : bodies_) rb->depth_ = Depth(rb->transform());
     std::stable_sort(bodies_.begin(), bodies_.end(),
                      [](const Rigidbody2D* a, const Rigidbody2D* b) { return a->depth_ < b->depth_; });
+    for (size_t i = 0; i < bodies_.size(); ++i) bodies_[i]->slot_ = i;
   }
   // Attachments: new colliders, every collider after bodies came or went, and
   // those whose chain of parents changed (a re-parenting marks them dirty).
@@ -391,7 +435,7 @@ void PhysicsSystem::Resolve(Collider& c) {
       world_.DestroyBody(c.ownBody_);
       c.ownBody_ = nullptr;
     }
-    c.attached_ = rb;
+    Attach(c, rb);
     c.receiversValid_ = false;
     c.effectorStale_ = true;
     c.poseDirty_ = true;
@@ -439,16 +483,16 @@ void PhysicsSystem::CreateBody(Rigidbody2D& rb) {
 // The colliders attached to `rb` let go of it, and of their fixtures (which
 // exist only while it has a Box2D body, and go with that body); the next sync
 // attaches them again.
-void PhysicsSystem::ForgetBody(const Rigidbody2D& rb) {
-  for (Collider* c : colliders_)
-    if (c->attached_ == &rb) {
-      c->fixture_ = nullptr;
-      c->attached_ = nullptr;
-      c->resolved_ = false;
-      unresolved_ = true;
-      c->receiversValid_ = false;
-      c->effectorStale_ = true;
-    }
+void PhysicsSystem::ForgetBody(Rigidbody2D& rb) {
+  for (Collider* c : rb.held_) {
+    c->fixture_ = nullptr;
+    c->attached_ = nullptr;
+    c->resolved_ = false;
+    unresolved_ = true;
+    c->receiversValid_ = false;
+    c->effectorStale_ = true;
+  }
+  rb.held_.clear();
 }
 
 void PhysicsSystem::DestroyBodyOf(Rigidbody2D& rb) {
@@ -984,6 +1028,10 @@ void PhysicsSystem::Dispatch() {
   // that (they hold no Box2D pointers).
   size_t i = 0, j = 0;
   while (i < current_.size() || j < previous_.size()) {
+    if (j < previous_.size() && !previous_[j].a) {  // dropped with its collider
+      ++j;
+      continue;
+    }
     if (j >= previous_.size() || (i < current_.size() && current_[i].key < previous_[j].key)) {
       DispatchPair(current_[i++], Phase::Enter);
     } else if (i >= current_.size() || previous_[j].key < current_[i].key) {
@@ -995,6 +1043,9 @@ void PhysicsSystem::Dispatch() {
   }
   std::swap(previous_, current_);
   current_.clear();
+  pairsIndexed_ = false;
+  pairsOf_.clear();
+  dropsSinceStep_ = 0;
 }
 
 void PhysicsSystem::DispatchPair(const PairReport& p, Phase phase) {
@@ -1045,14 +1096,32 @@ void PhysicsSystem::DispatchSide(const PairReport& p, Phase phase, bool receiver
 }
 
 void PhysicsSystem::DropPairsOf(Collider& c, bool sendExits) {
+  // A dropped pair keeps its place with its colliders cleared (the merge of
+  // the next dispatch passes over it), so each drop costs only the search.
+  // After a few drops since the last step the pairs are indexed by collider.
   std::vector<PairReport> broken;
-  for (size_t k = 0; k < previous_.size();) {
-    if (previous_[k].a == &c || previous_[k].b == &c) {
-      broken.push_back(previous_[k]);
-      previous_.erase(previous_.begin() + static_cast<std::ptrdiff_t>(k));
-    } else {
-      ++k;
+  auto drop = [&](PairReport& p) {
+    broken.push_back(p);
+    p.a = p.b = nullptr;
+  };
+  if (!pairsIndexed_ && ++dropsSinceStep_ > 8) {
+    pairsOf_.clear();
+    for (uint32_t k = 0; k < previous_.size(); ++k)
+      if (previous_[k].a) {
+        pairsOf_[previous_[k].a].push_back(k);
+        if (previous_[k].b != previous_[k].a) pairsOf_[previous_[k].b].push_back(k);
+      }
+    pairsIndexed_ = true;
+  }
+  if (pairsIndexed_) {
+    if (auto it = pairsOf_.find(&c); it != pairsOf_.end()) {
+      for (uint32_t k : it->second)  // ascending: the order of previous_
+        if (previous_[k].a == &c || previous_[k].b == &c) drop(previous_[k]);
+      pairsOf_.erase(it);
     }
+  } else {
+    for (PairReport& p : previous_)
+      if (p.a == &c || p.b == &c) drop(p);
   }
   if (!sendExits || clearing_) return;
   // The collider is going away: the side that stays learns that the pair ended.

@@ -102,8 +102,19 @@ class PhysicsSystem : public SceneSystem {
     Entity* entity = nullptr;
     std::vector<Collider*> colliders;
     std::vector<Rigidbody2D*> bodies;
-    void TransformChanged(Transform&) override { system->dirtyNodes_.push_back(this); }
+    bool queued = false;  // in dirtyNodes_
+    bool left = false;    // no component left: goes when taken off dirtyNodes_ (or is used again)
+    void TransformChanged(Transform&) override { system->QueueNode(*this); }
   };
+  void QueueNode(Node& n) {
+    if (n.queued) return;
+    n.queued = true;
+    dirtyNodes_.push_back(&n);
+  }
+  /// Closes the gaps that removed bodies and colliders left in their lists, keeping the order.
+  void CloseGaps();
+  /// Sets which body a collider is attached to, keeping the bodies' lists of colliders.
+  static void Attach(Collider& c, Rigidbody2D* rb);
 
   void Sync();
   void Resolve(Collider& c);
@@ -121,7 +132,7 @@ class PhysicsSystem : public SceneSystem {
   void MoveBodyToTransform(b2Body& body, const Transform& t, bool onlyIfDifferent);
   void CreateBody(Rigidbody2D& rb);
   void DestroyBodyOf(Rigidbody2D& rb);
-  void ForgetBody(const Rigidbody2D& rb);
+  void ForgetBody(Rigidbody2D& rb);
   void DestroyFixture(Collider& c);
   void BuildFixture(Collider& c, b2Body* body);
   void ApplyMass(Rigidbody2D& rb);
@@ -140,8 +151,12 @@ class PhysicsSystem : public SceneSystem {
   Scene* scene_;
   b2World world_;
   std::unique_ptr<PhysicsContacts> contacts_;
-  std::vector<Rigidbody2D*> bodies_;   // parents before children once resolved
+  // Parents before children once resolved. A removed body or collider leaves
+  // an empty slot (each knows its own), closed up by the next sync, so that
+  // removing thousands is not quadratic.
+  std::vector<Rigidbody2D*> bodies_;
   std::vector<Collider*> colliders_;
+  size_t bodyGaps_ = 0, colliderGaps_ = 0;
   uint32_t nextColliderId_ = 1;
   std::unordered_map<const Entity*, Rigidbody2D*> bodyOfEntity_;
   std::unordered_map<const Entity*, Node> nodes_;  // node-based: a node's address is stable
@@ -154,6 +169,11 @@ class PhysicsSystem : public SceneSystem {
   unsigned settingsVersion_ = 0;
   Vec2 appliedGravity_{0, -9.81f};
   std::vector<PairReport> current_, previous_;
+  // Where each collider's pairs are in previous_, built once many colliders
+  // leave between two steps (a removed pair's collider pointers are cleared).
+  std::unordered_map<const Collider*, std::vector<uint32_t>> pairsOf_;
+  bool pairsIndexed_ = false;
+  int dropsSinceStep_ = 0;
   Collision scratch_;
   struct Found {
     b2Fixture* fixture;

@@ -16,6 +16,7 @@ class b2Body;
 
 namespace engine {
 
+class Collider;
 class PhysicsSystem;
 
 enum class BodyType { Dynamic = 0, Kinematic = 1, Static = 2 };
@@ -97,6 +98,8 @@ class Rigidbody2D : public Component {
   float gravityScale_ = 1.0f;
   PhysicsSystem* system_ = nullptr;
   b2Body* body_ = nullptr;
+  size_t slot_ = 0;                 // its place in the system's list of bodies
+  std::vector<Collider*> held_;     // the colliders attached to it (in no particular order)
   // What the Box2D body currently holds (to apply only what changed).
   BodyType appliedType_ = BodyType::Dynamic;
   float appliedGravity_ = 1.0f;

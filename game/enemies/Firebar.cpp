@@ -6,6 +6,7 @@
 
 #include "engine/core/Entity.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Rigidbody2D.h"
 
 namespace game {
 
@@ -33,10 +34,23 @@ void Firebar::Start() {
 void Firebar::Update() {
   if (!canMove && canMoveAutomatic && player &&
       std::fabs(player->transform().position().x - transform().position().x) <= minDistanceToMove) {
-    canMove = true;  // the bar starts turning in the next frame
+    canMove = true;  // the bar starts turning in the next frame (a body: from the step after it)
     return;
   }
-  if (canMove) transform().SetLocalRotation(transform().localRotation() + rotateSpeed * engine::Time::deltaTime);
+  if (!canMove) return;
+  // With a kinematic body (as the template has) the physics step turns the bar
+  // and its balls, the balls being the body's shapes; without one the bar is
+  // turned here, frame by frame.
+  if (auto* body = TurningBody()) {
+    if (std::fabs(body->angularVelocity() - rotateSpeed) > 1e-3f) body->SetAngularVelocity(rotateSpeed);
+    return;
+  }
+  transform().SetLocalRotation(transform().localRotation() + rotateSpeed * engine::Time::deltaTime);
+}
+
+engine::Rigidbody2D* Firebar::TurningBody() {
+  auto* body = GetComponent<engine::Rigidbody2D>();
+  return body && body->bodyType() == engine::BodyType::Kinematic ? body : nullptr;
 }
 
 void Firebar::SetNumberOfBalls(int count) {

@@ -1,13 +1,19 @@
 #pragma once
 // Firebar: a chain of fireballs turning about the bar's own position. The bar
 // stays still until the player first comes within reach horizontally, then
-// turns for the rest of the level. The balls are child entities of the bar:
+// turns for the rest of the level: by the physics step when the bar has a
+// kinematic Rigidbody2D (its balls are then the body's shapes), else frame by
+// frame. The balls are child entities of the bar:
 // ball k sits at k × distanceBetweenBalls in the bar's turning frame, so
 // ball 0 is at the pivot. A switch block changes the number of balls.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
+
+namespace engine {
+class Rigidbody2D;
+}
 
 namespace game {
 
@@ -41,6 +47,8 @@ class Firebar : public engine::Behaviour {
 
  private:
   void RefreshFirebar();
+  /// The bar's kinematic body, which the physics step turns; nullptr if it has none.
+  engine::Rigidbody2D* TurningBody();
 
   engine::EntityRef player;
   bool canMoveAutomatic = true;

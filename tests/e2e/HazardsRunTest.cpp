@@ -57,7 +57,8 @@ TEST(HazardsRunTest, FireBarTurnsFromTheFrameAfterThePlayerIsNear) {
     }
   });
   EXPECT_EQ(balls, 6);
-  EXPECT_NEAR(rotation, 75.0f * 199 / 60, 1e-2f);
+  // The physics step turns it (50 a second): within one step's turn of 75 degrees a second.
+  EXPECT_NEAR(rotation, 75.0f * 199 / 60, 75.0f * 0.02f + 1e-2f);
 }
 
 TEST(HazardsRunTest, SpawnPlaneReleasesWhenThePlayerWalksInAndGoes) {
