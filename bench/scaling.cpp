@@ -13,8 +13,9 @@
 //   part, the frame minus the time spent in Box2D's `b2World::Step` (timed call
 //   by call in the same run).
 // - BM_Spawn/N: N coins spawned while a level of 1,000 walkers runs, a tenth
-//   of them a frame, then destroyed a tenth a frame; per object it should cost
-//   no more than BM_Load/Coin/N, which builds and clears them in one go.
+//   of them a frame, then destroyed a tenth a frame (the spawns and removals
+//   timed, not the frames between them); per object it should cost no more
+//   than BM_Load/Coin/N, which builds and clears them in one go.
 //
 //   bench_scaling [--benchmark_filter=Frame] [--benchmark_repetitions=N]
 #include <benchmark/benchmark.h>
@@ -73,6 +74,11 @@ struct Level {
     InstallSystems(*rt, nullptr);
     PhysicsSettings::Load(std::string(UNDERFOOT_DATA_DIR) + "/physics.json");
     data = GameData::Setup(*rt, UNDERFOOT_DATA_DIR);
+    Ground();
+    rt->Frame(kFrame);
+  }
+  // The ground and walls (again after a clear).
+  void Ground() {
     Scene& s = rt->scene();
     auto solid = [&](const char* name, float x, float y, float sw, float sh) {
       Entity& e = s.CreateEntity(name);
@@ -85,7 +91,6 @@ struct Level {
     solid("Ground", width / 2, -1, width, 2);
     for (int x = 0; x <= static_cast<int>(width); x += kWallEvery) solid("Wall", static_cast<float>(x), 1.5f, 1, 3);
     solid("Wall", width, 1.5f, 1, 3);
-    rt->Frame(kFrame);
   }
   float X(int i, int n) const { return 1.5f + static_cast<float>(i) * (width - 3.0f) / static_cast<float>(n); }
   // N objects of a template along the level; Awake waits for the last, as in a scene load.
@@ -111,10 +116,17 @@ void BM_Load(benchmark::State& state, const char* kind) {
   const int n = static_cast<int>(state.range(0));
   using Clock = std::chrono::steady_clock;
   double buildS = 0, clearS = 0;
+  // One level for every iteration: each clear takes the ground too, so it is laid again.
+  auto level = std::make_unique<Level>(WidthFor(n));
+  bool first = true;
   for (auto _ : state) {
-    state.PauseTiming();
-    auto level = std::make_unique<Level>(WidthFor(n));
-    state.ResumeTiming();
+    if (!first) {
+      state.PauseTiming();
+      level->Ground();
+      level->rt->Frame(kFrame);
+      state.ResumeTiming();
+    }
+    first = false;
     auto start = Clock::now();
     level->Build(kind, n, false);
     buildS += std::chrono::duration<double>(Clock::now() - start).count();
@@ -124,9 +136,6 @@ void BM_Load(benchmark::State& state, const char* kind) {
     start = Clock::now();
     level->rt->scene().ClearForLoad();
     clearS += std::chrono::duration<double>(Clock::now() - start).count();
-    state.PauseTiming();
-    level.reset();
-    state.ResumeTiming();
   }
   const double iterations = static_cast<double>(state.iterations());
   state.counters["load_ms"] = buildS * 1000 / iterations;
@@ -170,29 +179,30 @@ void BM_Spawn(benchmark::State& state) {
     auto level = std::make_unique<Level>(WidthFor(1000));
     level->Build("Ghost", 1000, true);
     for (int i = 0; i < 10; ++i) level->rt->Frame(kFrame);
-    // What the same number of frames costs without the spawns is taken off.
-    auto start = Clock::now();
-    for (int i = 0; i < 20; ++i) level->rt->Frame(kFrame);
-    const auto plain = Clock::now() - start;
-    start = Clock::now();
+    // Timed: the spawns, and the removals as the end of a frame does them;
+    // not the frames of the running level between them (as in BM_Load).
+    Clock::duration spent{};
     std::vector<EntityRef> coins;
     coins.reserve(static_cast<size_t>(n));
-    int frames = 0;
-    for (int made = 0; made < n; ++frames) {
+    for (int made = 0; made < n;) {
+      const auto start = Clock::now();
       for (int k = 0; k < perFrame && made < n; ++k, ++made)
         coins.emplace_back(level->rt->scene().InstantiateTemplate("Coin", {level->X(made, n), 2.0f, 0}));
+      spent += Clock::now() - start;
       level->rt->Frame(kFrame);
     }
-    for (size_t gone = 0; gone < coins.size(); ++frames) {
+    for (size_t gone = 0; gone < coins.size();) {
+      const auto start = Clock::now();
       for (int k = 0; k < perFrame && gone < coins.size(); ++k, ++gone) level->rt->scene().Destroy(coins[gone].get());
+      level->rt->scene().ProcessDestroys();
+      spent += Clock::now() - start;
       level->rt->Frame(kFrame);
     }
-    const auto spent = Clock::now() - start - plain * frames / 20;
     state.SetIterationTime(std::chrono::duration<double>(spent).count());
   }
   state.counters["us_per_object"] =
       benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
-                                                            benchmark::Counter::kInvert);
+                                                     benchmark::Counter::kInvert);
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {

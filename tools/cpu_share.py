@@ -6,7 +6,7 @@ Each state runs the real binary in a window on a virtual X display (Xvfb,
 1280x720, software rendering), waits for it to settle, then reads the
 process's CPU time over a few seconds of wall time.
 
-  tools/cpu_share.py [--binary build/default/underfoot] [--seconds 5]
+  tools/cpu_share.py [--binary build/default/underfoot] [--seconds 5] [--display N]
 
 Needs Xvfb (tools/install-deps.sh --measure installs it). Not part of CI.
 """
@@ -73,13 +73,14 @@ def main():
     ap.add_argument("--binary", default=os.path.join(ROOT, "build/default/underfoot"))
     ap.add_argument("--seconds", type=float, default=5.0, help="wall time measured per state")
     ap.add_argument("--settle", type=float, default=3.0, help="wall time before measuring")
+    ap.add_argument("--display", type=int, help="the X display number to start Xvfb on (default: a free one from 90)")
     opt = ap.parse_args()
     if not shutil.which("Xvfb"):
         sys.exit("Xvfb is missing: run tools/install-deps.sh --measure")
     if not os.path.exists(opt.binary):
         sys.exit(f"{opt.binary} does not exist: build first (cmake --build --preset default)")
 
-    display = free_display()
+    display = opt.display if opt.display is not None else free_display()
     xvfb = subprocess.Popen(["Xvfb", f":{display}", "-screen", "0", "1280x720x24", "-nolisten", "tcp"],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:

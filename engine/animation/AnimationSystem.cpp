@@ -4,6 +4,7 @@
 #include <typeinfo>
 
 #include "engine/animation/Animator.h"
+#include "engine/core/SlotGaps.h"
 
 namespace engine {
 
@@ -42,10 +43,7 @@ void AnimationSystem::ComponentsChanged(const Entity& e) {
 }
 
 const std::vector<Animator*>& AnimationSystem::animators() const {
-  if (holes_ == 0) return animators_;
-  std::erase(animators_, nullptr);
-  for (size_t i = 0; i < animators_.size(); ++i) animators_[i]->slot_ = i;
-  holes_ = 0;
+  CloseSlotGaps(animators_, holes_, [](Animator* a, size_t i) { a->slot_ = i; });
   return animators_;
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Entity.h"
+#include "engine/core/SlotGaps.h"
 
 namespace engine {
 
@@ -36,10 +37,7 @@ void AudioSystem::OnComponentDetached(Component& c) {
 }
 
 const std::vector<AudioSource*>& AudioSystem::sources() const {
-  if (holes_ == 0) return sources_;
-  std::erase(sources_, nullptr);
-  for (size_t i = 0; i < sources_.size(); ++i) sources_[i]->slot_ = i;
-  holes_ = 0;
+  CloseSlotGaps(sources_, holes_, [](AudioSource* s, size_t i) { s->slot_ = i; });
   return sources_;
 }
 

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeindex>
+#include <unordered_map>
 
 #include "engine/core/Log.h"
+#include "engine/core/SlotGaps.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Collider.h"
@@ -112,14 +115,20 @@ class PhysicsContacts final : public b2ContactListener, public b2ContactFilter {
 
   void BeginStep() { enterVelocities_.clear(); }
 
+  /// After the step: sorts what PreSolve recorded by contact (the first
+  /// record of a contact first), so that each lookup is a binary search.
+  void EndStep() {
+    std::stable_sort(enterVelocities_.begin(), enterVelocities_.end(),
+                     [](const EnterVelocity& a, const EnterVelocity& b) { return std::less<>()(a.contact, b.contact); });
+  }
+
   bool EnterVelocities(const b2Contact* c, b2Vec2& va, b2Vec2& vb) const {
-    for (auto& e : enterVelocities_)
-      if (e.contact == c) {
-        va = e.va;
-        vb = e.vb;
-        return true;
-      }
-    return false;
+    auto it = std::lower_bound(enterVelocities_.begin(), enterVelocities_.end(), c,
+                               [](const EnterVelocity& e, const b2Contact* k) { return std::less<>()(e.contact, k); });
+    if (it == enterVelocities_.end() || it->contact != c) return false;
+    va = it->va;
+    vb = it->vb;
+    return true;
   }
 
  private:
@@ -162,8 +171,29 @@ PhysicsSystem& AddPhysicsSystem(Scene& scene) {
   return ref;
 }
 
+namespace {
+// What a component is to the physics system, found once per class: thousands
+// of components come and go in a load, and four failing casts each (most are
+// sprites, animators and the like) cost more than the rest of their handling.
+enum class PhysicsRole { Body, Collider, Behaviour, Effector, None };
+PhysicsRole RoleOf(Component& c) {
+  static std::unordered_map<std::type_index, PhysicsRole> known;
+  const std::type_index type(typeid(c));
+  if (auto it = known.find(type); it != known.end()) return it->second;
+  PhysicsRole role = PhysicsRole::None;
+  if (dynamic_cast<Rigidbody2D*>(&c)) role = PhysicsRole::Body;
+  else if (dynamic_cast<Collider*>(&c)) role = PhysicsRole::Collider;
+  else if (dynamic_cast<Behaviour*>(&c)) role = PhysicsRole::Behaviour;
+  else if (dynamic_cast<PlatformEffector2D*>(&c)) role = PhysicsRole::Effector;
+  known.emplace(type, role);
+  return role;
+}
+}  // namespace
+
 void PhysicsSystem::OnComponentAttached(Component& c) {
-  if (auto* rb = dynamic_cast<Rigidbody2D*>(&c)) {
+  const PhysicsRole role = RoleOf(c);
+  if (role == PhysicsRole::Body) {
+    auto* rb = static_cast<Rigidbody2D*>(&c);
     if (rb->system_ == this) return;
     rb->system_ = this;
     rb->poseDirty_ = true;
@@ -171,7 +201,8 @@ void PhysicsSystem::OnComponentAttached(Component& c) {
     bodies_.push_back(rb);
     NodeOf(rb->entity()).bodies.push_back(rb);
     bodiesChanged_ = true;
-  } else if (auto* col = dynamic_cast<Collider*>(&c)) {
+  } else if (role == PhysicsRole::Collider) {
+    auto* col = static_cast<Collider*>(&c);
     if (col->system_ == this) return;
     col->system_ = this;
     col->id_ = nextColliderId_++;
@@ -182,15 +213,17 @@ void PhysicsSystem::OnComponentAttached(Component& c) {
     col->slot_ = colliders_.size();
     colliders_.push_back(col);
     NodeOf(col->entity()).colliders.push_back(col);
-  } else if (dynamic_cast<Behaviour*>(&c)) {
+  } else if (role == PhysicsRole::Behaviour) {
     ForCollidersOf(c.entity(), [](Collider& col) { col.receiversValid_ = false; });
-  } else if (dynamic_cast<PlatformEffector2D*>(&c)) {
+  } else if (role == PhysicsRole::Effector) {
     ForCollidersOf(c.entity(), [](Collider& col) { col.effectorStale_ = true; });
   }
 }
 
 void PhysicsSystem::OnComponentDetached(Component& c) {
-  if (auto* rb = dynamic_cast<Rigidbody2D*>(&c)) {
+  const PhysicsRole role = RoleOf(c);
+  if (role == PhysicsRole::Body) {
+    auto* rb = static_cast<Rigidbody2D*>(&c);
     if (rb->system_ != this) return;
     DestroyBodyOf(*rb);
     // A body that never entered the world (or has left it) may still be what
@@ -203,7 +236,8 @@ void PhysicsSystem::OnComponentDetached(Component& c) {
     LeaveNode(rb->entity(), *rb);
     rb->system_ = nullptr;
     bodiesChanged_ = true;
-  } else if (auto* col = dynamic_cast<Collider*>(&c)) {
+  } else if (role == PhysicsRole::Collider) {
+    auto* col = static_cast<Collider*>(&c);
     if (col->system_ != this) return;
     DestroyFixture(*col);
     if (col->ownBody_) {
@@ -218,9 +252,9 @@ void PhysicsSystem::OnComponentDetached(Component& c) {
     DropPairsOf(*col, true);
     col->system_ = nullptr;
     Attach(*col, nullptr);
-  } else if (dynamic_cast<Behaviour*>(&c)) {
+  } else if (role == PhysicsRole::Behaviour) {
     ForCollidersOf(c.entity(), [](Collider& col) { col.receiversValid_ = false; });
-  } else if (dynamic_cast<PlatformEffector2D*>(&c)) {
+  } else if (role == PhysicsRole::Effector) {
     ForCollidersOf(c.entity(), [](Collider& col) { col.effectorStale_ = true; });
   }
 }
@@ -280,16 +314,8 @@ void PhysicsSystem::Attach(Collider& c, Rigidbody2D* rb) {
 }
 
 void PhysicsSystem::CloseGaps() {
-  if (bodyGaps_) {
-    std::erase(bodies_, nullptr);
-    for (size_t i = 0; i < bodies_.size(); ++i) bodies_[i]->slot_ = i;
-    bodyGaps_ = 0;
-  }
-  if (colliderGaps_) {
-    std::erase(colliders_, nullptr);
-    for (size_t i = 0; i < colliders_.size(); ++i) colliders_[i]->slot_ = i;
-    colliderGaps_ = 0;
-  }
+  CloseSlotGaps(bodies_, bodyGaps_, [](Rigidbody2D* rb, size_t i) { rb->slot_ = i; });
+  CloseSlotGaps(colliders_, colliderGaps_, [](Collider* c, size_t i) { c->slot_ = i; });
 }
 
 // Marks the bodies and colliders of every entity whose transform changed, and
@@ -320,6 +346,7 @@ void PhysicsSystem::FixedStep(float dt) {
   contacts_->BeginStep();
   world_.Step(dt, kVelocityIterations, kPositionIterations);
   PostStep();
+  contacts_->EndStep();
   CollectReports();
   Dispatch();
 }
@@ -1108,16 +1135,21 @@ void PhysicsSystem::DropPairsOf(Collider& c, bool sendExits) {
     pairsOf_.clear();
     for (uint32_t k = 0; k < previous_.size(); ++k)
       if (previous_[k].a) {
-        pairsOf_[previous_[k].a].push_back(k);
-        if (previous_[k].b != previous_[k].a) pairsOf_[previous_[k].b].push_back(k);
+        pairsOf_.push_back({previous_[k].a, k});
+        if (previous_[k].b != previous_[k].a) pairsOf_.push_back({previous_[k].b, k});
       }
+    std::sort(pairsOf_.begin(), pairsOf_.end(), [](const PairPlace& x, const PairPlace& y) {
+      return x.collider != y.collider ? std::less<>()(x.collider, y.collider) : x.index < y.index;
+    });
     pairsIndexed_ = true;
   }
   if (pairsIndexed_) {
-    if (auto it = pairsOf_.find(&c); it != pairsOf_.end()) {
-      for (uint32_t k : it->second)  // ascending: the order of previous_
-        if (previous_[k].a == &c || previous_[k].b == &c) drop(previous_[k]);
-      pairsOf_.erase(it);
+    auto it = std::lower_bound(pairsOf_.begin(), pairsOf_.end(), &c, [](const PairPlace& x, const Collider* k) {
+      return std::less<>()(x.collider, k);
+    });
+    for (; it != pairsOf_.end() && it->collider == &c; ++it) {  // ascending: the order of previous_
+      PairReport& p = previous_[it->index];
+      if (p.a == &c || p.b == &c) drop(p);
     }
   } else {
     for (PairReport& p : previous_)

@@ -171,7 +171,11 @@ class PhysicsSystem : public SceneSystem {
   std::vector<PairReport> current_, previous_;
   // Where each collider's pairs are in previous_, built once many colliders
   // leave between two steps (a removed pair's collider pointers are cleared).
-  std::unordered_map<const Collider*, std::vector<uint32_t>> pairsOf_;
+  struct PairPlace {
+    const Collider* collider;
+    uint32_t index;
+  };
+  std::vector<PairPlace> pairsOf_;  // sorted by collider, then place
   bool pairsIndexed_ = false;
   int dropsSinceStep_ = 0;
   Collision scratch_;
