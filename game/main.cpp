@@ -142,6 +142,7 @@ int main(int argc, char** argv) {
   opt.traceExtras = [](engine::Runtime& rt, nlohmann::json& step) { game::TracePlayer(rt, step); };
   opt.onLookAway = [](engine::Runtime& rt, engine::LookAway) { game::PauseOnLookAway(rt); };
   opt.reloadKeeper = [](engine::Runtime& rt) { return game::PlayerToKeepOnReload(rt); };
+  opt.reloadWait = [](engine::Runtime& rt) { return game::ReloadMustWait(rt); };
   opt.checkScene = game::CheckLevel;
   return engine::RunApp(opt);
 }

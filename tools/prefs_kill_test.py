@@ -4,7 +4,12 @@ moments, then checks that every acknowledged write survived and the store is
 intact. The test suite runs 40 kills (ctest -R prefs_survive_kill_9); 200
 take a minute or two.
 
-    python3 tools/prefs_kill_test.py [--kills 200] [--writer build/default/prefs_writer]
+    python3 tools/prefs_kill_test.py [--kills 200] [--writer build/default/prefs_writer] [--hold-lock]
+
+With --hold-lock another connection holds the store's write lock while the
+writer runs, so every write is kept in the journal beside the store
+(prefs.sqlite3.kept); the lock is let go after the kill and the check opens
+the store, which replays the journal.
 
 The writer is built with the default preset (bash tools/test.sh builds it).
 """
@@ -12,6 +17,7 @@ import argparse
 import os
 import random
 import signal
+import sqlite3
 import subprocess
 import sys
 import tempfile
@@ -25,6 +31,7 @@ def main():
     ap.add_argument("--writer", default=os.path.join(root, "build", "default", "prefs_writer"))
     ap.add_argument("--max-delay", type=float, default=0.25, help="longest run before a kill, seconds")
     ap.add_argument("--seed", type=int, default=None)
+    ap.add_argument("--hold-lock", action="store_true", help="hold the store's write lock while the writer runs")
     args = ap.parse_args()
     if not os.path.exists(args.writer):
         sys.exit(f"no writer at {args.writer}: build first (bash tools/test.sh)")
@@ -36,10 +43,21 @@ def main():
         acked = 0
         started = time.time()
         for kill in range(1, args.kills + 1):
+            holder = None
+            if args.hold_lock and os.path.exists(path):
+                holder = sqlite3.connect(path, isolation_level=None, timeout=10)
+                holder.execute("BEGIN IMMEDIATE")
             proc = subprocess.Popen([args.writer, "write", path], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+            first = b""
+            if holder is not None:
+                first = proc.stdout.readline()  # under the lock: kill once the writer is writing
             time.sleep(rng.uniform(0.0, args.max_delay))
             proc.send_signal(signal.SIGKILL)
             out, _ = proc.communicate()
+            out = first + out
+            if holder is not None:
+                holder.execute("COMMIT")
+                holder.close()
             lines = [l for l in out.decode().splitlines() if l.strip().isdigit()]
             if lines:
                 acked = int(lines[-1])
@@ -54,14 +72,15 @@ def main():
                 # Carry on from what is stored, so one fault is counted once.
                 if verdict.startswith("corrupted"):
                     acked = 0
-                    for suffix in ("", "-wal", "-shm"):
+                    for suffix in ("", "-wal", "-shm", ".kept"):
                         if os.path.exists(path + suffix):
                             os.remove(path + suffix)
                 else:
                     acked = int(verdict.rsplit("(round ", 1)[1].rstrip(")"))
             elif kill % 20 == 0:
                 print(f"kill {kill}: {verdict}")
-        print(f"{args.kills} kills in {time.time() - started:.0f} s, {acked} acknowledged rounds "
+        mode = " with the lock held" if args.hold_lock else ""
+        print(f"{args.kills} kills{mode} in {time.time() - started:.0f} s, {acked} acknowledged rounds "
               f"({acked * 3} writes): {lost} lost, {corrupted} corrupted")
         return 0 if lost == 0 and corrupted == 0 else 1
 

@@ -26,6 +26,7 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/MixerAudioBackend.h"
 #include "engine/core/Assets.h"
+#include "engine/core/Files.h"
 #include "engine/core/JsonFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -37,6 +38,7 @@
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/render/ImageCache.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
@@ -144,6 +146,22 @@ OverlayState CurrentOverlay() {
   return s;
 }
 
+// A short line the game shows for a few seconds of real time, for what the
+// player must know of the runtime itself (progress that cannot be saved).
+struct RuntimeNotice {
+  static constexpr float SECONDS = 5.0f;
+  std::string text;
+  float remaining = 0.0f;
+  void Show(std::string t) {
+    Log::Infof("notice shown: {}", t);
+    text = std::move(t);
+    remaining = SECONDS;
+  }
+  void Tick(float dt) {
+    if (remaining > 0.0f && (remaining -= dt) <= 0.0f) text.clear();
+  }
+};
+
 // Silences the process's standard error while SDL probes video and sound
 // devices: the libraries under it print their own probing failures there
 // ("XDG_RUNTIME_DIR is invalid or not set", ALSA's card search), which read
@@ -193,11 +211,19 @@ int RunFrames(const AppOptions& opt, const std::string& dataDir, const ScriptedI
   const bool headless = opt.headless;
   std::string error;
   int exitCode = 0;
+  RuntimeNotice notice;  // outlives the runtime, whose overlay reads it
   Runtime rt;
   InstallSystems(rt, renderer);
   auto* rs = rt.scene().GetSystem<RenderSystem>();
+  // What is drawn above the game: the advert card, the share sheet's notice,
+  // else the runtime's own.
+  auto overlay = [&notice] {
+    OverlayState s = CurrentOverlay();
+    if (s.notice.empty()) s.notice = notice.text;
+    return s;
+  };
   if (rs) {
-    rs->SetOverlay(CurrentOverlay);
+    rs->SetOverlay(overlay);
     // Headless: draw only the last frame (the screenshot).
     if (headless) rs->SetDrawEnabled(false);
   }
@@ -251,7 +277,9 @@ int RunFrames(const AppOptions& opt, const std::string& dataDir, const ScriptedI
   };
   rt.onFrameEnd = [&] {
     Services::Tick(Time::unscaledDeltaTime);
-    Prefs::Store()->RetryPending();  // writes kept while another program locked the store
+    Prefs::Store()->RetryPending();  // writes kept while the store was locked or could not be written
+    if (std::string text = Prefs::Store()->TakeNotice(); !text.empty()) notice.Show(std::move(text));
+    notice.Tick(Time::unscaledDeltaTime);
     trace.CheckPause();
     trace.CheckCard();
     if (Services::App().QuitRequested()) rt.Quit();
@@ -259,7 +287,7 @@ int RunFrames(const AppOptions& opt, const std::string& dataDir, const ScriptedI
   };
 
   std::unique_ptr<SceneReloader> reloader;
-  if (opt.reload) reloader = std::make_unique<SceneReloader>(rt, *data, opt.reloadKeeper);
+  if (opt.reload) reloader = std::make_unique<SceneReloader>(rt, *data, opt.reloadKeeper, opt.reloadWait);
   // "<frame> wait reload": the frames stop until a watched file changed and
   // was handled, so a test can edit a map at a frame of its choosing.
   auto waitForReload = [&] {
@@ -294,7 +322,7 @@ int RunFrames(const AppOptions& opt, const std::string& dataDir, const ScriptedI
       rt.Frame(dt);
       // Outside requests finish "between two frames", so the frame a result
       // arrives in does not depend on how fast the network is.
-      Services::Http().WaitIdle();
+      Services::Http().WaitIdle([] { return StopSignal() != 0; });
       if (opt.afterFrame && !opt.afterFrame(rt, i)) break;
     }
   } else {
@@ -310,15 +338,17 @@ int RunFrames(const AppOptions& opt, const std::string& dataDir, const ScriptedI
   Button::clickObserver = nullptr;
   recorder.Close(frame);
 
+  // Every output is checked to its close: a full disk fails the run, naming the file.
   if (!opt.dumpScenePath.empty()) {
     // Screen rectangles in the dump are those of the last frame's layout.
     auto* ui = rt.scene().GetSystem<UiSystem>();
     if (ui) ui->UpdateLayout();
     nlohmann::json dump = DumpScene(rt.scene());
-    if (ui) dump["overlay"] = DumpOverlay(LayOutOverlay(CurrentOverlay(), ui->ScreenArea()));
-    std::ofstream f(opt.dumpScenePath);
-    if (!f) Log::Errorf("cannot write the scene dump {}", opt.dumpScenePath);
-    else f << DumpJson(dump, 2) << "\n";
+    if (ui) dump["overlay"] = DumpOverlay(LayOutOverlay(overlay(), ui->ScreenArea()));
+    if (!WriteWholeFile(opt.dumpScenePath, DumpJson(dump, 2) + "\n", error)) {
+      Log::Errorf("cannot write the scene dump {}: {}", opt.dumpScenePath, error);
+      exitCode = exitCode ? exitCode : 1;
+    }
   }
   if (!opt.screenshotPath.empty() && renderer) {
     if (!renderer->SavePng(opt.screenshotPath)) exitCode = exitCode ? exitCode : 1;
@@ -329,7 +359,10 @@ int RunFrames(const AppOptions& opt, const std::string& dataDir, const ScriptedI
       exitCode = exitCode ? exitCode : 1;
     }
   }
-  trace.Close();
+  if (!trace.Close(error)) {
+    Log::Error(error);
+    exitCode = exitCode ? exitCode : 1;
+  }
   if (int sig = StopSignal()) {
     Log::Infof("stopped by signal {} after frame {}", sig, frame);
     if (exitCode == 0) exitCode = 128 + sig;
@@ -542,11 +575,13 @@ int RunApp(const AppOptions& opt) {
     }
     if (!opt.windowIcon.empty()) {
       const std::string iconPath = Assets::Path(opt.windowIcon);
-      if (SDL_Surface* icon = IMG_Load(iconPath.c_str())) {
+      std::string bytes, why;
+      SDL_Surface* icon = ReadTextFile(iconPath, bytes, why) ? ImageCache::DecodePng(bytes, why) : nullptr;
+      if (icon) {
         SDL_SetWindowIcon(renderer->window(), icon);
         SDL_FreeSurface(icon);
       } else {
-        Log::Warningf("cannot read the window icon {}: {}", iconPath, IMG_GetError());
+        Log::Warningf("cannot read the window icon {}: {}", iconPath, why);
       }
     }
     InputSystem::Get().OpenDevices();

@@ -77,6 +77,8 @@ struct AppOptions {
   std::function<void(Runtime&, LookAway)> onLookAway;
   /// The entity whose place a reload keeps (the player), or nullptr.
   std::function<Entity*(Runtime&)> reloadKeeper;
+  /// Why a reload must wait now (a goal handing the player over), or empty.
+  std::function<std::string(Runtime&)> reloadWait;
   /// The game's rules for a level, run by --check-data on every scene it checks.
   CheckOptions::SceneRule checkScene;
   /// A designer tool run instead of the game (the level report): it gets the

@@ -19,8 +19,9 @@
 namespace engine {
 namespace {
 
-// A picture this large (256 MiB of pixels) is a map that went wrong, not a level.
-constexpr long long MAX_SIDE = 32768;
+// A picture this large (256 MiB of pixels) is a map that went wrong, not a
+// level; the same bounds as for the images the game reads.
+constexpr long long MAX_SIDE = 16384;
 constexpr long long MAX_PIXELS = 64ll * 1024 * 1024;
 
 // The box of everything the scene draws, for a scene that has no map.
@@ -61,8 +62,8 @@ bool SaveMapPicture(const Scene& scene, const std::string& path, std::string& er
   const long long w = std::llround(std::ceil((world.max.x - world.min.x) * ppu));
   const long long h = std::llround(std::ceil((world.max.y - world.min.y) * ppu));
   if (w > MAX_SIDE || h > MAX_SIDE || w * h > MAX_PIXELS) {
-    error = fmt::format("map picture {}: the scene '{}' would be {} × {} pixels, more than this tool draws", path,
-                        scene.name(), w, h);
+    error = fmt::format("map picture {}: the scene '{}' would be {} × {} pixels, more than this tool draws (at most {} a side and {} in all)", path,
+                        scene.name(), w, h, MAX_SIDE, MAX_PIXELS);
     return false;
   }
   std::unique_ptr<Renderer> renderer = Renderer::CreateOffscreen(static_cast<int>(w), static_cast<int>(h), error);
@@ -77,8 +78,9 @@ bool SaveMapPicture(const Scene& scene, const std::string& path, std::string& er
   if (const Camera* cam = Camera::main(scene)) background = cam->backgroundColor;
   else if (info.name == scene.name() && info.hasBackgroundColor) background = info.backgroundColor;
   DrawWorldPicture(scene, *renderer, world, background);
-  if (!renderer->SavePng(path)) {
-    error = "map picture " + path + ": cannot write the image";
+  std::string why;
+  if (!renderer->SavePng(path, why)) {
+    error = "map picture " + path + ": " + why;
     return false;
   }
   Log::Infof("map picture {}: {} × {} pixels, world ({}, {}) to ({}, {})", path, w, h, world.min.x, world.min.y,

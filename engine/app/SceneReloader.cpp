@@ -29,8 +29,8 @@ bool IsTemplateFile(const std::string& path, const std::string& templatesDir) {
 
 }  // namespace
 
-SceneReloader::SceneReloader(Runtime& runtime, GameData& data, Keeper keeper)
-    : runtime_(runtime), data_(data), keeper_(std::move(keeper)) {}
+SceneReloader::SceneReloader(Runtime& runtime, GameData& data, Keeper keeper, WaitRule wait)
+    : runtime_(runtime), data_(data), keeper_(std::move(keeper)), wait_(std::move(wait)) {}
 
 void SceneReloader::Poll(FileWatch::Clock::time_point now) {
   // A scene loaded since the last poll (start-up, a pipe, a restart): watch its files.
@@ -40,10 +40,42 @@ void SceneReloader::Poll(FileWatch::Clock::time_point now) {
     std::vector<std::string> names;
     for (const std::string& f : watch_.files()) names.push_back(std::filesystem::path(f).filename().string());
     Log::Infof("reload: watching the files of scene '{}': {}", runtime_.scene().name(), FileList(names));
+    // A change held back while the last scene handed over: the new scene read
+    // its map from the disk, but a template it uses may have changed.
+    if (!held_.empty()) {
+      std::vector<std::string> held = std::move(held_), ours;
+      held_.clear();
+      waitLogged_ = false;
+      for (const std::string& f : held)
+        if (std::find(watch_.files().begin(), watch_.files().end(), f) != watch_.files().end()) ours.push_back(f);
+      if (ours.empty()) {
+        Log::Infof("reload: the change to {} that waited is no file of scene '{}'; nothing to reload", FileList(held),
+                   runtime_.scene().name());
+      } else {
+        Log::Infof("reload: applying the change to {} that waited, to scene '{}'", FileList(ours),
+                   runtime_.scene().name());
+        Reload(ours);
+      }
+    }
     return;
   }
-  std::vector<std::string> changed = watch_.Poll(now);
-  if (!changed.empty()) Reload(changed);
+  for (std::string& f : watch_.Poll(now))
+    if (std::find(held_.begin(), held_.end(), f) == held_.end()) held_.push_back(std::move(f));
+  if (held_.empty()) return;
+  if (wait_) {
+    if (std::string why = wait_(runtime_); !why.empty()) {
+      if (!waitLogged_) {
+        ++outcomes_;  // handled for now: a script waiting for it goes on, so the hand-over can end
+        Log::Infof("reload: {} changed while {}; the scene is reloaded when that is over", FileList(held_), why);
+      }
+      waitLogged_ = true;
+      return;
+    }
+  }
+  waitLogged_ = false;
+  std::vector<std::string> changed = std::move(held_);
+  held_.clear();
+  Reload(changed);
 }
 
 void SceneReloader::Reload(const std::vector<std::string>& changed) {

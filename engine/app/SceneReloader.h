@@ -11,6 +11,10 @@
 // unless its colliders would be inside a solid static collider there; then
 // it stays where the new scene's own start put it.
 //
+// The game may hold a reload back (the wait rule: a goal handing the player
+// over to the next scene must finish first); the change is logged and applied
+// once the rule lets it, to the scene running then.
+//
 // Poll between frames; it costs a clock read, and a few stat calls an
 // interval (FileWatch).
 #include <functional>
@@ -32,11 +36,16 @@ class SceneReloader {
   /// keeps nothing.
   using Keeper = std::function<Entity*(Runtime&)>;
 
-  SceneReloader(Runtime& runtime, GameData& data, Keeper keeper = {});
+  /// Why a reload must wait now ("a goal is handing the player over"), or
+  /// empty when it may go ahead.
+  using WaitRule = std::function<std::string(Runtime&)>;
+
+  SceneReloader(Runtime& runtime, GameData& data, Keeper keeper = {}, WaitRule wait = {});
 
   /// Follows scene loads, polls the files and reloads when they changed.
   void Poll(FileWatch::Clock::time_point now = FileWatch::Clock::now());
-  /// Changes handled so far: reloads done and new versions rejected.
+  /// Changes handled so far: reloads done, new versions rejected and reloads
+  /// held back by the wait rule.
   int outcomes() const { return outcomes_; }
   /// The files being watched (the running scene's).
   const std::vector<std::string>& files() const { return watch_.files(); }
@@ -47,7 +56,10 @@ class SceneReloader {
   Runtime& runtime_;
   GameData& data_;
   Keeper keeper_;
+  WaitRule wait_;
   FileWatch watch_;
+  std::vector<std::string> held_;  // changed files whose reload waits
+  bool waitLogged_ = false;
   unsigned long long seenLoad_ = 0;
   int outcomes_ = 0;
 };

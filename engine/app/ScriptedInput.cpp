@@ -44,6 +44,16 @@ std::string NameList(const std::vector<std::string>& names) {
   return out.empty() ? "none" : out;
 }
 
+// A value from the script as an error shows it: a long one is cut, so a huge
+// line does not fill the log.
+std::string Shown(const std::string& value) {
+  constexpr size_t MAX = 60;
+  if (value.size() <= MAX) return value;
+  size_t cut = MAX;
+  while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80) --cut;  // not inside a UTF-8 character
+  return fmt::format("{}… ({} bytes)", value.substr(0, cut), value.size());
+}
+
 }  // namespace
 
 bool ScriptedInput::Parse(const std::string& text, const std::string& fileName, std::string& error) {
@@ -65,7 +75,7 @@ bool ScriptedInput::Parse(const std::string& text, const std::string& fileName, 
     if (words.empty()) continue;
     InputCommand c;
     c.line = lineNo;
-    if (!ParseFrame(words[0], c.frame)) return fail(fmt::format("'{}' is not a frame number", words[0]));
+    if (!ParseFrame(words[0], c.frame)) return fail(fmt::format("'{}' is not a frame number", Shown(words[0])));
     if (words.size() < 3) return fail("expected '<frame> <axis|hold|release|click|event> <name> [value]'");
     const std::string& verb = words[1];
     if (verb == "axis") c.verb = InputCommand::Verb::Axis;
@@ -81,7 +91,7 @@ bool ScriptedInput::Parse(const std::string& text, const std::string& fileName, 
     else
       return fail(fmt::format(
           "unknown command '{}' (use axis, hold, release, click, event, keydown, keyup, paddown, padup or wait)",
-          verb));
+          Shown(verb)));
 
     const bool rawKey = c.verb == InputCommand::Verb::KeyDown || c.verb == InputCommand::Verb::KeyUp;
     const bool rawPad = c.verb == InputCommand::Verb::PadDown || c.verb == InputCommand::Verb::PadUp;
@@ -93,16 +103,16 @@ bool ScriptedInput::Parse(const std::string& text, const std::string& fileName, 
       c.name = rest;
       c.code = rawKey ? static_cast<int>(InputBindings::KeyFromName(rest))
                       : static_cast<int>(InputBindings::PadButtonFromName(rest));
-      if (rawKey && c.code == SDLK_UNKNOWN) return fail(fmt::format("unknown key name '{}'", rest));
+      if (rawKey && c.code == SDLK_UNKNOWN) return fail(fmt::format("unknown key name '{}'", Shown(rest)));
       if (rawPad && c.code == SDL_CONTROLLER_BUTTON_INVALID)
-        return fail(fmt::format("unknown pad button '{}' (e.g. a, b, x, y, start, dpdown)", rest));
+        return fail(fmt::format("unknown pad button '{}' (e.g. a, b, x, y, start, dpdown)", Shown(rest)));
     } else if (c.verb == InputCommand::Verb::Wait) {
       if (words[2] != "reload" || words.size() != 3) return fail("'wait' takes only 'reload' ('<frame> wait reload')");
       c.name = words[2];
     } else if (c.verb == InputCommand::Verb::Event) {
       auto kind = LookAwayFromName(words[2]);
       if (!kind || words.size() != 3)
-        return fail(fmt::format("unknown event '{}' (use focus-lost, minimised or background)", words[2]));
+        return fail(fmt::format("unknown event '{}' (use focus-lost, minimised or background)", Shown(words[2])));
       c.event = *kind;
       c.name = words[2];
     } else if (c.verb == InputCommand::Verb::Click) {
@@ -122,18 +132,18 @@ bool ScriptedInput::Parse(const std::string& text, const std::string& fileName, 
         c.source = InputCommand::Source::Touch;
         name = name.substr(6);
       } else if (name.find(':') != std::string::npos) {
-        return fail(fmt::format("unknown source in '{}' (use pad: or touch:)", name));
+        return fail(fmt::format("unknown source in '{}' (use pad: or touch:)", Shown(name)));
       }
       if (name.empty()) return fail("missing input name");
       c.name = name;
       if (c.verb == InputCommand::Verb::Axis) {
         if (words.size() != 4) return fail("'axis' needs a name and a value");
-        if (!ParseFloat(words[3], c.value)) return fail(fmt::format("'{}' is not a number", words[3]));
+        if (!ParseFloat(words[3], c.value)) return fail(fmt::format("'{}' is not a number", Shown(words[3])));
         // NaN or infinity would spread into the physics; an axis reads -1 to 1.
         if (!std::isfinite(c.value) || c.value < -1.0f || c.value > 1.0f)
-          return fail(fmt::format("axis value '{}' is not a number from -1 to 1", words[3]));
+          return fail(fmt::format("axis value '{}' is not a number from -1 to 1", Shown(words[3])));
       } else if (words.size() != 3) {
-        return fail(fmt::format("'{}' takes only a name", verb));
+        return fail(fmt::format("'{}' takes only a name", Shown(verb)));
       }
     }
     commands_.push_back(std::move(c));
@@ -174,7 +184,7 @@ bool ScriptedInput::CheckNames(const InputBindings& bindings, std::string& error
     if (!known) {
       std::string what = c.source == InputCommand::Source::Pad ? std::string("pad ") + kind : std::string(kind);
       const bool vowel = what[0] == 'a' || what[0] == 'o';
-      error = fmt::format("{}:{}: '{}' is not {} {} of the input map (there are: {})", fileName_, c.line, c.name,
+      error = fmt::format("{}:{}: '{}' is not {} {} of the input map (there are: {})", fileName_, c.line, Shown(c.name),
                           vowel ? "an" : "a", what, NameList(names));
       return false;
     }

@@ -26,6 +26,7 @@ void InstallStopSignals() {
   sa.sa_flags = SA_RESTART;
   sigaction(SIGINT, &sa, nullptr);
   sigaction(SIGTERM, &sa, nullptr);
+  sigaction(SIGHUP, &sa, nullptr);  // the terminal closed: stop as for SIGTERM
 }
 
 int StopSignal() { return g_signal; }

@@ -1,5 +1,5 @@
 #pragma once
-// SIGINT and SIGTERM end a run cleanly: the first one asks the drivers to stop
+// SIGINT, SIGTERM and SIGHUP (a closed terminal) end a run cleanly: the first one asks the drivers to stop
 // after the current frame (so the trace, the scene dump and the preference
 // store are closed as usual); a second one ends the process at once.
 namespace engine {

@@ -1,5 +1,8 @@
 #include "engine/app/Trace.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "engine/core/Entity.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -39,6 +42,8 @@ Entity* FindWatched(Scene& scene, const std::string& path) {
 Trace::~Trace() { Close(); }
 
 bool Trace::Open(const std::string& path, Runtime& runtime, std::string& error) {
+  path_ = path;
+  writeError_.clear();
   out_.open(path, std::ios::out | std::ios::trunc);
   if (!out_) {
     error = "cannot write the trace file " + path;
@@ -57,20 +62,39 @@ bool Trace::Open(const std::string& path, Runtime& runtime, std::string& error) 
 }
 
 void Trace::Close() {
+  std::string ignored;
+  Close(ignored);
+}
+
+bool Trace::Close(std::string& error) {
   if (logSink_) {
     Log::RemoveSink(logSink_);
     logSink_ = 0;
   }
-  if (out_.is_open()) out_.close();
+  if (out_.is_open()) {
+    errno = 0;
+    out_.close();
+    if (out_.fail() && writeError_.empty()) writeError_ = errno ? std::strerror(errno) : "the file could not be closed";
+  }
+  if (writeError_.empty()) return true;
+  error = "cannot write the trace file " + path_ + ": " + writeError_;
+  return false;
 }
 
 void Trace::Flush() {
-  if (out_.is_open()) out_.flush();
+  if (!out_.is_open() || !writeError_.empty()) return;
+  errno = 0;
+  out_.flush();
+  if (!out_) writeError_ = errno ? std::strerror(errno) : "write error";
 }
 
 void Trace::Write(const nlohmann::json& j) {
-  if (!out_.is_open()) return;
+  // After a failed write nothing more is written: the trace must not go on
+  // past a hole (the failure is reported when the trace closes).
+  if (!out_.is_open() || !writeError_.empty()) return;
+  errno = 0;
   out_ << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+  if (!out_) writeError_ = errno ? std::strerror(errno) : "write error";
 }
 
 void Trace::Watch(const std::string& path) {
@@ -95,7 +119,7 @@ void Trace::WriteEvent(nlohmann::json event) {
   Write(event);
   // Events are few (scenes, log lines, pauses, cards): each is on disk at
   // once, so a run can be followed while it goes on, even once it stands still.
-  if (out_.is_open()) out_.flush();
+  Flush();
 }
 
 void Trace::WriteStep() {

@@ -28,6 +28,9 @@ class Trace {
   ~Trace();
   /// Opens the file and hooks into the runtime; false with `error` on failure.
   bool Open(const std::string& path, Runtime& runtime, std::string& error);
+  /// Closes the file; false with `error` (the file and the reason) when any
+  /// write or the close failed, e.g. on a full disk.
+  bool Close(std::string& error);
   void Close();
   /// Hands what was written so far to the file (for a reader that follows it).
   void Flush();
@@ -61,6 +64,8 @@ class Trace {
   int logSink_ = 0;
   bool paused_ = false;
   bool card_ = false;
+  std::string path_;
+  std::string writeError_;  // the first failed write, with its reason
 };
 
 }  // namespace engine

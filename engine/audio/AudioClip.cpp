@@ -165,16 +165,20 @@ bool AudioClip::ReadInfo(const std::string& path, AudioClip& out, std::string& e
     error = path + ": cannot open the sound file";
     return false;
   }
+  return ReadInfo(rw.get(), path, out, error);
+}
+
+bool AudioClip::ReadInfo(SDL_RWops* rw, const std::string& path, AudioClip& out, std::string& error) {
   unsigned char magic[4] = {0, 0, 0, 0};
-  SDL_RWread(rw.get(), magic, 1, 4);
-  SDL_RWseek(rw.get(), 0, RW_SEEK_SET);
+  SDL_RWread(rw, magic, 1, 4);
+  SDL_RWseek(rw, 0, RW_SEEK_SET);
   float length = 0;
   int rate = 0, channels = 0;
   bool ok;
   if (std::memcmp(magic, "RIFF", 4) == 0) {
-    ok = ReadWav(rw.get(), path, length, rate, channels, error);
+    ok = ReadWav(rw, path, length, rate, channels, error);
   } else if (std::memcmp(magic, "OggS", 4) == 0) {
-    ok = ReadOgg(rw.get(), path, length, rate, channels, error);
+    ok = ReadOgg(rw, path, length, rate, channels, error);
   } else {
     error = path + ": not a WAV or Ogg sound file";
     ok = false;

@@ -4,6 +4,8 @@
 // AudioClipRef names a clip in data and finds it in the clip cache.
 #include <string>
 
+struct SDL_RWops;
+
 #include "engine/core/Fields.h"
 
 namespace engine {
@@ -22,6 +24,8 @@ class AudioClip {
   /// Reads the length of a WAV or Ogg (Vorbis / Opus) file. False with
   /// "PATH: what" when the file is missing or not a sound this reader knows.
   static bool ReadInfo(const std::string& path, AudioClip& out, std::string& error);
+  /// The same from an open stream (left open); `path` names it in messages.
+  static bool ReadInfo(SDL_RWops* rw, const std::string& path, AudioClip& out, std::string& error);
 
   /// The clip for a key, looked up as data/sounds/<key>.wav then .ogg and
   /// cached per path. A missing or unreadable file is logged once and gives

@@ -1,6 +1,7 @@
 #include "engine/core/Files.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -43,6 +44,24 @@ bool ReadTextFile(const std::string& path, std::string& contents, std::string& e
   }
   contents = ss.str();
   return true;
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& contents, std::string& error) {
+  errno = 0;
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) {
+    error = std::strerror(errno ? errno : EIO);
+    return false;
+  }
+  bool ok = contents.empty() || std::fwrite(contents.data(), 1, contents.size(), f) == contents.size();
+  if (ok && std::fflush(f) != 0) ok = false;
+  int err = ok ? 0 : errno;
+  if (std::fclose(f) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) error = std::strerror(err ? err : EIO);
+  return ok;
 }
 
 }  // namespace engine

@@ -11,6 +11,8 @@
 #include "engine/core/JsonFile.h"
 #include "engine/data/DataFiles.h"
 #include "engine/input/InputBindings.h"
+#include "engine/render/ImageCache.h"
+#include "engine/services/Configuration.h"
 #include "engine/render/SpriteSheets.h"
 
 namespace engine {
@@ -35,6 +37,8 @@ void CheckJsonFiles(const std::string& dataDir, std::vector<std::string>& proble
   const std::string config = JoinPath(dataDir, "config.json");
   if (!ReadJsonFile(config, j, error)) problems.push_back(error);
   else if (!j.is_object()) problems.push_back(config + ": the file must hold a JSON object");
+  else if (std::string text, why; ReadTextFile(config, text, why) && Configuration::Parse(text, config, j, why))
+    for (std::string& p : Configuration::CheckSeconds(j, config)) problems.push_back(std::move(p));
 
   const std::string input = JoinPath(dataDir, "input.json");
   std::string text;
@@ -107,18 +111,8 @@ void CheckSounds(const std::string& dataDir, std::vector<std::string>& problems)
 bool CheckImage(const std::string& path, std::string& error, int* width, int* height) {
   std::string bytes;
   if (!ReadTextFile(path, bytes, error)) return false;
-  static const char kPngSignature[] = "\x89PNG\r\n\x1a\n";
-  if (bytes.compare(0, 8, kPngSignature, 8) != 0) {
-    error = "not a PNG image";
-    return false;
-  }
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  SDL_Surface* s = rw ? IMG_LoadPNG_RW(rw) : nullptr;
-  if (rw) SDL_RWclose(rw);
-  if (!s) {
-    error = std::string("the PNG image is damaged (") + IMG_GetError() + ")";
-    return false;
-  }
+  SDL_Surface* s = ImageCache::DecodePng(bytes, error);
+  if (!s) return false;
   if (width) *width = s->w;
   if (height) *height = s->h;
   SDL_FreeSurface(s);

@@ -469,6 +469,12 @@ void MapBuilder::ReadTilesets(pugi::xml_node map) {
       continue;
     }
     data.firstGid = static_cast<int>(first);
+    auto same = std::find_if(tilesets_.begin(), tilesets_.end(), [&](const TilesetData& t) { return t.firstGid == first; });
+    if (same != tilesets_.end()) {
+      Problem(ts, "tileset '" + data.name + "': firstgid " + std::to_string(first) + " is already the first tile of tileset '" +
+                      same->name + "'");
+      continue;
+    }
     tilesets_.push_back(std::move(data));
   }
   std::sort(tilesets_.begin(), tilesets_.end(), [](auto& a, auto& b) { return a.firstGid < b.firstGid; });

@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsModule.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/physics/BodyCheck.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/PlatformEffector2D.h"
@@ -14,6 +15,7 @@ void RegisterPhysicsComponents() {
   r.Register<BoxCollider2D>("BoxCollider2D");
   r.Register<CircleCollider2D>("CircleCollider2D");
   r.Register<PlatformEffector2D>("PlatformEffector2D");
+  BodyCheck::Register();
 }
 
 }  // namespace engine

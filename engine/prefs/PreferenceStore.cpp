@@ -1,12 +1,18 @@
 #include "engine/prefs/PreferenceStore.h"
 
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <limits>
@@ -26,6 +32,7 @@ struct OpenResult {
   sqlite3* db = nullptr;
   OpenFailure failure = OpenFailure::None;
   std::string reason;
+  int code = SQLITE_ERROR;  // the SQLite result that made it fail
 };
 
 const char* const kCreateTable = "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, type INTEGER, value);";
@@ -44,19 +51,37 @@ bool IsBusy(int rc) {
   return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
+// The file cannot take writes now, but may later (space freed, permissions
+// given back): such writes are kept like lock-blocked ones.
+bool IsCannotSave(int rc) {
+  int primary = rc & 0xff;
+  return primary == SQLITE_FULL || primary == SQLITE_IOERR || primary == SQLITE_READONLY ||
+         primary == SQLITE_CANTOPEN || primary == SQLITE_PERM;
+}
+
+// What the player is told, in a few words.
+std::string CannotSaveReason(int rc) {
+  switch (rc & 0xff) {
+    case SQLITE_FULL: return "the disk is full";
+    case SQLITE_READONLY:
+    case SQLITE_PERM: return "the save file is read-only";
+    default: return std::string("the save file cannot be written (") + sqlite3_errstr(rc) + ")";
+  }
+}
+
 bool IsDamageCode(int rc) {
   int primary = rc & 0xff;
   return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
 }
 
-OpenResult Fail(sqlite3* db, OpenFailure failure, std::string reason) {
+OpenResult Fail(sqlite3* db, OpenFailure failure, std::string reason, int code = SQLITE_ERROR) {
   if (db) sqlite3_close_v2(db);
-  return {nullptr, failure, std::move(reason)};
+  return {nullptr, failure, std::move(reason), code};
 }
 
 OpenResult FailFromCode(sqlite3* db, int rc, const std::string& what) {
   std::string msg = what + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-  return Fail(db, IsDamageCode(rc) ? OpenFailure::Damaged : OpenFailure::Unavailable, msg);
+  return Fail(db, IsDamageCode(rc) ? OpenFailure::Damaged : OpenFailure::Unavailable, msg, rc);
 }
 
 // Runs a statement without parameters, handing each row to `row`.
@@ -76,9 +101,9 @@ std::string ColumnText(sqlite3_stmt* stmt, int col) {
 }
 
 // Checks that the open file is a sound SQLite database that either is empty or
-// holds our `prefs` table, then sets it up for durable writes.
-OpenResult PrepareFile(sqlite3* db) {
-  sqlite3_busy_timeout(db, kOpenBusyMs);
+// holds our `prefs` table.
+OpenResult CheckFile(sqlite3* db, int busyMs) {
+  sqlite3_busy_timeout(db, busyMs);
 
   std::string check;
   int rc = ForEachRow(db, "PRAGMA quick_check", [&](sqlite3_stmt* s) {
@@ -111,29 +136,149 @@ OpenResult PrepareFile(sqlite3* db) {
   } else if (!otherTable.empty()) {
     return Fail(db, OpenFailure::Damaged, "not a preference store (it holds table '" + otherTable + "')");
   }
+  return {db, OpenFailure::None, {}};
+}
+
+// CheckFile, then sets the file up for durable writes.
+OpenResult PrepareFile(sqlite3* db, int busyMs) {
+  OpenResult checked = CheckFile(db, busyMs);
+  if (checked.failure != OpenFailure::None) return checked;
 
   if (sqlite3_db_readonly(db, "main") == 1)
-    return Fail(db, OpenFailure::Unavailable, "the file is read-only");
+    return Fail(db, OpenFailure::Unavailable, "the file is read-only", SQLITE_READONLY);
 
   // WAL with full sync: each autocommit write is one append and one fsync of the
   // log, durable on return and cheaper than a rollback journal's several syncs.
   char* err = nullptr;
-  rc = sqlite3_exec(db, (std::string("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;") + kCreateTable).c_str(),
+  int rc = sqlite3_exec(db, (std::string("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;") + kCreateTable).c_str(),
                     nullptr, nullptr, &err);
   if (rc != SQLITE_OK) {
     std::string msg = err ? err : sqlite3_errstr(rc);
     sqlite3_free(err);
     return Fail(db, IsDamageCode(rc) ? OpenFailure::Damaged : OpenFailure::Unavailable,
-                "setting up the store: " + msg);
+                "setting up the store: " + msg, rc);
   }
   return {db, OpenFailure::None, {}};
 }
 
-OpenResult OpenFile(const std::string& path) {
+OpenResult OpenFile(const std::string& path, int busyMs = kOpenBusyMs) {
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) return FailFromCode(db, rc, "opening");
-  return PrepareFile(db);
+  return PrepareFile(db, busyMs);
+}
+
+// A store that cannot be written (full disk, read-only file) but can be read:
+// its progress is shown and kept writes wait for the file to take them.
+OpenResult OpenReadOnly(const std::string& path) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) == 0) return {nullptr, OpenFailure::Unavailable, {}};
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  if (rc != SQLITE_OK) return FailFromCode(db, rc, "opening read-only");
+  OpenResult checked = CheckFile(db, kOpenBusyMs);
+  if (checked.failure != OpenFailure::Unavailable) return checked;
+  // On a read-only file system SQLite cannot make the shared-memory file a
+  // write-ahead log needs; read the file as it is (a cleanly closed store has
+  // everything in it).
+  db = nullptr;
+  std::string uri = "file:";
+  for (char c : path) {
+    if (c == '?' || c == '#' || c == '%') uri += fmt::format("%{:02X}", static_cast<unsigned char>(c));
+    else uri += c;
+  }
+  rc = sqlite3_open_v2((uri + "?immutable=1").c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+  if (rc != SQLITE_OK) return FailFromCode(db, rc, "opening read-only");
+  return CheckFile(db, kOpenBusyMs);
+}
+
+// Why a file that is there cannot take writes, for the player.
+std::string WhyNotWritable(const std::string& path, int code) {
+  if (::access(path.c_str(), W_OK) != 0 && errno != ENOENT) return "the save file is read-only";
+  return CannotSaveReason(code);
+}
+
+// The journal of kept writes: one record per write, appended and synced before
+// the write returns, so a kill cannot lose what the game was told is stored.
+//   "K <op> <type> <key bytes> <value bytes>\n" <key> <value> "\n"
+// A record cut short by a kill (never acknowledged) ends the replay.
+struct JournalRecord {
+  int op = 0, type = 0;
+  std::string key, value;
+};
+
+std::string EncodeRecord(const JournalRecord& r) {
+  return fmt::format("K {} {} {} {}\n", r.op, r.type, r.key.size(), r.value.size()) + r.key + r.value + "\n";
+}
+
+// The records of a journal; `used` is how many bytes they take (less than the
+// file when its last record was cut short).
+std::vector<JournalRecord> DecodeJournal(const std::string& bytes, size_t& used) {
+  std::vector<JournalRecord> out;
+  size_t at = 0;
+  used = 0;
+  while (at < bytes.size()) {
+    size_t eol = bytes.find('\n', at);
+    if (eol == std::string::npos || eol - at > 64) break;
+    JournalRecord r;
+    unsigned long long keyBytes = 0, valueBytes = 0;
+    char tail = 0;
+    const std::string header = bytes.substr(at, eol - at);
+    if (std::sscanf(header.c_str(), "K %d %d %llu %llu%c", &r.op, &r.type, &keyBytes, &valueBytes, &tail) != 4) break;
+    const size_t body = eol + 1;
+    if (keyBytes > bytes.size() || valueBytes > bytes.size() || body + keyBytes + valueBytes >= bytes.size() ||
+        bytes[body + keyBytes + valueBytes] != '\n')
+      break;
+    r.key = bytes.substr(body, keyBytes);
+    r.value = bytes.substr(body + keyBytes, valueBytes);
+    out.push_back(std::move(r));
+    at = body + keyBytes + valueBytes + 1;
+    used = at;
+  }
+  return out;
+}
+
+// Appends all of `bytes` and syncs the file (and, when it is new, its folder).
+// A record that does not fit is cut off again, so later ones stay readable.
+bool AppendSynced(const std::string& path, const std::string& bytes, std::string& error) {
+  std::error_code ec;
+  const bool existed = fs::exists(path, ec);
+  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  struct stat st {};
+  const off_t before = ::fstat(fd, &st) == 0 ? st.st_size : -1;
+  size_t done = 0;
+  bool ok = true;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = false;
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (ok && ::fsync(fd) != 0) ok = false;
+  if (!ok) {
+    error = std::strerror(errno ? errno : EIO);
+    if (before >= 0 && ::ftruncate(fd, before) == 0) ::fsync(fd);
+  }
+  if (::close(fd) != 0 && ok) {
+    error = std::strerror(errno);
+    ok = false;
+  }
+  if (ok && !existed) {
+    std::string folder = fs::path(path).parent_path().string();
+    int dfd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+      ::fsync(dfd);
+      ::close(dfd);
+    }
+  }
+  return ok;
 }
 
 std::string TimeStamp() {
@@ -244,10 +389,25 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::string& path) 
                   path, result.reason, movedTo);
     result = OpenFile(path);
   }
+  bool readOnly = false;
+  const int writeFailure = result.code;
   if (result.failure != OpenFailure::None) {
-    Log::Errorf("Preference store {} cannot be used ({}); preferences will not be kept after this run",
-                path, result.reason);
-    return OpenInMemory();
+    // Not damaged, only not writable now (a full disk, a read-only file): the
+    // progress in it is shown, and kept writes wait until it takes them.
+    OpenResult ro = OpenReadOnly(path);
+    if (ro.db) {
+      Log::Errorf("Preference store {} cannot be written ({}); the progress in it is shown, and changes are "
+                  "kept until it can be written",
+                  path, result.reason);
+      result = ro;
+      readOnly = true;
+    } else {
+      Log::Errorf("Preference store {} cannot be used ({}); preferences will not be kept after this run", path,
+                  result.reason);
+      auto memory = OpenInMemory();
+      memory->notice_ = "Progress cannot be saved: " + WhyNotWritable(path, writeFailure);
+      return memory;
+    }
   }
 
   sqlite3_busy_timeout(result.db, kWriteBusyMs);
@@ -257,6 +417,12 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::string& path) 
                 path, sqlite3_errmsg(result.db));
     return OpenInMemory();
   }
+  if (readOnly) {
+    store->readOnly_ = true;
+    store->saveProblem_ = WhyNotWritable(path, writeFailure);
+    store->notice_ = "Progress cannot be saved: " + store->saveProblem_;
+  }
+  store->ReplayJournal();
   return store;
 }
 
@@ -296,11 +462,120 @@ PreferenceStore::~PreferenceStore() {
     if (!FlushPending()) {
       std::string keys;
       for (auto& w : pending_) keys += (keys.empty() ? "" : ", ") + (w.key.empty() ? "(all keys)" : w.key);
-      Log::Errorf("Preference store {} stayed locked; these changes could not be written: {}", path_, keys);
+      const std::string why = saveProblem_.empty() ? "stayed locked" : "cannot be written: " + saveProblem_;
+      if (journalFailed_)
+        Log::Errorf("Preference store {} {}; these changes could not be written: {}", path_, why, keys);
+      else
+        Log::Errorf("Preference store {} {}; these changes are kept in {} and written at the next start: {}", path_,
+                    why, JournalPath(), keys);
     }
   }
-  for (sqlite3_stmt* s : {select_, upsert_, delete_, deleteAll_, dump_}) sqlite3_finalize(s);
+  FinalizeStatements();
   if (db_) sqlite3_close_v2(db_);
+}
+
+void PreferenceStore::FinalizeStatements() {
+  for (sqlite3_stmt** s : {&select_, &upsert_, &delete_, &deleteAll_, &dump_}) {
+    sqlite3_finalize(*s);
+    *s = nullptr;
+  }
+}
+
+std::string PreferenceStore::TakeNotice() {
+  if (noticeGiven_ || notice_.empty()) return {};
+  noticeGiven_ = true;
+  return notice_;
+}
+
+void PreferenceStore::CannotSave(int rc) {
+  const std::string reason = CannotSaveReason(rc);
+  if (saveProblem_.empty())
+    Log::Errorf("Preference store {}: {} ({}); changes are kept and written when it can take them", path_, reason,
+                sqlite3_errmsg(db_));
+  saveProblem_ = reason;
+  if (notice_.empty()) notice_ = "Progress cannot be saved: " + reason;
+}
+
+bool PreferenceStore::Journal(const Pending& w) {
+  if (path_.empty()) return false;
+  JournalRecord r;
+  r.op = static_cast<int>(w.op);
+  r.type = static_cast<int>(w.type);
+  r.key = w.key;
+  if (w.op == Pending::Op::Set) {
+    switch (w.type) {
+      case ValueType::Int: r.value = std::to_string(w.i); break;
+      case ValueType::Float: r.value = fmt::format("{}", w.f); break;  // shortest form that reads back the same
+      case ValueType::String: r.value = w.s; break;
+    }
+  }
+  std::string error;
+  if (AppendSynced(JournalPath(), EncodeRecord(r), error)) return true;
+  if (!journalFailed_)
+    Log::Errorf("Preference store {}: cannot keep changes in {} ({}); they are kept in memory only", path_,
+                JournalPath(), error);
+  journalFailed_ = true;
+  return false;
+}
+
+void PreferenceStore::ReplayJournal() {
+  const std::string journal = JournalPath();
+  std::error_code ec;
+  if (journal.empty() || !fs::exists(journal, ec)) return;
+  std::string bytes, error;
+  if (!ReadTextFile(journal, bytes, error)) {
+    Log::Errorf("Preference store {}: cannot read the kept changes in {} ({})", path_, journal, error);
+    return;
+  }
+  size_t used = 0;
+  std::vector<JournalRecord> records = DecodeJournal(bytes, used);
+  // A record cut short by a kill was never acknowledged: drop it, so records
+  // appended from now on stay readable.
+  if (used < bytes.size()) {
+    fs::resize_file(journal, used, ec);
+    Log::Infof("Preference store {}: the last change in {} was cut short (never acknowledged) and is dropped", path_,
+               journal);
+  }
+  for (const JournalRecord& r : records) {
+    Pending w;
+    if (r.op < 0 || r.op > 2 || r.type < 1 || r.type > 3) continue;
+    w.op = static_cast<Pending::Op>(r.op);
+    w.type = static_cast<ValueType>(r.type);
+    w.key = r.key;
+    if (w.op == Pending::Op::Set) {
+      const char* begin = r.value.data();
+      const char* end = begin + r.value.size();
+      if (w.type == ValueType::Int && std::from_chars(begin, end, w.i).ec != std::errc()) continue;
+      if (w.type == ValueType::Float && std::from_chars(begin, end, w.f).ec != std::errc()) continue;
+      if (w.type == ValueType::String) w.s = r.value;
+    }
+    Keep(std::move(w), false);
+  }
+  if (pending_.empty()) {
+    fs::remove(journal, ec);
+    return;
+  }
+  Log::Infof("Preference store {}: {} change(s) kept in {} by an earlier run", path_, pending_.size(), journal);
+  sqlite3_busy_timeout(db_, kOpenBusyMs);
+  FlushPending();
+  sqlite3_busy_timeout(db_, kWriteBusyMs);
+  nextRetry_ = std::chrono::steady_clock::now() + kRetryEvery;
+}
+
+bool PreferenceStore::TryReopen() {
+  OpenResult r = OpenFile(path_, kWriteBusyMs);
+  if (!r.db) return false;
+  FinalizeStatements();
+  sqlite3_close_v2(db_);
+  db_ = r.db;
+  sqlite3_busy_timeout(db_, kWriteBusyMs);
+  readOnly_ = false;
+  if (!Prepare()) {
+    Log::Errorf("Preference store {} cannot be used ({})", path_, sqlite3_errmsg(db_));
+    return false;
+  }
+  Log::Infof("Preference store {} can be written again", path_);
+  return true;
 }
 
 bool PreferenceStore::Prepare() {
@@ -396,7 +671,8 @@ int PreferenceStore::Apply(const Pending& w) {
   return sqlite3_step(stmt);
 }
 
-void PreferenceStore::Keep(Pending w) {
+void PreferenceStore::Keep(Pending w, bool journal) {
+  if (journal) Journal(w);
   if (w.op == Pending::Op::DeleteAll) pending_.clear();
   else std::erase_if(pending_, [&](const Pending& p) { return p.op != Pending::Op::DeleteAll && p.key == w.key; });
   pending_.push_back(std::move(w));
@@ -419,6 +695,12 @@ void PreferenceStore::Submit(Pending w) {
     nextRetry_ = std::chrono::steady_clock::now() + kRetryEvery;
     return;
   }
+  if (IsCannotSave(rc) && !path_.empty()) {
+    CannotSave(rc);
+    Keep(std::move(w));
+    nextRetry_ = std::chrono::steady_clock::now() + kRetryEvery;
+    return;
+  }
   Log::Errorf("Preference store {}: writing '{}' failed: {}", path_.empty() ? ":memory:" : path_,
               w.key.empty() ? "(all keys)" : w.key, sqlite3_errmsg(db_));
 }
@@ -431,11 +713,17 @@ void PreferenceStore::RetryPending() {
 bool PreferenceStore::FlushPending() {
   if (pending_.empty()) return true;
   if (!db_) return false;
+  if (readOnly_ && !TryReopen()) return false;
   // One transaction: the kept writes land together, in order, or not at all.
-  if (IsBusy(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr))) return false;
+  int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    if (IsCannotSave(rc)) CannotSave(rc);
+    return false;
+  }
   for (const Pending& w : pending_) {
-    int rc = Apply(w);
-    if (IsBusy(rc)) {
+    rc = Apply(w);
+    if (IsBusy(rc) || IsCannotSave(rc)) {
+      if (IsCannotSave(rc)) CannotSave(rc);
       sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
       return false;
     }
@@ -443,13 +731,20 @@ bool PreferenceStore::FlushPending() {
       Log::Errorf("Preference store {}: writing '{}' failed: {}", path_, w.key.empty() ? "(all keys)" : w.key,
                   sqlite3_errmsg(db_));
   }
-  int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+  rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) {
+    if (IsCannotSave(rc)) CannotSave(rc);
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     return false;
   }
   Log::Infof("Preference store {} is free again; {} kept change(s) written", path_, pending_.size());
   pending_.clear();
+  // In the store now: the journal has done its work (replaying it again would
+  // change nothing, so a kill before this line is harmless).
+  std::error_code ec;
+  if (!path_.empty()) fs::remove(JournalPath(), ec);
+  saveProblem_.clear();
+  journalFailed_ = false;
   return true;
 }
 

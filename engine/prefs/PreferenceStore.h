@@ -12,7 +12,16 @@
 // memory (the latest value per key, in the order of the writes), reads see it
 // at once, and the kept writes are retried in order until the lock is free
 // (RetryPending, called every frame, and every later write). One warning is
-// logged per lock. When the file is free, writes are synchronous and durable.
+// logged per lock. A write kept this way is also appended to a journal file
+// beside the store ("<path>.kept") and flushed to disk before the call
+// returns, so a kill loses nothing: the journal is replayed into the store once
+// the lock is free, or at the next start. When the file is free, writes are
+// synchronous and durable.
+//
+// A write the file cannot take (disk full, read-only file, I/O error) is kept
+// and retried the same way; the player is told once (TakeNotice). A store that
+// cannot be written at start is not damaged: it is opened read-only, so the
+// progress in it still shows, and reopened for writing when that works again.
 //
 // Single-threaded: use it from the main thread only.
 #include <nlohmann/json.hpp>
@@ -70,6 +79,14 @@ class PreferenceStore {
   /// How many keys have a write that is kept in memory.
   size_t PendingCount() const { return pending_.size(); }
 
+  /// A message for the player, once per run, the first time progress cannot be
+  /// saved (disk full, read-only file); empty otherwise.
+  std::string TakeNotice();
+  /// Why writes cannot reach the file now; empty while they can.
+  const std::string& SaveProblem() const { return saveProblem_; }
+  /// The journal of kept writes beside the store ("<path>.kept").
+  std::string JournalPath() const { return path_.empty() ? std::string() : path_ + ".kept"; }
+
   /// The file behind the store; empty for an in-memory store.
   const std::string& Path() const { return path_; }
   bool IsInMemory() const { return path_.empty(); }
@@ -87,12 +104,23 @@ class PreferenceStore {
 
   PreferenceStore(sqlite3* db, std::string path);
   bool Prepare();
+  void FinalizeStatements();
+  // Kept writes of an earlier run (or of a kill) from the journal, written now
+  // when the file takes them.
+  void ReplayJournal();
+  // Appends the write to the journal and syncs it; false (logged once) when it cannot.
+  bool Journal(const Pending& w);
+  // A read-only store tries to open its file for writing again.
+  bool TryReopen();
+  // Notes that writes cannot reach the file, and why (one error, one notice).
+  void CannotSave(int rc);
   void Write(const std::string& key, ValueType type, const void* value);
   // Runs one write; SQLITE_DONE, SQLITE_BUSY or another code.
   int Apply(const Pending& w);
   // Makes the write now, or keeps it when the file is locked.
   void Submit(Pending w);
-  void Keep(Pending w);
+  // Keeps the write in memory and in the journal.
+  void Keep(Pending w, bool journal = true);
   // The kept write that decides what a read of `key` sees, or nullptr.
   const Pending* PendingFor(const std::string& key) const;
   // Steps the select statement on the key; true when the key has a row.
@@ -110,6 +138,11 @@ class PreferenceStore {
 
   std::vector<Pending> pending_;
   std::chrono::steady_clock::time_point nextRetry_{};
+  bool readOnly_ = false;       // opened read-only: writing failed at start
+  bool journalFailed_ = false;  // the journal could not be written (logged once)
+  std::string saveProblem_;
+  std::string notice_;
+  bool noticeGiven_ = false;
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/render/Renderer.h"
 
+#include "engine/core/Files.h"
+
 #include <SDL_image.h>
 
 #include <algorithm>
@@ -178,7 +180,43 @@ SDL_Surface* Renderer::ReadPixels() const {
   return out;
 }
 
+namespace {
+
+// An SDL stream that appends what is written to a string: the PNG is made in
+// memory, then written with every write checked.
+SDL_RWops* StringWriter(std::string& out) {
+  SDL_RWops* rw = SDL_AllocRW();
+  if (!rw) return nullptr;
+  rw->type = SDL_RWOPS_UNKNOWN;
+  rw->hidden.unknown.data1 = &out;
+  rw->size = [](SDL_RWops* r) -> Sint64 { return static_cast<Sint64>(static_cast<std::string*>(r->hidden.unknown.data1)->size()); };
+  rw->seek = [](SDL_RWops* r, Sint64 offset, int whence) -> Sint64 {
+    auto size = static_cast<Sint64>(static_cast<std::string*>(r->hidden.unknown.data1)->size());
+    if ((whence == RW_SEEK_CUR || whence == RW_SEEK_END) && offset == 0) return size;
+    return SDL_SetError("cannot seek while writing an image");
+  };
+  rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+  rw->write = [](SDL_RWops* r, const void* data, size_t size, size_t count) -> size_t {
+    static_cast<std::string*>(r->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
+    return count;
+  };
+  rw->close = [](SDL_RWops* r) -> int {
+    SDL_FreeRW(r);
+    return 0;
+  };
+  return rw;
+}
+
+}  // namespace
+
 bool Renderer::SavePng(const std::string& path) {
+  std::string error;
+  if (SavePng(path, error)) return true;
+  Log::Errorf("screenshot {}: {}", path, error);
+  return false;
+}
+
+bool Renderer::SavePng(const std::string& path, std::string& error) {
   SDL_Surface* frame = nullptr;
   bool owned = false;
   if (target_) frame = target_;
@@ -188,16 +226,23 @@ bool Renderer::SavePng(const std::string& path) {
     owned = true;
   }
   if (!frame) {
-    Log::Errorf("screenshot {}: cannot read the frame: {}", path, SDL_GetError());
+    error = std::string("cannot read the frame: ") + SDL_GetError();
     return false;
   }
   // The picture is opaque; a software target may leave alpha at 0 where nothing blended.
   SDL_Surface* opaque = SDL_ConvertSurfaceFormat(frame, SDL_PIXELFORMAT_RGB24, 0);
-  int rc = opaque ? IMG_SavePNG(opaque, path.c_str()) : -1;
+  std::string png;
+  SDL_RWops* rw = opaque ? StringWriter(png) : nullptr;
+  int rc = rw ? IMG_SavePNG_RW(opaque, rw, 1) : -1;
   if (opaque) SDL_FreeSurface(opaque);
   if (owned) SDL_FreeSurface(frame);
   if (rc != 0) {
-    Log::Errorf("screenshot {}: cannot write the image: {}", path, IMG_GetError());
+    error = std::string("cannot make the image: ") + IMG_GetError();
+    return false;
+  }
+  std::string why;
+  if (!WriteWholeFile(path, png, why)) {
+    error = "cannot write the image: " + why;
     return false;
   }
   return true;

@@ -75,6 +75,8 @@ class Renderer {
   void SetKeepLastFrame(bool keep) { keepLastFrame_ = keep; }
   /// Writes the last frame as a PNG; false with a logged message on failure.
   bool SavePng(const std::string& path);
+  /// The same, with `error` saying why instead of a logged message.
+  bool SavePng(const std::string& path, std::string& error);
   /// The current frame's pixels (RGBA32); caller frees. nullptr on failure.
   SDL_Surface* ReadPixels() const;
 

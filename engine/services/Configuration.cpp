@@ -126,6 +126,62 @@ const nlohmann::json* Configuration::Find(const std::string& key) const {
 
 bool Configuration::Has(const std::string& key) const { return Find(key) != nullptr; }
 
+namespace {
+
+struct SecondsRange {
+  const char* key;
+  double min, max;
+};
+constexpr SecondsRange kSeconds[] = {
+    {"ads.desktopCardSeconds", 0, 3600},
+    {"ads.desktopVideoSeconds", 0, 3600},
+    {"ads.interstitialMinSeconds", 0, 365 * 86400.0},
+    {"ads.interstitialStartSeconds", 0, 365 * 86400.0},
+    {"probe.connectTimeoutSeconds", 0.001, 86400},
+    {"probe.timeoutSeconds", 0.001, 86400},
+};
+
+const SecondsRange* RangeOf(const std::string& key) {
+  for (const SecondsRange& r : kSeconds)
+    if (key == r.key) return &r;
+  return nullptr;
+}
+
+// The message for a time that is out of its range; empty when it is fine.
+std::string SecondsProblem(const SecondsRange& r, const nlohmann::json& v) {
+  if (v.is_number() && v.get<double>() >= r.min && v.get<double>() <= r.max) return {};
+  return fmt::format("{} = {} is refused: it takes a number of seconds from {} to {}", r.key,
+                     v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).substr(0, 60), r.min, r.max);
+}
+
+}  // namespace
+
+double Configuration::GetSeconds(const std::string& key, double def) const {
+  const nlohmann::json* v = Find(key);
+  const SecondsRange* range = RangeOf(key);
+  if (!v || v->is_null() || !range) return GetNumber(key, def);
+  if (std::string problem = SecondsProblem(*range, *v); !problem.empty()) {
+    Log::Errorf("configuration: {}; using {}", problem, def);
+    return def;
+  }
+  return v->get<double>();
+}
+
+std::vector<std::string> Configuration::CheckSeconds(const nlohmann::json& values, const std::string& file) {
+  std::vector<std::string> problems;
+  for (const SecondsRange& r : kSeconds) {
+    const nlohmann::json* at = &values;
+    for (auto& part : SplitPath(r.key)) {
+      auto it = at->is_object() ? at->find(part) : at->end();
+      at = at->is_object() && it != at->end() ? &*it : nullptr;
+      if (!at) break;
+    }
+    if (!at || at->is_null()) continue;
+    if (std::string problem = SecondsProblem(r, *at); !problem.empty()) problems.push_back(file + ": " + problem);
+  }
+  return problems;
+}
+
 std::string Configuration::GetString(const std::string& key, const std::string& def) const {
   const nlohmann::json* v = Find(key);
   if (!v || v->is_null()) return def;

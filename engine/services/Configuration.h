@@ -37,6 +37,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -63,6 +64,14 @@ class Configuration {
   bool GetBool(const std::string& key, bool def = false) const;
   double GetNumber(const std::string& key, double def = 0.0) const;
   bool Has(const std::string& key) const;
+  /// A time in seconds the game reads (the desktop advert cards' times from 0
+  /// to 3600, the interstitial caps from 0 to a year, the probe's time-outs
+  /// from 0.001 to 86400): a value outside its
+  /// range, or not a number, gives `def` with an error naming key and range.
+  double GetSeconds(const std::string& key, double def) const;
+  /// The same check for `--check-data`: a message for each time in `values`
+  /// (a configuration file's contents, named `file`) that is out of range.
+  static std::vector<std::string> CheckSeconds(const nlohmann::json& values, const std::string& file);
 
   /// Sets one value by dotted path (tests, command-line overrides).
   void Set(const std::string& key, nlohmann::json value);

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <mutex>
 
 namespace engine {
@@ -110,9 +111,16 @@ size_t CurlHttpClient::Running() {
   return workers_.size();
 }
 
-void CurlHttpClient::WaitIdle() {
-  for (auto& w : workers_) w.thread.join();
-  workers_.clear();
+void CurlHttpClient::WaitIdle(const std::function<bool()>& stop) {
+  if (!stop) {
+    for (auto& w : workers_) w.thread.join();
+    workers_.clear();
+    return;
+  }
+  // Short naps, so a stop request is seen at once; requests still running are
+  // aborted when the client goes.
+  for (JoinFinished(); !workers_.empty() && !stop(); JoinFinished())
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
 void CurlHttpClient::JoinFinished() {

@@ -35,9 +35,9 @@ class CurlHttpClient : public HttpClient {
   /// Requests still running.
   size_t Running();
   /// Blocks until no request is running (each ends by its time-out at the
-  /// latest). The headless driver uses it so a run's frames do not depend on
-  /// how fast the network answers.
-  void WaitIdle() override;
+  /// latest) or `stop` says true. The headless driver uses it so a run's frames
+  /// do not depend on how fast the network answers.
+  void WaitIdle(const std::function<bool()>& stop = {}) override;
   const Options& options() const { return options_; }
 
  private:

@@ -75,31 +75,21 @@ void Services::Reset() {
   s.desktopShare = nullptr;
 }
 
-namespace {
-// A cap of seconds: a negative or non-finite value is refused for the default.
-double CapSeconds(const Configuration& config, const char* key, double def) {
-  const double v = config.GetNumber(key, def);
-  if (std::isfinite(v) && v >= 0.0) return v;
-  Log::Warningf("config value {} = {} is not a number of seconds from 0 up: {} is used", key, v, def);
-  return def;
-}
-}  // namespace
-
 void Services::InstallDesktop(const Configuration& config) {
   if (config.GetBool("ads.enabled", true)) {
     InterstitialCap cap;
-    cap.minSeconds = CapSeconds(config, "ads.interstitialMinSeconds", 180.0);
-    cap.startSeconds = CapSeconds(config, "ads.interstitialStartSeconds", 60.0);
-    SetAds(std::make_unique<DesktopAdProvider>(static_cast<float>(config.GetNumber("ads.desktopCardSeconds", 2.0)),
-                                               static_cast<float>(config.GetNumber("ads.desktopVideoSeconds", 5.0)),
+    cap.minSeconds = config.GetSeconds("ads.interstitialMinSeconds", 180.0);
+    cap.startSeconds = config.GetSeconds("ads.interstitialStartSeconds", 60.0);
+    SetAds(std::make_unique<DesktopAdProvider>(static_cast<float>(config.GetSeconds("ads.desktopCardSeconds", 2.0)),
+                                               static_cast<float>(config.GetSeconds("ads.desktopVideoSeconds", 5.0)),
                                                cap));
   } else
     SetAds(std::make_unique<NullAdProvider>());
   SetShare(std::make_unique<DesktopShareSheet>());
   SetApp(std::make_unique<SdlAppServices>(config));
   CurlHttpClient::Options http;
-  http.connectTimeoutSeconds = config.GetNumber("probe.connectTimeoutSeconds", http.connectTimeoutSeconds);
-  http.totalTimeoutSeconds = config.GetNumber("probe.timeoutSeconds", http.totalTimeoutSeconds);
+  http.connectTimeoutSeconds = config.GetSeconds("probe.connectTimeoutSeconds", http.connectTimeoutSeconds);
+  http.totalTimeoutSeconds = config.GetSeconds("probe.timeoutSeconds", http.totalTimeoutSeconds);
   http.caFile = config.GetString("probe.caFile", "");
   SetHttp(std::make_unique<CurlHttpClient>(http));
 }

@@ -51,6 +51,12 @@ engine::Entity* PlayerToKeepOnReload(engine::Runtime& rt) {
   return &p->entity();
 }
 
+std::string ReloadMustWait(engine::Runtime& rt) {
+  if (WorldManager* wm = rt.scene().FindObjectOfType<WorldManager>(); wm && wm->handedOver())
+    return "a goal is handing the player over to the next scene";
+  return {};
+}
+
 void TracePlayer(engine::Runtime& rt, nlohmann::json& step) {
   // The level's state: a death in progress, and a goal that has taken over
   // the end of the scene (what a recorded run must reach).

@@ -32,6 +32,9 @@ void PauseOnLookAway(engine::Runtime& runtime);
 /// The player, whose place a reload of the scene keeps (--reload); nullptr
 /// while it dies or after a goal took over, so the scene starts afresh then.
 engine::Entity* PlayerToKeepOnReload(engine::Runtime& runtime);
+/// Why a --reload must wait now: a goal (flag pole, pipe, warp) is handing the
+/// player over to the next scene, which a reload would cancel. Empty otherwise.
+std::string ReloadMustWait(engine::Runtime& runtime);
 
 /// Adds the player's section to a trace step, when the scene has a player.
 void TracePlayer(engine::Runtime& runtime, nlohmann::json& step);

@@ -5,6 +5,7 @@
 #include "game/player/MainCamera.h"
 #include "game/player/MainCameraLetterbox.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerCountCheck.h"
 #include "game/player/PlayerMovement.h"
 
 namespace game {
@@ -16,6 +17,7 @@ void RegisterPlayerComponents() {
   registry.Register<MainCamera>("MainCamera");
   registry.Register<MainCameraAspectRatio>("MainCameraAspectRatio");
   registry.Register<Enemy>("Enemy");
+  PlayerCountCheck::Register();
 }
 
 }  // namespace game

@@ -156,6 +156,53 @@ TEST(ProbeRunTest, AServerThatNeverAnswersEndsInATimeOutError) {
   EXPECT_EQ(server.Connections(), 1);
 }
 
+// A stop signal ends the wait between headless frames for a request that is
+// still out: the run does not sit out the request's time-out (60 s here).
+TEST(ProbeRunTest, AStopSignalDoesNotWaitForAPendingRequest) {
+  HttpsServer server("silent");
+  ASSERT_TRUE(server.Ready()) << server.Why();
+  std::string dir = test::TempDir("underfoot-probe-stop");
+  std::string userDir = dir + "/xdg/underfoot/underfoot";
+  std::filesystem::create_directories(userDir);
+  test::WriteFile(userDir + "/config.json",
+                  json{{"probe", {{"host", server.Host()}, {"caFile", server.CertFile()}, {"timeoutSeconds", 60}}}}.dump());
+  ScopedEnv env("XDG_DATA_HOME", dir + "/xdg");
+  pid_t pid = test::SpawnGame(UNDERFOOT_BINARY,
+                              {"--headless", "--scene", "Diagnostics", "--frames", "1000", "--prefs",
+                               dir + "/prefs.sqlite3", "--dump-scene", dir + "/scene.json"},
+                              dir + "/output.txt");
+  ASSERT_GT(pid, 0);
+  for (int i = 0; i < 600 && server.Connections() < 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_EQ(server.Connections(), 1) << test::ReadFile(dir + "/output.txt");
+  kill(pid, SIGTERM);
+  // Generous, yet well inside the request's time-out.
+  int code = -1;
+  for (int i = 0; i < 400 && code < 0; ++i) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    else std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  if (code < 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  EXPECT_EQ(code, 128 + SIGTERM) << test::ReadFile(dir + "/output.txt");
+  EXPECT_TRUE(std::filesystem::exists(dir + "/scene.json"));
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+
+// A time-out that is not a positive number of seconds is refused, not bent into 1 ms.
+TEST(ProbeRunTest, ANegativeTimeOutIsRefused) {
+  HttpsServer server("answer");
+  ASSERT_TRUE(server.Ready()) << server.Why();
+  std::string output;
+  std::string line =
+      OnlyLine(RunProbe({{"host", server.Host()}, {"caFile", server.CertFile()}, {"timeoutSeconds", -5}}, &output));
+  EXPECT_NE(output.find("probe.timeoutSeconds = -5 is refused"), std::string::npos) << output;
+  EXPECT_EQ(line.rfind("search?q=hi:\nReceived: ", 0), 0u) << line << ": the default time-out is kept";
+}
+
 TEST(ProbeRunTest, NoConfiguredHostSendsNothing) {
   HttpsServer server("answer");
   ASSERT_TRUE(server.Ready()) << server.Why();

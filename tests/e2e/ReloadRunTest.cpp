@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -74,6 +75,7 @@ struct ReloadRoom {
     std::vector<std::string> args = {"--headless", "--reload", "--data", data, "--scene-file", map,
                                      "--frames", "200", "--prefs", prefs, "--trace", trace, "--input",
                                      dir + "/input.txt", "--dump-scene", dump};
+    if (std::find(extra.begin(), extra.end(), "--frames") != extra.end()) args.erase(args.begin() + 6, args.begin() + 8);
     args.insert(args.end(), extra.begin(), extra.end());
     test::GameRun run;
     const pid_t pid = test::SpawnGame(UNDERFOOT_BINARY, args, output);
@@ -225,6 +227,33 @@ TEST(ReloadRun, ATemplateEditReloadsAndABrokenTemplateIsRejected) {
     if (c["type"] == "BoxCollider2D") sized = c["fields"]["size"] == json::array({2.0, 1.0});
   EXPECT_TRUE(sized) << "the block has the edited template's collider";
   EXPECT_NEAR(PlayerAt(run, 199).first, PlayerAt(run, 119).first, 1e-3);
+}
+
+// A save while a goal hands the player over (here a warp pipe the player
+// stands on and crouches into) does not cancel the hand-over: the reload waits,
+// says so, and the player arrives in the pipe's scene.
+TEST(ReloadRun, AnEditDuringAGoalsHandOverWaitsForItToEnd) {
+  ReloadRoom room;
+  ReloadRoom::Edit(room.map, R"(name="Player" type="Player" x="56" y="208")",
+                   R"(name="Player" type="Player" x="56" y="168")");
+  ReloadRoom::Edit(room.map, R"(name="Spawn 0" x="56" y="208")", R"(name="Spawn 0" x="56" y="168")");
+  ReloadRoom::Edit(room.map, R"(<object id="11" name="KillPlane")",
+                   R"(<object id="12" name="Pipe" type="WarpPipe" x="56" y="208"><properties>)"
+                   R"(<property name="nextScene" value="Sandbox"/></properties><point/></object>)"
+                   "\n" R"(<object id="11" name="KillPlane")");
+  const char* script =
+      "30 hold Crouch\n"
+      "120 wait reload\n";  // the player has sunk into the pipe by frame 103
+  test::GameRun run = room.Play(script, {[&] { ReloadRoom::Edit(room.map, R"(x="264")", R"(x="488")"); }},
+                                {"--frames", "600"});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::string log = Messages(run);
+  EXPECT_NE(log.find("room.tmx changed while a goal is handing the player over to the next scene; the scene is "
+                     "reloaded when that is over"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(run.SceneNames().back(), "Sandbox") << log;
+  EXPECT_EQ(log.find("reload: scene 'World 09' reloaded"), std::string::npos) << log;
 }
 
 TEST(ReloadRun, WaitingForAReloadNeedsHeadlessReload) {

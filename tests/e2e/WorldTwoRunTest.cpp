@@ -55,9 +55,9 @@ TEST(WorldTwoRunTest, EachBonusPipeLeadsIntoItsRoomAndBackToTheCheckpointBeforeI
   };
   const Trip trips[] = {
       {"World 02", "World02", "World 02 Bonus", "world02_bonus.input",
-       "0 axis Horizontal 1\n25 hold Jump\n47 release Jump\n57 axis Horizontal 0\n107 hold Crouch\n", 112},
+       "0 axis Horizontal 1\n48 hold Jump\n70 release Jump\n70 axis Horizontal 0\n120 hold Crouch\n", 368},
       {"World 02-3", "World02-3", "World 02 Bonus 2", "world02_bonus2.input",
-       "0 axis Horizontal 1\n5 hold Jump\n27 release Jump\n37 axis Horizontal 0\n87 hold Crouch\n", 86},
+       "0 axis Horizontal 1\n100 hold Jump\n122 release Jump\n122 axis Horizontal 0\n172 hold Crouch\n", 332},
   };
   for (const Trip& t : trips) {
     SCOPED_TRACE(t.section);

@@ -47,4 +47,15 @@ inline void AddBaseTemplates(engine::TemplateLibrary& lib) {
                 "fuzz/templates/Marker.json");
 }
 
+/// The two base templates, compiled once and kept for the whole run.
+inline engine::TemplateLibrary& BaseLibrary() {
+  static engine::TemplateLibrary* lib = [] {
+    auto* l = new engine::TemplateLibrary();
+    AddBaseTemplates(*l);
+    l->Compile();
+    return l;
+  }();
+  return *lib;
+}
+
 }  // namespace fuzzdata

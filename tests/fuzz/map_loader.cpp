@@ -9,12 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzdata::Init();
-  static engine::TemplateLibrary* lib = [] {
-    auto* l = new engine::TemplateLibrary();
-    fuzzdata::AddBaseTemplates(*l);
-    l->Compile();
-    return l;
-  }();
+  engine::TemplateLibrary* lib = &fuzzdata::BaseLibrary();
   engine::MapLoader loader(*lib, fuzzdata::MemoryFiles());
   std::vector<std::string> problems;
   auto map = loader.LoadText(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz/scenes/fuzz.tmx", problems);

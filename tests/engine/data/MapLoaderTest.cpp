@@ -326,6 +326,10 @@ INSTANTIATE_TEST_SUITE_P(
                "tileset 't': width=\"2000000000\" is not a whole number from 0 to 65536"},
         BadMap{MapText("", "<tileset firstgid=\"1\" name=\"t\" tilewidth=\"1\" tileheight=\"1\">"
                            "<image source=\"../images/tiles.png\" width=\"65536\" height=\"65536\"/></tileset>\n"),
-               "tileset 't': the image holds more than 16777216 tiles"}));
+               "tileset 't': the image holds more than 16777216 tiles"},
+        BadMap{MapText("", "<tileset firstgid=\"1\" source=\"../tilesets/tiles.tsx\"/>\n"
+                           "<tileset firstgid=\"1\" name=\"u\" tilewidth=\"16\" tileheight=\"16\">"
+                           "<image source=\"../images/tiles.png\" width=\"16\" height=\"16\"/></tileset>\n"),
+               "tileset 'u': firstgid 1 is already the first tile of tileset '"}));
 
 }  // namespace

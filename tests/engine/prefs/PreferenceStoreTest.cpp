@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -63,6 +65,55 @@ void MakeSqlite(const std::string& path, const char* sql) {
   ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
   sqlite3_close(db);
 }
+
+// Another program's connection holding the store's write lock until Release.
+class LockHolder {
+ public:
+  explicit LockHolder(const std::string& path) {
+    EXPECT_EQ(sqlite3_open(path.c_str(), &db_), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  }
+  ~LockHolder() { Release(); }
+  void Release() {
+    if (!db_) return;
+    EXPECT_EQ(sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db_);
+    db_ = nullptr;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+// A small file system of its own (tmpfs), so a test can fill it up or make it
+// read-only for real. Needs the right to mount (root); tests skip without it.
+class SmallDisk {
+ public:
+  explicit SmallDisk(const TempDir& dir, int kib) : path_(dir / "disk") {
+    fs::create_directories(path_);
+    const std::string cmd = "mount -t tmpfs -o size=" + std::to_string(kib) + "k tmpfs '" + path_ + "' 2>/dev/null";
+    mounted_ = std::system(cmd.c_str()) == 0;
+  }
+  ~SmallDisk() {
+    if (mounted_) std::system(("umount -l '" + path_ + "'").c_str());
+  }
+  bool mounted() const { return mounted_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+  // Writes a file until the disk has no room left.
+  void Fill() {
+    std::ofstream f(path_ + "/filler", std::ios::binary);
+    std::string block(4096, 'x');
+    while (f.write(block.data(), block.size())) f.flush();
+  }
+  void Free() { fs::remove(path_ + "/filler"); }
+  bool Remount(const char* mode) {
+    return std::system(("mount -o remount," + std::string(mode) + " '" + path_ + "'").c_str()) == 0;
+  }
+
+ private:
+  std::string path_;
+  bool mounted_ = false;
+};
 
 }  // namespace
 
@@ -260,9 +311,7 @@ TEST(PreferenceStore, WritesWhileAnotherProgramHoldsTheLockAreKeptAndWrittenLate
   store->SetInt("World01Lives", 3);
   store->SetString("World01loadScene", "World 01");
 
-  sqlite3* other = nullptr;
-  ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  LockHolder other(path);
   LogCapture log;
   store->SetInt("World01Lives", 2);
   store->SetInt("World01Lives", 1);  // the latest value per key is what counts
@@ -278,8 +327,7 @@ TEST(PreferenceStore, WritesWhileAnotherProgramHoldsTheLockAreKeptAndWrittenLate
   EXPECT_EQ(log.Count(LogLevel::Warning), 1) << "one warning per lock, not per write";
   EXPECT_EQ(log.Count(LogLevel::Error), 0);
 
-  ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
-  sqlite3_close(other);
+  other.Release();
   EXPECT_TRUE(store->FlushPending());
   EXPECT_EQ(store->PendingCount(), 0u);
   EXPECT_TRUE(log.Contains(LogLevel::Info, "3 kept change(s) written"));
@@ -298,16 +346,133 @@ TEST(PreferenceStore, KeptWritesAreWrittenWhenTheStoreCloses) {
   TempDir dir;
   const std::string path = dir / "prefs.sqlite3";
   auto store = PreferenceStore::Open(path);
-  sqlite3* other = nullptr;
-  ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  LockHolder other(path);
   store->DeleteAll();
   store->SetInt("WorldReached", 2);
   ASSERT_EQ(store->PendingCount(), 2u);
-  ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
-  sqlite3_close(other);
+  other.Release();
   store.reset();
   EXPECT_EQ(PreferenceStore::Open(path)->Dump(), (nlohmann::json{{"WorldReached", 2}}));
+}
+
+// A write acknowledged under another program's lock survives a kill: it is in
+// the journal beside the store, replayed at the next start. The writer is a
+// child process that ends without any clean-up, as kill -9 would leave it.
+TEST(PreferenceStore, WritesKeptUnderALockSurviveAKillThroughTheJournal) {
+  TempDir dir;
+  const std::string path = dir / "prefs.sqlite3";
+  {
+    auto store = PreferenceStore::Open(path);
+    store->SetInt("World01-2SpawnPointIdx", 0);
+    store->SetString("gone", "x");
+  }
+  LockHolder other(path);
+
+  auto writeAndDie = [&](auto&& writes) {
+    pid_t child = fork();
+    if (child == 0) {
+      LogCapture quiet;
+      auto store = PreferenceStore::Open(path);
+      writes(*store);
+      _exit(store->PendingCount() > 0 ? 0 : 1);  // no destructor: nothing is flushed at exit
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  };
+  ASSERT_TRUE(writeAndDie([](PreferenceStore& s) {
+    s.SetInt("World01-2SpawnPointIdx", 1);
+    s.SetInt("World01-2SpawnPointIdx", 2);
+    s.SetFloat("musicVolume", 0.35f);
+    s.SetString("name", "line\nbreak and more");
+    s.DeleteKey("gone");
+  }));
+  EXPECT_TRUE(fs::exists(path + ".kept"));
+  // A second run, still locked out, starts from what the first one kept and adds to it;
+  // a record cut short by the kill (never acknowledged) is dropped.
+  ASSERT_TRUE(writeAndDie([](PreferenceStore& s) {
+    EXPECT_EQ(s.GetInt("World01-2SpawnPointIdx"), 2);
+    s.SetInt("World01Lives", 1);
+  }));
+  { std::ofstream(path + ".kept", std::ios::app) << "K 0 1 5 1\nWorld"; }
+  ASSERT_TRUE(writeAndDie([](PreferenceStore& s) { s.SetInt("WorldReached", 2); }));
+
+  other.Release();
+  LogCapture log;
+  auto store = PreferenceStore::Open(path);
+  EXPECT_EQ(store->PendingCount(), 0u);
+  EXPECT_EQ(store->Dump(), (nlohmann::json{{"World01-2SpawnPointIdx", 2},
+                                           {"World01Lives", 1},
+                                           {"WorldReached", 2},
+                                           {"musicVolume", 0.35},
+                                           {"name", "line\nbreak and more"}}));
+  EXPECT_FALSE(fs::exists(path + ".kept")) << "written into the store, the journal goes";
+  EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0);
+}
+
+// A full disk keeps the writes in memory and tells the player once; when room
+// comes back they are written, the latest value of each key. The disk is a
+// real (small) file system filled up with a file.
+TEST(PreferenceStore, AFullDiskKeepsWritesUntilThereIsRoomAgain) {
+  TempDir dir;
+  SmallDisk disk(dir, 512);
+  if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small file system here (needs root)";
+  const std::string path = disk / "prefs.sqlite3";
+  auto store = PreferenceStore::Open(path);
+  store->SetInt("World01-2SpawnPointIdx", 0);
+  EXPECT_EQ(store->TakeNotice(), "");
+
+  disk.Fill();
+  LogCapture log;
+  // Enough writes to outgrow the pages the file already has.
+  for (int i = 0; i < 200; ++i) store->SetString("filler" + std::to_string(i), std::string(500, 'a' + i % 26));
+  store->SetInt("World01-2SpawnPointIdx", 1);
+  store->SetInt("World01-2SpawnPointIdx", 2);
+  EXPECT_GT(store->PendingCount(), 0u);
+  EXPECT_EQ(store->GetInt("World01-2SpawnPointIdx"), 2);
+  EXPECT_EQ(store->SaveProblem(), "the disk is full");
+  EXPECT_EQ(store->TakeNotice(), "Progress cannot be saved: the disk is full");
+  EXPECT_EQ(store->TakeNotice(), "") << "told once";
+  EXPECT_EQ(log.Count(LogLevel::Error), 2) << "one for the disk, one for the journal that cannot grow either";
+  EXPECT_FALSE(store->FlushPending());
+
+  disk.Free();
+  EXPECT_TRUE(store->FlushPending());
+  EXPECT_EQ(store->SaveProblem(), "");
+  store.reset();
+  auto reopened = PreferenceStore::Open(path);
+  EXPECT_EQ(reopened->GetInt("World01-2SpawnPointIdx"), 2);
+  EXPECT_EQ(reopened->GetString("filler199").size(), 500u);
+}
+
+// A store that cannot be written at start (here: on a file system mounted
+// read-only) is not damaged: it is not moved aside, its progress shows, the
+// player is told, and the writes of the run are written once it can take them.
+TEST(PreferenceStore, AStoreThatCannotBeWrittenAtStartOpensReadOnly) {
+  TempDir dir;
+  SmallDisk disk(dir, 512);
+  if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small file system here (needs root)";
+  const std::string path = disk / "prefs.sqlite3";
+  PreferenceStore::Open(path)->SetString("World01loadScene", "World 01-2");
+  ASSERT_TRUE(disk.Remount("ro"));
+
+  LogCapture log;
+  auto store = PreferenceStore::Open(path);
+  EXPECT_FALSE(store->IsInMemory());
+  EXPECT_EQ(store->GetString("World01loadScene"), "World 01-2");
+  EXPECT_EQ(store->TakeNotice(), "Progress cannot be saved: the save file is read-only");
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "cannot be written"));
+  store->SetInt("World01Lives", 2);
+  EXPECT_EQ(store->GetInt("World01Lives"), 2);
+  EXPECT_FALSE(store->FlushPending());
+  for (auto& e : fs::directory_iterator(disk / ""))
+    EXPECT_EQ(e.path().filename().string().find(".damaged-"), std::string::npos) << e.path();
+
+  ASSERT_TRUE(disk.Remount("rw"));
+  EXPECT_TRUE(store->FlushPending());
+  store.reset();
+  EXPECT_EQ(PreferenceStore::Open(path)->Dump(),
+            (nlohmann::json{{"World01Lives", 2}, {"World01loadScene", "World 01-2"}}));
 }
 
 TEST(Prefs, FacadeForwardsToTheCurrentStoreAndDefaultsToMemory) {
