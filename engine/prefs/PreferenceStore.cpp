@@ -548,7 +548,11 @@ void PreferenceStore::ReplayJournal() {
       const char* begin = r.value.data();
       const char* end = begin + r.value.size();
       if (w.type == ValueType::Int && std::from_chars(begin, end, w.i).ec != std::errc()) continue;
-      if (w.type == ValueType::Float && std::from_chars(begin, end, w.f).ec != std::errc()) continue;
+      if (w.type == ValueType::Float) {
+        double d = 0;
+        if (DoubleFromChars(begin, end, d).ec != std::errc()) continue;
+        w.f = static_cast<float>(d);
+      }
       if (w.type == ValueType::String) w.s = r.value;
     }
     Keep(std::move(w), false);

@@ -54,7 +54,10 @@ void ControlsMenu::OnDestroy() {
 void ControlsMenu::OpenControls() {
   if (!controlsPanel) return;
   for (auto& e : hiddenWhileOpen)
-    if (e) e->SetActive(false);
+    if (e && e->activeSelf()) {
+      e->SetActive(false);
+      hiddenByPanel.push_back(e);
+    }
   controlsPanel->SetActive(true);
   Refresh();
   Say("Choose KEY or PAD for an action");
@@ -65,8 +68,9 @@ void ControlsMenu::CloseControls() {
   if (!listeningRow.empty()) InputCapture::Cancel();
   listeningRow.clear();
   if (controlsPanel) controlsPanel->SetActive(false);
-  for (auto& e : hiddenWhileOpen)
+  for (auto& e : hiddenByPanel)
     if (e) e->SetActive(true);
+  hiddenByPanel.clear();
   engine::EventSystem::SetSelected(nullptr);
 }
 

@@ -77,6 +77,9 @@ class ControlsMenu : public engine::Behaviour {
 
   std::string listeningRow;
   bool listeningPad = false;
+  // What the panel hid: only these show again when it closes (an element the
+  // menu keeps hidden, such as QUIT where a program cannot quit, stays hidden).
+  std::vector<engine::EntityRef> hiddenByPanel;
 };
 
 }  // namespace game

@@ -106,6 +106,12 @@
     storage.sync("hidden");
   });
   window.addEventListener("pagehide", () => storage.sync("pagehide"));
+  // A phone turned upright covers the game with "Turn your phone sideways":
+  // the level pauses as for a hidden page, so nothing goes on unseen.
+  const upright = window.matchMedia("(orientation: portrait) and (pointer: coarse)");
+  upright.addEventListener("change", (e) => {
+    if (e.matches) Module.underfootTimesHidden++;
+  });
 
   // --- first picture --------------------------------------------------------
   Module.underfootFirstFrame = () => {

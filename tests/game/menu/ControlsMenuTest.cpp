@@ -92,5 +92,22 @@ TEST_F(ControlsMenuTest, KeysOpenThePanelWalkItsRowsAndCloseIt) {
   EXPECT_TRUE(Active("Controls Button"));
 }
 
+// An element the menu keeps hidden (QUIT where a program cannot quit itself,
+// as in a browser page) stays hidden when the panel closes.
+TEST_F(ControlsMenuTest, ClosingThePanelShowsOnlyWhatItHid) {
+  engine::Entity* quit = h_->scene().Find("Quit Button");
+  ASSERT_NE(quit, nullptr);
+  quit->SetActive(false);
+  auto* menu = h_->scene().FindObjectOfType<ControlsMenu>();
+  ASSERT_NE(menu, nullptr);
+  menu->OpenControls();
+  h_->Frames(1);
+  EXPECT_FALSE(Active("Worlds View"));
+  menu->CloseControls();
+  h_->Frames(1);
+  EXPECT_TRUE(Active("Worlds View"));
+  EXPECT_FALSE(quit->activeSelf()) << "the panel showed an element it had not hidden";
+}
+
 }  // namespace
 }  // namespace game
