@@ -38,6 +38,13 @@ const std::set<std::string> FRAME_SPRITES = {"ui/panel", "ui/card"};
 // Remove an entry once its case passes.
 const std::set<std::string> KNOWN_FAILING = {};
 
+// Sampled at a fraction, a pixel font loses whole rows and columns ("KEY"
+// reads "K=Y"): every text is drawn at whole screen pixels per font pixel.
+bool WholeScale(const json& e) {
+  const double s = e.value("textScale", 0.0);
+  return s >= 1 && s == static_cast<double>(static_cast<long long>(s));
+}
+
 struct PanelCase {
   std::string name;
   std::vector<std::string> start;
@@ -140,6 +147,7 @@ std::vector<std::string> Problems(const json& dump, const PanelCase& c) {
       if (!glyphs.Inside(rect)) out.push_back(path + ": text " + glyphs.Str() + " runs past its box " + rect.Str());
       // Readable: whole font pixels at least (the font is 8 pixels tall).
       if (glyphs.h < 7.5f) out.push_back(path + ": text shrunk to " + std::to_string(glyphs.h) + " pixels");
+      if (!WholeScale(e)) out.push_back(path + ": text drawn at " + e["textScale"].dump() + " pixels per font pixel");
     } else if (ComponentOf(e, "Image")) {
       own = &rect;
     }
@@ -168,6 +176,7 @@ std::vector<std::string> Problems(const json& dump, const PanelCase& c) {
       const Box glyphs = Box::Of(p["textRect"]);
       if (!glyphs.Inside(box)) out.push_back("overlay " + name + ": text " + glyphs.Str() + " runs past " + box.Str());
       if (glyphs.h < 7.5f) out.push_back("overlay " + name + ": text shrunk to " + std::to_string(glyphs.h) + " pixels");
+      if (!WholeScale(p)) out.push_back("overlay " + name + ": text drawn at " + p["textScale"].dump() + " pixels per font pixel");
       if (plates.count(p["parent"]) && !glyphs.Inside(plates[p["parent"]]))
         out.push_back("overlay " + name + ": text leaves the frame of " + p["parent"].get<std::string>());
     } else if (name.rfind("Advert Card/", 0) == 0 && !box.Inside(plates["Advert Card"])) {
@@ -180,7 +189,8 @@ std::vector<std::string> Problems(const json& dump, const PanelCase& c) {
 TEST(PanelFitRunTest, EveryPanelsTextsAndPlatesStayInsideTheirFramesAtEveryScreenSize) {
   // The advert card cases open a card at once, not after the frequency cap's first minute.
   test::ScopedUserConfig uncapped(test::UncappedAdverts());
-  const std::vector<std::string> sizes = {"844x390", "800x450", "1280x720", "2560x1080"};
+  // 844 × 370 and 820 × 420: windows of those sizes less a title bar.
+  const std::vector<std::string> sizes = {"844x390", "844x370", "820x420", "800x450", "1280x720", "2560x1080"};
   std::string dir = test::TempDir("underfoot-panels");
   for (const PanelCase& c : Cases()) {
     for (const std::string& size : sizes) {

@@ -165,6 +165,8 @@ TEST_F(UiDrawTest, ATextShrinksToTheLargestWholeFontSizeThatFitsItsBox) {
       {"AB", 14, 5.5f, 100, 0.5f}, // smaller than the font itself: the exact fraction
       {"A\nB", 14, 100, 20, 1},    // two lines are 16 font pixels tall
       {"AB", 10, 100, 100, 1},     // 1.43 rounds to the nearest whole factor where it fits
+      {"AB", 6, 100, 100, 1},      // asked below the font's own size: one screen pixel, not 0.86
+      {"AB", 6, 10, 100, 10.0f / 11}, // and a fraction only where one pixel does not fit
   };
   const PixelFont& font = PixelFont::BuiltIn();
   for (const Case& c : cases)
