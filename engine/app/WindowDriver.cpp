@@ -117,6 +117,7 @@ int RunWindow(Runtime& runtime, Renderer& renderer, std::function<void()> perFra
   if (rs) rs->SetSkipUnchanged(true);
   Uint64 last = SDL_GetPerformanceCounter();
   bool running = true;
+  int redrawFrames = 0;  // frames still to draw whatever the screen shows
   SDL_Keycode swallowedKey = SDLK_UNKNOWN;  // the key-up that belongs to a key that closed the card
   // Full screen, size and place are stored when they change (at most once a
   // frame, however many events a drag sends), so the next start opens so.
@@ -142,8 +143,11 @@ int RunWindow(Runtime& runtime, Renderer& renderer, std::function<void()> perFra
         running = false;
         continue;
       }
-      // Exposed, resized, restored: what was on screen may be gone.
-      if (e.type == SDL_WINDOWEVENT && rs) rs->Redraw();
+      // Exposed, resized, restored: what was on screen may be gone. The first
+      // frame after a resize may still go to the old drawable (a stale picture
+      // shifted in the window), so a resize draws a few frames afresh.
+      if (e.type == SDL_WINDOWEVENT)
+        redrawFrames = std::max(redrawFrames, e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ? 3 : 1);
       if (auto kind = LookAwayFrom(e); kind && lookAway) lookAway(*kind);
       if (e.type == SDL_WINDOWEVENT &&
           (e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
@@ -173,6 +177,10 @@ int RunWindow(Runtime& runtime, Renderer& renderer, std::function<void()> perFra
     }
     if (!running) break;
 
+    if (redrawFrames > 0 && rs) {
+      rs->Redraw();
+      --redrawFrames;
+    }
     runtime.Frame(dt);
     if (perFrame) perFrame();
     if (!rs || rs->drewFrame()) {
