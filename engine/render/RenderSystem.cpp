@@ -423,7 +423,13 @@ std::vector<OverlayPiece> LayOutOverlay(const OverlayState& o, const SDL_Rect& v
     }
   }
   if (!o.notice.empty()) {
-    SDL_FRect bar{float(vp.x), vp.y + vp.h - 40 * unit, float(vp.w), 40 * unit};
+    // A plate just wide enough, at the top in the middle: the screens keep
+    // their buttons at the bottom and in the corners, so it covers none.
+    int textW = 0, lines = 1;
+    font.Measure(o.notice, textW, lines);
+    const float scale = font.FitScale(o.notice, 16 * unit, vp.w - 32 * unit, 20 * unit);
+    const float w = std::min(float(vp.w), std::ceil(std::max(textW * scale + 32 * unit, 160 * unit)) + 2);
+    SDL_FRect bar{std::round(vp.x + (vp.w - w) / 2), std::round(vp.y + 2 * unit), w, std::round(28 * unit)};
     plate("Notice", bar, {0, 0, 0, 0.7f}, {}, 0);
     text("Notice/Text", "Notice", inset(bar, 16 * unit, 4 * unit), o.notice, 16, Color::White());
   }

@@ -60,6 +60,7 @@ const std::vector<PanelCase>& Cases() {
       {"menu", {"--scene", "Main Menu"}, "", 20, false, "Menu/Main Menu/Canvas/Share Game Button", ""},
       {"controls", {"--scene", "Main Menu"}, "5 click Controls Button\n", 20, false,
        "Menu/Main Menu/Canvas/Controls Panel", ""},
+      {"share notice", {"--scene", "Main Menu"}, "5 click Share Game Button\n", 20, false, "overlay:Notice", ""},
       {"video card", {"--scene", "Main Menu"}, "5 click Watch Video Button\n", 30, true, "overlay:Advert Card", ""},
       {"advert card", {"--scene", "Main Menu"}, "5 click World 01/Play Button\n", 30, true, "overlay:Advert Card", ""},
       {"pause", {"--scene", "World 01"}, "30 click WorldManager/Canvas/Pause Button\n", 40, false,
@@ -164,6 +165,31 @@ std::vector<std::string> Problems(const json& dump, const PanelCase& c) {
     const Box nav = Box::Of((*byPath[c.navigation]->e)["screenRect"]);
     const Box frame = Box::Of((*byPath[c.mustShow]->e)["contentRect"]);
     if (!nav.Inside(frame)) out.push_back(c.navigation + " " + nav.Str() + " lies outside " + c.mustShow + " " + frame.Str());
+    // The panel's lowest button sits one row gap (24 of the 64-high row) above
+    // MAIN MENU: a wider gap looks like a missing button.
+    const Node* panel = byPath[c.mustShow];
+    float lowest = -1;
+    for (auto& up : nodes) {
+      const Node* a = up->parent;
+      while (a && a != panel) a = a->parent;
+      if (!a || !ComponentOf(*up->e, "Button") || !(*up->e)["activeInHierarchy"].get<bool>()) continue;
+      const Box b = Box::Of((*up->e)["screenRect"]);
+      lowest = std::max(lowest, b.y + b.h);
+    }
+    if (lowest >= 0 && nav.y - lowest > nav.h * 24 / 64 + 2)
+      out.push_back(c.mustShow + ": a gap of " + std::to_string(int(nav.y - lowest)) + " pixels above " + c.navigation);
+  }
+  // A notice strip covers no button.
+  for (auto& p : dump["overlay"]) {
+    if (p["name"] != "Notice") continue;
+    const Box n = Box::Of(p["screenRect"]);
+    for (auto& up : nodes) {
+      const json& e = *up->e;
+      if (!ComponentOf(e, "Button") || !e["activeInHierarchy"].get<bool>() || !e.contains("screenRect")) continue;
+      const Box b = Box::Of(e["screenRect"]);
+      if (n.x < b.x + b.w && b.x < n.x + n.w && n.y < b.y + b.h && b.y < n.y + n.h)
+        out.push_back("the notice " + n.Str() + " covers " + e["path"].get<std::string>() + " " + b.Str());
+    }
   }
 
   std::map<std::string, Box> plates;

@@ -110,7 +110,7 @@ TEST_F(UiDrawTest, FontFromTheDataFolderAndGreyedDisabledButtons) {
   SDL_FreeSurface(s);
 }
 
-TEST_F(UiDrawTest, OverlayCardCoversTheSceneAndTheNoticeSitsAtTheBottom) {
+TEST_F(UiDrawTest, OverlayCardCoversTheSceneAndTheNoticeSitsAtTheTopMiddle) {
   Entity& bright = Element("Bright", {0, 0}, {1280, 720});
   bright.AddComponent<Image>().color = {1, 1, 1, 1};
   OverlayState state;
@@ -122,7 +122,9 @@ TEST_F(UiDrawTest, OverlayCardCoversTheSceneAndTheNoticeSitsAtTheBottom) {
   state.notice = "Copied to the clipboard";
   s = Frame();
   EXPECT_EQ(PixelAt(s, 640, 100), (Rgb{255, 255, 255}));
-  EXPECT_LT(PixelAt(s, 5, 715).r, 128);  // the notice bar darkens the bottom line
+  EXPECT_LT(PixelAt(s, 640 - 110, 6).r, 128);  // the notice's plate darkens the top middle
+  EXPECT_EQ(PixelAt(s, 5, 715), (Rgb{255, 255, 255}));  // and leaves the bottom (the buttons' row) alone
+  EXPECT_EQ(PixelAt(s, 5, 6), (Rgb{255, 255, 255}));    // and the corners
   SDL_FreeSurface(s);
 
   state.cardShowing = true;
