@@ -130,7 +130,8 @@ TEST_F(UiDrawTest, OverlayCardCoversTheSceneAndTheNoticeSitsAtTheTopMiddle) {
   state.cardShowing = true;
   state.cardText = "underfoot\nplay it on your phone";
   s = Frame();
-  EXPECT_LT(PixelAt(s, 20, 20).r, 40);
+  EXPECT_LT(PixelAt(s, 20, 20).r, 128);    // the scene dimmed around the card
+  EXPECT_LT(PixelAt(s, 640, 200).r, 40);   // and covered by its panel
   EXPECT_GT(rtest::DistinctColours(s), 3);
   SDL_FreeSurface(s);
 }
