@@ -74,9 +74,12 @@ class ControlsMenu : public engine::Behaviour {
   void Say(const std::string& message);
   void Listen(const std::string& row, bool pad);
   void Apply(const engine::InputCapture::Pressed& pressed);
+  /// Lights up the KEY or PAD button that waits for a press (and only it).
+  void ShowListening();
 
   std::string listeningRow;
   bool listeningPad = false;
+  std::string shownListening;  ///< the button lit now: its row and "/Key Button" or "/Pad Button"
 };
 
 }  // namespace game
