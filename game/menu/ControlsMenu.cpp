@@ -68,6 +68,7 @@ void ControlsMenu::OpenControls() {
 void ControlsMenu::CloseControls() {
   if (!listeningRow.empty()) InputCapture::Cancel();
   listeningRow.clear();
+  ShowListening();
   if (controlsPanel) controlsPanel->SetActive(false);
   for (auto& e : hiddenWhileOpen)
     if (e) e->SetActive(true);
