@@ -4,8 +4,13 @@
 // resolve to the program's own symbol first) and calls the library's through
 // the next definition in the lookup order. Include it in one source file of a
 // benchmark program only.
+//
+// The web build links Box2D statically, where no definition can take the
+// library's place: there the step is not timed (the clock stays at 0).
 #include <box2d/b2_world.h>
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -17,6 +22,7 @@ inline long long calls = 0;
 inline void Reset() { nanoseconds = calls = 0; }
 }  // namespace step_clock
 
+#ifndef __EMSCRIPTEN__
 void b2World::Step(float timeStep, int32 velocityIterations, int32 positionIterations) {
   using StepFn = void (*)(b2World*, float, int32, int32);
   static StepFn library = [] {
@@ -33,3 +39,4 @@ void b2World::Step(float timeStep, int32 velocityIterations, int32 positionItera
       std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
   ++step_clock::calls;
 }
+#endif

@@ -23,15 +23,22 @@ for flag in "$@"; do
       PACKAGES+=(xvfb xauth xdotool)
       # The level designers' tools and their checks: the Tiled editor (every
       # map must survive its open and save) and Pillow (the run pictures).
-      PACKAGES+=(tiled python3-pil)
+      PACKAGES+=(tiled python3-pil vorbis-tools)
       # The window-place and close tests: a window manager (openbox, closed
       # through wmctrl), window geometry (x11-utils) and the X protocol
       # recorded (xtrace); the package checks: lintian, appstreamcli.
       PACKAGES+=(x11-utils openbox wmctrl xtrace lintian appstream)
+      # The web build and its browser test (tools/web/test.sh).
+      PACKAGES+=(emscripten make tcl chromium)
+      ;;
+    --web)
+      # The web build and its tests: Emscripten, the tools the libraries'
+      # build uses (make, Tcl for SQLite's single-file source), Chromium.
+      PACKAGES+=(emscripten make tcl chromium)
       ;;
     --tools)
       # The level designers' tools: the Tiled editor, Pillow for tools/run_picture.py.
-      PACKAGES+=(tiled python3-pil)
+      PACKAGES+=(tiled python3-pil vorbis-tools)  # vorbis-tools: the sound generator
       ;;
     --measure)
       # A virtual display for tools/cpu_share.py.

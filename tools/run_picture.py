@@ -11,13 +11,17 @@ the complete panel).
     # one section and a run of it (an input script, recorded or written by hand)
     tools/run_picture.py section --scene "World 01" --input data/runs/world01_1.input -o w1.png
     tools/run_picture.py section --scene-file my.tmx --input my.input -o my.png
+    # with the section's patient run drawn under it (in pink)
+    tools/run_picture.py section --scene "World 01" --input data/runs/world01_1.input \
+        --patient data/runs/world01_1.patient.input -o w1.png
 
     # a picture and a trace you already have
     tools/run_picture.py overlay map.png trace.jsonl "World 01" -o w1.png
 
     # every picture the README shows: each world section of the manifest that
-    # has a recorded run (data/runs/<map file stem>.input) gets docs/sections/
-    # <stem>.png, each world docs/worlds/worldNN.png (its sections stacked), and
+    # has a recorded run (data/runs/<map file stem>.input, and its patient run
+    # <stem>.patient.input where there is one) gets docs/sections/<stem>.png,
+    # each world docs/worlds/worldNN.png (its sections stacked), and
     # the designers' screenshot docs/screenshots/world01.png; the README's list
     # of world pictures is brought up to date
     tools/run_picture.py readme
@@ -46,6 +50,9 @@ PIXELS_PER_UNIT = 16
 HAND_OVER_FRAMES = 900
 
 PATH_COLOUR = (255, 236, 64)
+# The patient run (data/runs/<stem>.patient.input) is drawn under the skilled
+# one, in a colour of its own, so the places where it stops show beside it.
+PATIENT_COLOUR = (255, 128, 208)
 PATH_SHADOW = (20, 20, 30)
 JUMP_COLOUR = (64, 224, 255)
 DEATH_COLOUR = (255, 48, 48)
@@ -117,8 +124,8 @@ def to_pixels(height_px, x, y):
     return (x * PIXELS_PER_UNIT, height_px - y * PIXELS_PER_UNIT)
 
 
-def draw_run(picture, run):
-    """Draws the path and the marks of `run` (from read_trace) over `picture` (a PIL image)."""
+def draw_run(picture, run, colour=PATH_COLOUR):
+    """Draws the path (in `colour`) and the marks of `run` (from read_trace) over `picture` (a PIL image)."""
     img = picture.convert("RGB")
     d = ImageDraw.Draw(img)
     h = img.height
@@ -136,7 +143,7 @@ def draw_run(picture, run):
         pts = [pt(x, y) for x, y in seg]
         if len(pts) >= 2:
             d.line(pts, fill=PATH_SHADOW, width=4, joint="curve")
-            d.line(pts, fill=PATH_COLOUR, width=2, joint="curve")
+            d.line(pts, fill=colour, width=2, joint="curve")
         if pts:
             cx, cy = pts[0]
             d.ellipse([cx - 4, cy - 4, cx + 4, cy + 4], fill=START_COLOUR, outline=PATH_SHADOW)
@@ -177,6 +184,9 @@ def legend_strip(width):
     d.line([(x, 10), (x + 18, 10)], fill=PATH_COLOUR, width=2)
     d.text((x + 22, 4), "path", fill=(230, 230, 230), font=_font())
     x += 70
+    d.line([(x, 10), (x + 18, 10)], fill=PATIENT_COLOUR, width=2)
+    d.text((x + 22, 4), "patient run", fill=(230, 230, 230), font=_font())
+    x += 110
     d.polygon([(x + 5, 3), (x, 12), (x + 10, 12)], fill=JUMP_COLOUR)
     d.text((x + 14, 4), "jump", fill=(230, 230, 230), font=_font())
     x += 60
@@ -245,20 +255,11 @@ def run_game(binary, args):
     return r
 
 
-def section_picture(binary, start, scene, run_file, work, data=None):
-    """Runs the game twice on a section: its whole-map picture, then `run_file`
-    replayed from its spawn with a trace. `start` is ["--scene", NAME] or
-    ["--scene-file", PATH]; `scene` the scene name the trace shows (None: the
-    first one with a player). Returns the
-    overlaid PIL image and the run (read_trace)."""
-    common = ["--headless", "--no-adverts"] + (["--data", data] if data else [])
-    picture = os.path.join(work, "map.png")
+def replay(binary, common, start, scene, run_file, work):
+    """`run_file` replayed headless from the section's spawn; its run (read_trace)."""
     trace = os.path.join(work, "trace.jsonl")
-    for f in (picture, trace):
-        if os.path.exists(f):
-            os.remove(f)
-    run_game(binary, common + start + ["--frames", "1", "--prefs", os.path.join(work, "picture.sqlite3"),
-                                       "--map-picture", picture])
+    if os.path.exists(trace):
+        os.remove(trace)
     try:
         with open(run_file, encoding="utf-8") as f:
             frames = last_command_frame(f.read()) + HAND_OVER_FRAMES
@@ -274,8 +275,28 @@ def section_picture(binary, start, scene, run_file, work, data=None):
     run = read_trace(lines, scene)
     if not run["segments"]:
         raise ToolError(f"the trace of {run_file} shows no player in the scene '{scene or 'it starts in'}'")
+    return run
+
+
+def section_picture(binary, start, scene, run_file, work, data=None, patient_file=None):
+    """Runs the game on a section: its whole-map picture, then `run_file`
+    replayed from its spawn with a trace (and `patient_file`, the patient run,
+    if given, drawn under it). `start` is ["--scene", NAME] or
+    ["--scene-file", PATH]; `scene` the scene name the trace shows (None: the
+    first one with a player). Returns the overlaid PIL image and the run
+    (read_trace); with a patient run, a pair (skilled run, patient run)."""
+    common = ["--headless", "--no-adverts"] + (["--data", data] if data else [])
+    picture = os.path.join(work, "map.png")
+    if os.path.exists(picture):
+        os.remove(picture)
+    run_game(binary, common + start + ["--frames", "1", "--prefs", os.path.join(work, "picture.sqlite3"),
+                                       "--map-picture", picture])
+    run = replay(binary, common, start, scene, run_file, work)
+    patient = replay(binary, common, start, scene, patient_file, work) if patient_file else None
     with Image.open(picture) as img:
-        return draw_run(img, run), run
+        if patient:
+            img = draw_run(img, patient, PATIENT_COLOUR)
+        return draw_run(img, run), ((run, patient) if patient else run)
 
 
 def manifest_sections(data):
@@ -326,11 +347,16 @@ def readme_pictures(binary, data, out_dir, wrap, readme=None):
             if not os.path.exists(run_file):
                 print(f"skip {name}: no recorded run {os.path.relpath(run_file, ROOT)}")
                 continue
-            img, run = section_picture(binary, ["--scene", name], name, run_file, work, data)
+            patient_file = os.path.join(data, "runs", stem + ".patient.input")
+            patient_file = patient_file if os.path.exists(patient_file) else None
+            img, runs = section_picture(binary, ["--scene", name], name, run_file, work, data, patient_file)
+            label = f"{stem}.input: {summary(runs[0] if patient_file else runs)}"
+            if patient_file:
+                label += f"; {stem}.patient.input: {summary(runs[1])}"
             path = os.path.join(out_dir, "sections", stem + ".png")
             img.save(path, optimize=True)
-            print(f"wrote {os.path.relpath(path, ROOT)} ({name}: {summary(run)})")
-            worlds.setdefault(name[:8], []).append((f"{name}  ({stem}.input: {summary(run)})", wrapped(img, wrap)))
+            print(f"wrote {os.path.relpath(path, ROOT)} ({name}: {label})")
+            worlds.setdefault(name[:8], []).append((f"{name}  ({label})", wrapped(img, wrap)))
         pictures = []
         for world, parts in worlds.items():
             number = world[6:8]
@@ -366,6 +392,7 @@ def main(argv=None):
     g.add_argument("--scene")
     g.add_argument("--scene-file")
     s.add_argument("--input", required=True, help="the run: an input script")
+    s.add_argument("--patient", help="the section's patient run, drawn under the run in a colour of its own")
     s.add_argument("--data", help="the data folder")
     s.add_argument("-o", "--output", required=True)
 
@@ -396,9 +423,12 @@ def main(argv=None):
             else:
                 start, scene = ["--scene-file", os.path.abspath(a.scene_file)], None
             with tempfile.TemporaryDirectory(prefix="underfoot-picture.") as work:
-                img, run = section_picture(a.binary, start, scene, a.input, work, a.data)
+                img, runs = section_picture(a.binary, start, scene, a.input, work, a.data, a.patient)
                 img.save(a.output)
-            print(f"wrote {a.output} ({summary(run)})")
+            if a.patient:
+                print(f"wrote {a.output} (run: {summary(runs[0])}; patient run: {summary(runs[1])})")
+            else:
+                print(f"wrote {a.output} ({summary(runs)})")
         else:
             readme_pictures(a.binary, os.path.abspath(a.data), os.path.abspath(a.out), a.wrap,
                             None if a.no_readme else a.readme)

@@ -30,14 +30,17 @@
 #include "engine/core/JsonFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/data/CheckData.h"
 #include "engine/data/GameData.h"
 #include "engine/input/InputCapture.h"
 #include "engine/input/InputSystem.h"
+#include "engine/input/VirtualInput.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/prefs/StorageSync.h"
 #include "engine/render/ImageCache.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
@@ -45,6 +48,7 @@
 #include "engine/services/Configuration.h"
 #include "engine/services/DesktopAdProvider.h"
 #include "engine/services/DesktopShareSheet.h"
+#include "engine/services/BrowserPage.h"
 #include "engine/services/Services.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -205,14 +209,38 @@ class CurrentPrefs {
   CurrentPrefs& operator=(const CurrentPrefs&) = delete;
 };
 
+// What the frames use. In a browser page the browser runs the frames after
+// RunFrames has unwound (RunWindow never returns there, and the stack it left
+// is reused), so all of it lives on the heap; there it is never freed.
+struct FrameState {
+  FrameState(const AppOptions& o, const std::string& d, const ScriptedInput& s) : opt(o), dataDir(d), script(s) {}
+  AppOptions opt;
+  std::string dataDir;
+  ScriptedInput script;
+  RuntimeNotice notice;  // outlives the runtime, whose overlay reads it
+  Runtime rt;
+  std::unique_ptr<GameData> data;
+  Trace trace;
+  long long frame = 0;
+  InputRecorder recorder;
+  std::function<void(LookAway)> lookAway;
+  std::unique_ptr<SceneReloader> reloader;
+};
+
 // Builds the runtime, enters the start scene and runs the frames; the caller
 // has set up SDL, the services and the input bindings, and shuts them down.
-int RunFrames(const AppOptions& opt, const std::string& dataDir, const ScriptedInput& script, Renderer* renderer) {
+
+int RunFrames(const AppOptions& options, const std::string& dataFolder, const ScriptedInput& inputScript,
+              Renderer* renderer) {
+  auto state = std::make_unique<FrameState>(options, dataFolder, inputScript);
+  const AppOptions& opt = state->opt;
+  const std::string& dataDir = state->dataDir;
+  const ScriptedInput& script = state->script;
   const bool headless = opt.headless;
   std::string error;
   int exitCode = 0;
-  RuntimeNotice notice;  // outlives the runtime, whose overlay reads it
-  Runtime rt;
+  RuntimeNotice& notice = state->notice;  // lives beside the runtime, whose overlay reads it
+  Runtime& rt = state->rt;
   InstallSystems(rt, renderer);
   auto* rs = rt.scene().GetSystem<RenderSystem>();
   // What is drawn above the game: the advert card, the share sheet's notice,
@@ -223,12 +251,20 @@ int RunFrames(const AppOptions& opt, const std::string& dataDir, const ScriptedI
     return s;
   };
   if (rs) {
-    rs->SetOverlay(overlay);
+    // The runtime's notice; a browser that refuses storage: the menu says
+    // that progress is not kept.
+    rs->SetOverlay([overlay, menu = opt.defaultScene, storageProblem = StorageSync::Problem()] {
+      OverlayState s = overlay();
+      if (s.notice.empty() && !storageProblem.empty() && SceneManager::GetActiveSceneName() == menu)
+        s.notice = "Progress is not saved: this browser refuses storage";
+      return s;
+    });
     // Headless: draw only the last frame (the screenshot).
     if (headless) rs->SetDrawEnabled(false);
   }
   PhysicsSettings::Load(dataDir + "/physics.json");
-  auto data = GameData::Setup(rt, dataDir);
+  state->data = GameData::Setup(rt, dataDir);
+  auto& data = state->data;
 
   std::string startScene = opt.scene.empty() ? opt.defaultScene : opt.scene;
   if (!opt.sceneFile.empty()) {
@@ -239,7 +275,7 @@ int RunFrames(const AppOptions& opt, const std::string& dataDir, const ScriptedI
     }
   }
 
-  Trace trace;
+  Trace& trace = state->trace;
   if (!opt.watch.empty() && opt.tracePath.empty()) Log::Warning("--watch shows in the trace only: add --trace FILE");
   if (!opt.tracePath.empty()) {
     if (!trace.Open(opt.tracePath, rt, error)) {
@@ -251,8 +287,8 @@ int RunFrames(const AppOptions& opt, const std::string& dataDir, const ScriptedI
     rt.afterPhysicsStep = [&trace] { trace.WriteStep(); };
   }
 
-  long long frame = 0;
-  InputRecorder recorder;
+  long long& frame = state->frame;
+  InputRecorder& recorder = state->recorder;
   if (!opt.recordPath.empty()) {
     const std::string scene = opt.sceneFile.empty() ? "--scene '" + startScene + "'" : "--scene-file '" + opt.sceneFile + "'";
     const std::string header = fmt::format(
@@ -265,7 +301,8 @@ int RunFrames(const AppOptions& opt, const std::string& dataDir, const ScriptedI
     }
     Button::clickObserver = [&recorder, &frame](const std::string& path) { recorder.Click(frame, path); };
   }
-  std::function<void(LookAway)> lookAway = [&rt, &opt, &recorder, &frame](LookAway kind) {
+  std::function<void(LookAway)>& lookAway = state->lookAway;
+  lookAway = [&rt, &opt, &recorder, &frame](LookAway kind) {
     Log::Infof("the player looked away ({})", LookAwayName(kind));
     recorder.Event(frame, LookAwayName(kind));
     if (opt.onLookAway) opt.onLookAway(rt, kind);
@@ -281,12 +318,15 @@ int RunFrames(const AppOptions& opt, const std::string& dataDir, const ScriptedI
     if (std::string text = Prefs::Store()->TakeNotice(); !text.empty()) notice.Show(std::move(text));
     notice.Tick(Time::unscaledDeltaTime);
     trace.CheckPause();
+#ifdef __EMSCRIPTEN__
+    trace.Flush();  // a page's trace goes to the console as it happens
+#endif
     trace.CheckCard();
     if (Services::App().QuitRequested()) rt.Quit();
     ++frame;
   };
 
-  std::unique_ptr<SceneReloader> reloader;
+  std::unique_ptr<SceneReloader>& reloader = state->reloader;
   if (opt.reload) reloader = std::make_unique<SceneReloader>(rt, *data, opt.reloadKeeper, opt.reloadWait);
   // "<frame> wait reload": the frames stop until a watched file changed and
   // was handled, so a test can edit a map at a frame of its choosing.
@@ -333,7 +373,7 @@ int RunFrames(const AppOptions& opt, const std::string& dataDir, const ScriptedI
           if ((limit > 0 && Time::frameCount >= limit) || StopSignal()) rt.Quit();
           if (reloader) reloader->Poll();
         },
-        lookAway, opt.recordPath.empty() ? 0.0 : 1.0 / opt.fps);
+        lookAway, opt.recordPath.empty() && opt.inputScript.empty() ? 0.0 : 1.0 / opt.fps);
   }
   Button::clickObserver = nullptr;
   recorder.Close(frame);
@@ -561,6 +601,15 @@ int RunApp(const AppOptions& opt) {
       wo.x = place.x;
       wo.y = place.y;
     }
+#ifdef __EMSCRIPTEN__
+    // A page: the canvas fills the browser's window (the page's script keeps it so).
+    wo.fullscreen = false;
+    BrowserPage::ViewportSize(wo.width, wo.height);
+    // A touch screen shows the on-screen controls from the start.
+    if (BrowserPage::TouchPoints() > 0) VirtualInput::NoteTouch();
+    if (std::string problem = StorageSync::Problem(); !problem.empty())
+      Log::Warningf("progress is not kept: this browser refuses storage ({})", problem);
+#endif
     std::unique_ptr<MixerAudioBackend> mixer;
     std::string soundError;
     {

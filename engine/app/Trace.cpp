@@ -11,6 +11,7 @@
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
 namespace {
@@ -110,8 +111,15 @@ nlohmann::json Trace::WatchState(Watched& w) {
   Vec3 p = e->transform().position();
   Vec2 v{};
   if (auto* body = e->GetComponent<Rigidbody2D>()) v = body->velocity();
-  return {{"exists", true}, {"active", e->activeInHierarchy()}, {"x", p.x}, {"y", p.y}, {"vx", v.x}, {"vy", v.y},
-          {"tag", e->tag()}, {"layer", LayerMask::LayerToName(e->layer())}};
+  nlohmann::json state = {{"exists", true}, {"active", e->activeInHierarchy()}, {"x", p.x}, {"y", p.y},
+                          {"vx", v.x},      {"vy", v.y},   {"tag", e->tag()}, {"layer", LayerMask::LayerToName(e->layer())}};
+  // A user-interface element: where it is on the screen (output pixels, y
+  // down), so a tool can press it as a finger would.
+  if (e->GetComponent<RectTransform>() && RectTransform::CanvasOf(*e)) {
+    const SDL_FRect r = RectTransform::ScreenRectOf(*e);
+    state["screen"] = {{"x", r.x}, {"y", r.y}, {"w", r.w}, {"h", r.h}};
+  }
+  return state;
 }
 
 void Trace::WriteEvent(nlohmann::json event) {

@@ -4,6 +4,10 @@
 
 #include <algorithm>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "engine/app/WindowSettings.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Suspension.h"
@@ -14,6 +18,7 @@
 #include "engine/input/InputCapture.h"
 #include "engine/input/InputSystem.h"
 #include "engine/services/DesktopAdProvider.h"
+#include "engine/services/BrowserPage.h"
 #include "engine/services/Services.h"
 
 namespace engine {
@@ -102,41 +107,76 @@ void RestUntilEvent(Uint64 until, double ticksPerSecond) {
 
 }  // namespace
 
-int RunWindow(Runtime& runtime, Renderer& renderer, std::function<void()> perFrame,
-              std::function<void(LookAway)> lookAway, double fixedFrameTime) {
-  const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
-  // A still screen is not drawn again: the loop then waits for the next event
-  // or the next frame's time instead of for the display.
-  double frameSeconds = 1.0 / 60.0;
-  SDL_DisplayMode mode;
-  if (renderer.window() && SDL_GetWindowDisplayMode(renderer.window(), &mode) == 0 && mode.refresh_rate > 0)
-    frameSeconds = 1.0 / mode.refresh_rate;
-  const Uint64 frameTicks = static_cast<Uint64>(frameSeconds * ticksPerSecond);
-  // The render system belongs to the scene, which outlives every scene load.
-  RenderSystem* rs = runtime.scene().GetSystem<RenderSystem>();
-  if (rs) rs->SetSkipUnchanged(true);
-  Uint64 last = SDL_GetPerformanceCounter();
+namespace {
+
+// The loop's state and one turn of it: measure the frame time, poll events,
+// run a frame, show it. The desktop calls Turn in a loop of its own; in a
+// browser page the browser calls it once per display frame.
+struct WindowLoop {
+  Runtime& runtime;
+  Renderer& renderer;
+  std::function<void()> perFrame;
+  std::function<void(LookAway)> lookAway;
+  double fixedFrameTime = 0;
+  double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+  Uint64 frameTicks = 0;
+  RenderSystem* rs = nullptr;
+  Uint64 last = 0;
   bool running = true;
   int redrawFrames = 0;  // frames still to draw whatever the screen shows
   SDL_Keycode swallowedKey = SDLK_UNKNOWN;  // the key-up that belongs to a key that closed the card
-  // Full screen, size and place are stored when they change (at most once a
-  // frame, however many events a drag sends), so the next start opens so.
-  WindowSettings windowSettings = WindowSettings::Load();
-  while (running && !runtime.quitRequested()) {
+  WindowSettings windowSettings;
+  bool firstShown = false;
+  int timesHidden = 0;
+
+  WindowLoop(Runtime& rt, Renderer& r, std::function<void()> pf, std::function<void(LookAway)> la, double fixed)
+      : runtime(rt), renderer(r), perFrame(std::move(pf)), lookAway(std::move(la)), fixedFrameTime(fixed) {
+    // A still screen is not drawn again: the loop then waits for the next event
+    // or the next frame's time instead of for the display.
+    double frameSeconds = 1.0 / 60.0;
+    SDL_DisplayMode mode;
+    if (renderer.window() && SDL_GetWindowDisplayMode(renderer.window(), &mode) == 0 && mode.refresh_rate > 0)
+      frameSeconds = 1.0 / mode.refresh_rate;
+    frameTicks = static_cast<Uint64>(frameSeconds * ticksPerSecond);
+    // The render system belongs to the scene, which outlives every scene load.
+    rs = runtime.scene().GetSystem<RenderSystem>();
+    if (rs) rs->SetSkipUnchanged(true);
+    last = SDL_GetPerformanceCounter();
+    // Full screen, size and place are stored when they change (at most once a
+    // frame, however many events a drag sends), so the next start opens so.
+    windowSettings = WindowSettings::Load();
+  }
+
+  bool Going() const { return running && !runtime.quitRequested(); }
+
+  /// One frame. `waitWhenStill`: rest until the next event or frame when the
+  /// picture did not change (the desktop; a page is called by the browser).
+  void Turn(bool waitWhenStill) {
     bool windowChanged = false;
     Uint64 now = SDL_GetPerformanceCounter();
     float dt = static_cast<float>((now - last) / ticksPerSecond);
     if (fixedFrameTime > 0) {
-      // Wait out the rest of the frame (a frame that took longer is not made up).
-      const double left = fixedFrameTime - (now - last) / ticksPerSecond;
-      if (left > 0.002) SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000.0));
-      while ((SDL_GetPerformanceCounter() - last) / ticksPerSecond < fixedFrameTime) {
+      if (waitWhenStill) {
+        // Wait out the rest of the frame (a frame that took longer is not made up).
+        const double left = fixedFrameTime - (now - last) / ticksPerSecond;
+        if (left > 0.002) SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000.0));
+        while ((SDL_GetPerformanceCounter() - last) / ticksPerSecond < fixedFrameTime) {
+        }
+        now = SDL_GetPerformanceCounter();
       }
-      now = SDL_GetPerformanceCounter();
       dt = static_cast<float>(fixedFrameTime);
     }
     last = now;
 
+#ifdef __EMSCRIPTEN__
+    // A page hidden since the last frame (another tab, the phone's home
+    // screen) is a game sent to the background. The browser runs no frame
+    // while it is hidden, so this first frame back is the one that pauses.
+    if (const int hidden = BrowserPage::TimesHidden(); hidden != timesHidden) {
+      timesHidden = hidden;
+      if (lookAway) lookAway(LookAway::Background);
+    }
+#endif
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       if (e.type == SDL_QUIT) {
@@ -171,11 +211,11 @@ int RunWindow(Runtime& runtime, Renderer& renderer, std::function<void()> perFra
       if (auto* ui = runtime.scene().GetSystem<UiSystem>()) ui->HandleEvent(e);
     }
     if (windowChanged) {
-      WindowSettings now = WindowSettings::FromWindow(renderer.window(), windowSettings);
-      if (!(now == windowSettings)) now.Save();
-      windowSettings = now;
+      WindowSettings current = WindowSettings::FromWindow(renderer.window(), windowSettings);
+      if (!(current == windowSettings)) current.Save();
+      windowSettings = current;
     }
-    if (!running) break;
+    if (!running) return;
 
     if (redrawFrames > 0 && rs) {
       rs->Redraw();
@@ -185,17 +225,49 @@ int RunWindow(Runtime& runtime, Renderer& renderer, std::function<void()> perFra
     if (perFrame) perFrame();
     if (!rs || rs->drewFrame()) {
       renderer.Present();
-      continue;
+      if (!firstShown) {
+        firstShown = true;
+        BrowserPage::FirstFrameShown();
+      }
+      return;
     }
+    if (!waitWhenStill) return;
     // Nothing changed on screen: rest until an event comes or the next frame is due.
     RestUntilEvent(now + frameTicks, ticksPerSecond);
   }
-  // Once more as the window closes: a frame that came after the last move
-  // event (the window manager's borders) still counts.
-  if (WindowSettings last = WindowSettings::FromWindow(renderer.window(), windowSettings); !(last == windowSettings))
-    last.Save();
-  if (rs) rs->SetSkipUnchanged(false);
+
+  ~WindowLoop() {
+    // Once more as the window closes: a frame that came after the last move
+    // event (the window manager's borders) still counts.
+    if (WindowSettings last = WindowSettings::FromWindow(renderer.window(), windowSettings); !(last == windowSettings))
+      last.Save();
+    if (rs) rs->SetSkipUnchanged(false);
+  }
+};
+
+}  // namespace
+
+int RunWindow(Runtime& runtime, Renderer& renderer, std::function<void()> perFrame,
+              std::function<void(LookAway)> lookAway, double fixedFrameTime) {
+#ifdef __EMSCRIPTEN__
+  // The browser owns the loop: it calls a turn once per display frame
+  // (requestAnimationFrame), and this call never returns to its caller, whose
+  // objects stay alive for as long as the page is open.
+  static WindowLoop* loop = nullptr;
+  loop = new WindowLoop(runtime, renderer, std::move(perFrame), std::move(lookAway), fixedFrameTime);
+  emscripten_set_main_loop_arg(
+      [](void* arg) {
+        auto* l = static_cast<WindowLoop*>(arg);
+        if (l->Going()) l->Turn(false);
+        else emscripten_cancel_main_loop();
+      },
+      loop, 0, 1);
   return 0;
+#else
+  WindowLoop loop(runtime, renderer, std::move(perFrame), std::move(lookAway), fixedFrameTime);
+  while (loop.Going()) loop.Turn(true);
+  return 0;
+#endif
 }
 
 }  // namespace engine

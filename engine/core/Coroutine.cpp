@@ -7,19 +7,18 @@
 
 namespace engine {
 
-std::coroutine_handle<> Co::FinalAwaiter::await_suspend(Handle h) noexcept {
+void Co::FinalAwaiter::await_suspend(Handle h) noexcept {
   auto& p = h.promise();
   p.done = true;
-  if (Handle parent = p.parent) {
-    parent.promise().child = {};
-    if (p.failed) {
-      // A failed step aborts the whole chain of sequences awaiting it.
-      for (Handle q = parent; q; q = q.promise().parent) q.promise().failed = true;
-      return std::noop_coroutine();
-    }
-    return parent;
+  Handle parent = p.parent;
+  if (!parent) return;
+  parent.promise().child = {};
+  if (p.failed) {
+    // A failed step aborts the whole chain of sequences awaiting it.
+    for (Handle q = parent; q; q = q.promise().parent) q.promise().failed = true;
+    return;
   }
-  return std::noop_coroutine();
+  parent.resume();  // may destroy this sequence: nothing below may touch `h` or `p`
 }
 
 void Co::promise_type::unhandled_exception() {

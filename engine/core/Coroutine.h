@@ -12,7 +12,7 @@
 //
 // A sequence may await another one (`co_await OtherCo();`), which then runs to
 // its end before the caller goes on. A sequence dies with its behaviour's entity.
-#include <coroutine>
+#include "engine/core/StdCoroutine.h"
 #include <functional>
 #include <memory>
 #include <utility>
@@ -35,7 +35,11 @@ class Co {
 
   struct FinalAwaiter {
     bool await_ready() const noexcept { return false; }
-    std::coroutine_handle<> await_suspend(Handle h) noexcept;
+    // Resumes the awaiting sequence itself rather than handing it back to be
+    // resumed (symmetric transfer needs WebAssembly's tail calls, which not
+    // every phone's browser has). This sequence is already suspended here and
+    // nothing touches it after the parent returns, so the parent may free it.
+    void await_suspend(Handle h) noexcept;
     void await_resume() const noexcept {}
   };
 

@@ -7,6 +7,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/JsonFile.h"
+#include "engine/core/NumberText.h"
 #include "engine/data/Suggestions.h"
 
 namespace engine {
@@ -116,7 +117,7 @@ bool ParseNumberText(std::string_view text, double& out) {
   text = Trim(text);
   if (text.empty()) return false;
   if (text.front() == '+') text.remove_prefix(1);
-  auto r = std::from_chars(text.data(), text.data() + text.size(), out);
+  auto r = DoubleFromChars(text.data(), text.data() + text.size(), out);
   return r.ec == std::errc() && r.ptr == text.data() + text.size() && std::isfinite(out);
 }
 

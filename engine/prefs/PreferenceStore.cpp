@@ -2,6 +2,8 @@
 
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/core/NumberText.h"
+#include "engine/prefs/StorageSync.h"
 
 #include <SDL.h>
 #include <fcntl.h>
@@ -346,7 +348,7 @@ void ReleaseJournals(const std::string& path) {
 double ShortestForm(float f) {
   std::string text = fmt::format("{}", f);
   double shortest = f;
-  std::from_chars(text.data(), text.data() + text.size(), shortest);
+  DoubleFromChars(text.data(), text.data() + text.size(), shortest);
   return shortest;
 }
 
@@ -546,7 +548,11 @@ void PreferenceStore::ReplayJournal() {
       const char* begin = r.value.data();
       const char* end = begin + r.value.size();
       if (w.type == ValueType::Int && std::from_chars(begin, end, w.i).ec != std::errc()) continue;
-      if (w.type == ValueType::Float && std::from_chars(begin, end, w.f).ec != std::errc()) continue;
+      if (w.type == ValueType::Float) {
+        double d = 0;
+        if (DoubleFromChars(begin, end, d).ec != std::errc()) continue;
+        w.f = static_cast<float>(d);
+      }
       if (w.type == ValueType::String) w.s = r.value;
     }
     Keep(std::move(w), false);
@@ -687,7 +693,10 @@ void PreferenceStore::Submit(Pending w) {
     return;
   }
   int rc = Apply(w);
-  if (rc == SQLITE_DONE) return;
+  if (rc == SQLITE_DONE) {
+    StorageSync::Written();
+    return;
+  }
   if (IsBusy(rc)) {
     Log::Warningf("Preference store {} is locked by another program; changes are kept and written when it is free",
                   path_);
@@ -745,6 +754,7 @@ bool PreferenceStore::FlushPending() {
   if (!path_.empty()) fs::remove(JournalPath(), ec);
   saveProblem_.clear();
   journalFailed_ = false;
+  StorageSync::Written();
   return true;
 }
 

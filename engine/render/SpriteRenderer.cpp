@@ -75,7 +75,7 @@ void SpriteRenderer::RefreshBounds(const SpriteFrame* f, unsigned long long pose
   boundsPose_ = pose;
   boundsFrame_ = f;
   boundsSheets_ = SpriteSheets::generation();
-  boundsDrawSize_ = std::bit_cast<std::uint64_t>(drawSize);
+  boundsDrawSize_ = BitCast<std::uint64_t>(drawSize);
   boundsFlipX_ = flipX;
   boundsFlipY_ = flipY;
 }

@@ -3,13 +3,13 @@
 // world unit, placed by the frame's pivot. A negative horizontal world scale
 // mirrors it (as does flipX); the entity's world rotation turns it about the
 // pivot. Drawn by sorting layer, then sortingOrder, then scene order.
-#include <bit>
 #include <cstdint>
 #include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Math.h"
+#include "engine/core/NumberText.h"
 #include "engine/render/SpriteRef.h"
 
 namespace engine {
@@ -54,7 +54,7 @@ class SpriteRenderer : public Component {
     const SpriteFrame* f = sprite.get();
     const unsigned long long pose = entity().transform().poseStamp();
     if (pose != boundsPose_ || f != boundsFrame_ || SpriteSheets::generation() != boundsSheets_ ||
-        std::bit_cast<std::uint64_t>(drawSize) != boundsDrawSize_ || flipX != boundsFlipX_ || flipY != boundsFlipY_)
+        BitCast<std::uint64_t>(drawSize) != boundsDrawSize_ || flipX != boundsFlipX_ || flipY != boundsFlipY_)
       RefreshBounds(f, pose);
     min = boundsMin_;
     max = boundsMax_;

@@ -17,4 +17,12 @@ PlatformKind PlatformFromSdlName(std::string_view name) {
   return PlatformKind::Other;
 }
 
+PlatformKind PlatformFromUserAgent(std::string_view ua, int touchPoints) {
+  if (ua.find("Android") != std::string_view::npos) return PlatformKind::Android;
+  for (std::string_view apple : {"iPhone", "iPad", "iPod"})
+    if (ua.find(apple) != std::string_view::npos) return PlatformKind::IPhone;
+  if (ua.find("Macintosh") != std::string_view::npos && touchPoints > 1) return PlatformKind::IPhone;
+  return PlatformKind::Other;
+}
+
 }  // namespace engine

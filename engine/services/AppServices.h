@@ -11,6 +11,10 @@ enum class PlatformKind { Android, IPhone, Other };
 const char* PlatformKindName(PlatformKind kind);
 /// From SDL_GetPlatform()'s name: "Android", "iOS"; anything else is Other.
 PlatformKind PlatformFromSdlName(std::string_view name);
+/// From a browser's user agent: Android phones and tablets, iPhones, iPads
+/// and iPods (an iPad asking for the desktop site says "Macintosh" and has a
+/// touch screen: `touchPoints` > 1); anything else is Other.
+PlatformKind PlatformFromUserAgent(std::string_view userAgent, int touchPoints = 0);
 
 class AppServices {
  public:
@@ -29,6 +33,9 @@ class AppServices {
   virtual void OpenUrl(const std::string& url) = 0;
   /// Asks the app to end; the main loop reads QuitRequested and stops.
   virtual void Quit() = 0;
+  /// Whether the app can end itself (a browser page cannot: the game then
+  /// offers no way to quit).
+  virtual bool CanQuit() const { return true; }
   virtual bool QuitRequested() const = 0;
 };
 

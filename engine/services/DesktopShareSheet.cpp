@@ -1,6 +1,7 @@
 #include "engine/services/DesktopShareSheet.h"
 
 #include "engine/core/Log.h"
+#include "engine/services/BrowserPage.h"
 
 #include <SDL.h>
 
@@ -8,6 +9,15 @@ namespace engine {
 
 void DesktopShareSheet::ShareText(const std::string& text) {
   bool copied = false;
+#ifdef __EMSCRIPTEN__
+  // A page: the browser's share sheet, else its clipboard.
+  const BrowserPage::ShareResult result = BrowserPage::ShareText(text);
+  Log::Infof("Shared: {}", text);
+  if (result == BrowserPage::ShareResult::SheetOpened) return;
+  notice_ = result == BrowserPage::ShareResult::Copied ? "Copied to clipboard" : "Shared (see the log)";
+  remaining_ = NOTICE_SECONDS;
+  return;
+#endif
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
     copied = SDL_SetClipboardText(text.c_str()) == 0;
     if (!copied) Log::Warningf("Could not copy the shared text to the clipboard: {}", SDL_GetError());

@@ -1,6 +1,7 @@
 #include "engine/services/SdlAppServices.h"
 
 #include "engine/core/Log.h"
+#include "engine/services/BrowserPage.h"
 
 #include <SDL.h>
 
@@ -41,7 +42,12 @@ PlatformKind SdlAppServices::Platform() const {
     Log::Warningf("Configuration 'platform' is \"{}\"; expected \"android\", \"iphone\" or \"desktop\"; "
                   "using this system's platform",
                   forced);
+#ifdef __EMSCRIPTEN__
+  // A page: the phone is the one the browser runs on.
+  return PlatformFromUserAgent(BrowserPage::UserAgent(), BrowserPage::TouchPoints());
+#else
   return PlatformFromSdlName(SDL_GetPlatform());
+#endif
 }
 
 void SdlAppServices::OpenUrl(const std::string& url) {

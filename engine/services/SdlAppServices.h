@@ -24,6 +24,9 @@ class SdlAppServices : public AppServices {
   /// Hands the address to the system (browser or store app); failures are logged.
   void OpenUrl(const std::string& url) override;
   void Quit() override { quit_ = true; }
+#ifdef __EMSCRIPTEN__
+  bool CanQuit() const override { return false; }
+#endif
   bool QuitRequested() const override { return quit_; }
 
  protected:

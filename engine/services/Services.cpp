@@ -1,7 +1,11 @@
 #include "engine/services/Services.h"
 
 #include "engine/services/Configuration.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/services/WebHttpClient.h"
+#else
 #include "engine/services/CurlHttpClient.h"
+#endif
 #include "engine/services/DesktopAdProvider.h"
 #include "engine/services/DesktopShareSheet.h"
 #include "engine/services/NullAdProvider.h"
@@ -87,11 +91,18 @@ void Services::InstallDesktop(const Configuration& config) {
     SetAds(std::make_unique<NullAdProvider>());
   SetShare(std::make_unique<DesktopShareSheet>());
   SetApp(std::make_unique<SdlAppServices>(config));
+#ifdef __EMSCRIPTEN__
+  // A page: the browser's fetch, which checks certificates itself.
+  WebHttpClient::Options http;
+  http.totalTimeoutSeconds = config.GetNumber("probe.timeoutSeconds", http.totalTimeoutSeconds);
+  SetHttp(std::make_unique<WebHttpClient>(http));
+#else
   CurlHttpClient::Options http;
   http.connectTimeoutSeconds = config.GetSeconds("probe.connectTimeoutSeconds", http.connectTimeoutSeconds);
   http.totalTimeoutSeconds = config.GetSeconds("probe.timeoutSeconds", http.totalTimeoutSeconds);
   http.caFile = config.GetString("probe.caFile", "");
   SetHttp(std::make_unique<CurlHttpClient>(http));
+#endif
 }
 
 DesktopAdProvider* Services::DesktopAds() { return State().desktopAds; }

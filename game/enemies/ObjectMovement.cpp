@@ -138,3 +138,7 @@ void ObjectMovement::OrientSprite() {
 }
 
 }  // namespace game
+
+// The members of links to this class, for every file that holds such a link
+// without seeing this class's whole definition.
+template class engine::Ref<game::ObjectMovement>;

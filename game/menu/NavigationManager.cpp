@@ -78,6 +78,11 @@ void NavigationManager::OpenMarketUrl() {
   }
 }
 
+void NavigationManager::Start() {
+  if (engine::Services::App().CanQuit()) return;
+  if (engine::Entity* quit = entity().FindChild("Canvas/Quit Button")) quit->SetActive(false);
+}
+
 void NavigationManager::QuitGame() { engine::Services::App().Quit(); }
 
 engine::Co NavigationManager::Sharing(std::string message) {

@@ -11,6 +11,10 @@ namespace game {
 
 class NavigationManager : public engine::Behaviour {
  public:
+  /// Where the app cannot end itself (a browser page), the menu's "Quit
+  /// Button" is hidden.
+  void Start() override;
+
   /// Shares a message about one world: from the menu, the card whose Share
   /// button is selected; in a level, the world being played.
   void ShareWorld();

@@ -13,6 +13,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "game/boss/Boss.h"
+#include "game/boss/SwordBridge.h"
 #include "game/level/CheckpointFlag.h"
 #include "game/level/KillPlane.h"
 #include "game/level/StateManager.h"
@@ -111,6 +112,9 @@ void SectionRecorder::ReadMap(engine::Scene& scene) {
     if (IsOneShot(e)) {
       facts_.oneShots.push_back({ObjectName(e), BoxOf(e), At(e)});
       oneShotHome_[ObjectName(e)] = At(e);
+      // The one-shot behaviour may sit below its map object (a sword bridge's
+      // "Sword"): follow that entity, not the map object it is named after.
+      oneShotPath_[ObjectName(e)] = e.path();
     }
     if (IsHiddenBlock(e)) ++facts_.hiddenBlocks;
     if (e.GetComponent<Boss>()) facts_.boss = true, facts_.bossX = At(e).x;
@@ -225,9 +229,11 @@ bool SectionRecorder::Sample(engine::Runtime& rt, long long frame) {
 
   for (const ReportObject& o : facts_.oneShots) {
     if (run_.oneShotStarted.count(o.name)) continue;
-    engine::Entity* e = scene.Find(o.name);
+    engine::Entity* e = scene.Find(oneShotPath_[o.name]);
     const engine::Vec2 home = oneShotHome_[o.name];
-    if (!e || e->pendingDestroy() || !e->activeInHierarchy() || Distance(At(*e), home) > 0.05f)
+    const SwordBridge* sword = e ? e->GetComponent<SwordBridge>() : nullptr;
+    if (!e || e->pendingDestroy() || !e->activeInHierarchy() || Distance(At(*e), home) > 0.05f ||
+        (sword && sword->gotSword))
       run_.oneShotStarted[o.name] = frame;
   }
 

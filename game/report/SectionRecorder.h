@@ -122,6 +122,7 @@ class SectionRecorder {
   std::string section_;
   std::map<unsigned long long, bool> known_;  // root entities seen so far
   std::map<std::string, engine::Vec2> oneShotHome_;
+  std::map<std::string, std::string> oneShotPath_;  // the entity that carries the one-shot behaviour
 };
 
 }  // namespace game

@@ -48,7 +48,7 @@ json FirstPlayerStep(const GameRun& r, const std::string& scene, long long frame
 
 TEST(GoalsRunTest, WorldOnesFirstSectionIsFinishedFromTheMenuAtItsFlagPoleAndCastle) {
   Session run;
-  GameRun r = run.Play("world01_finish.txt", 2200, {"--watch", "Goals/Flag Pole/Flag", "--watch", "Goals/Castle/Flag"});
+  GameRun r = run.Play("world01_finish.txt", 5100, {"--watch", "Goals/Flag Pole/Flag", "--watch", "Goals/Castle/Flag"});
   ASSERT_EQ(r.exitCode, 0) << r.output;
   // The castle hands over to the next section of the world.
   EXPECT_EQ(r.SceneNames(), (std::vector<std::string>{"Main Menu", "World 01", "World 01-2"}));
@@ -86,7 +86,7 @@ TEST(GoalsRunTest, WorldOnesFirstSectionIsFinishedFromTheMenuAtItsFlagPoleAndCas
 
 TEST(GoalsRunTest, TheBonusRoomIsReachedByAWarpPipeAndLeftByThePipeBack) {
   Session run;
-  GameRun r = run.Play("world01_bonus.txt", 2200);
+  GameRun r = run.Play("world01_bonus.txt", 3900);
   ASSERT_EQ(r.exitCode, 0) << r.output;
   ASSERT_EQ(r.SceneNames(), (std::vector<std::string>{"Main Menu", "World 01", "World 01 Bonus", "World 01"}));
   auto scenes = r.Events("scene");
@@ -95,7 +95,7 @@ TEST(GoalsRunTest, TheBonusRoomIsReachedByAWarpPipeAndLeftByThePipeBack) {
   json inBonus = FirstPlayerStep(r, "World 01 Bonus", scenes[2]["frame"]);
   EXPECT_NEAR(inBonus["x"].get<float>(), 3.0f, 0.01f);
   json back = FirstPlayerStep(r, "World 01", scenes[3]["frame"]);
-  EXPECT_NEAR(back["x"].get<float>(), 92.0f, 0.01f);
+  EXPECT_NEAR(back["x"].get<float>(), 269.5f, 0.01f);
 
   json prefs = run.Prefs();
   EXPECT_EQ(prefs["World01spawnScene"], "World 01") << "a warp keeps the respawn scene";
@@ -117,7 +117,7 @@ TEST(GoalsRunTest, TheCrouchButtonCanBePressedOnlyWhereCrouchingEntersThePipe) {
   test::WriteFile(dir + "/config.json", config.dump(2));
 
   Session run;
-  GameRun r = run.Play("world01_bonus_taps.txt", 1400, {"--data", dir});
+  GameRun r = run.Play("world01_bonus_taps.txt", 3300, {"--data", dir});
   ASSERT_EQ(r.exitCode, 0) << r.output;
   std::vector<long long> hiddenTaps;
   for (auto& e : r.Events("log")) {

@@ -169,6 +169,9 @@ TEST(LevelToolsRunTest, ImageLayersScrollByTheirParallaxFactorBehindTheTiles) {
   std::string map = test::ReadFile(PIT_LEVEL);
   const std::string tileset = "source=\"../../../data/tilesets/tiles.tsx\"";
   map.replace(map.find(tileset), tileset.size(), "source=\"" UNDERFOOT_DATA_DIR "/tilesets/tiles.tsx\"");
+  // Not a world section, so no name card covers the middle of the view.
+  const std::string name = "value=\"World 09\"";
+  map.replace(map.find(name), name.size(), "value=\"Parallax Showcase\"");
   // The pit filled in: the player walks on while the camera follows.
   for (const char* row : {"2,0,0,0,0,0,2", "5,0,0,0,0,0,5"}) {
     const std::string full = std::string(row).replace(2, 9, std::string(row).substr(0, 1) == "2" ? "2,2,2,2,2" : "5,5,5,5,5");

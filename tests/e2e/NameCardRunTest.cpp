@@ -64,7 +64,7 @@ void ExpectCard(const Stay& s, const std::string& text) {
 }
 
 TEST(NameCardRunTest, ASectionEnteredFromTheMenuOrThroughAGoalIsNamed) {
-  GameRun r = Play({"--scene", "Main Menu", "--frames", "2400"}, FIXTURES + "goals/world01_finish.txt");
+  GameRun r = Play({"--scene", "Main Menu", "--frames", "5200"}, FIXTURES + "goals/world01_finish.txt");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   std::vector<Stay> stays = Stays(r);
   ASSERT_EQ(stays.size(), 3u);
@@ -74,7 +74,7 @@ TEST(NameCardRunTest, ASectionEnteredFromTheMenuOrThroughAGoalIsNamed) {
 }
 
 TEST(NameCardRunTest, NoCardInABonusRoomOnTheWayBackAfterARestartOrInAShowcase) {
-  GameRun bonus = Play({"--scene", "Main Menu", "--frames", "2200"}, FIXTURES + "goals/world01_bonus.txt");
+  GameRun bonus = Play({"--scene", "Main Menu", "--frames", "3900"}, FIXTURES + "goals/world01_bonus.txt");
   ASSERT_EQ(bonus.exitCode, 0) << bonus.output;
   std::vector<Stay> stays = Stays(bonus);
   ASSERT_EQ(stays.size(), 4u);

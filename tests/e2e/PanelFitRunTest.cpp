@@ -67,7 +67,7 @@ const std::vector<PanelCase>& Cases() {
        "WorldManager/Canvas/Pause Panel", "WorldManager/Canvas/Navigation Panel"},
       {"try again", {"--scene-file", FIXTURES + "pit.tmx"}, "0 axis Horizontal 1\n", 470, false,
        "WorldManager/Canvas/Restart Panel", "WorldManager/Canvas/Navigation Panel"},
-      {"complete", {"--scene", "World 01-3"}, "@" + RUNS + "world01_3.input", 1560, false,
+      {"complete", {"--scene", "World 01-3"}, "@" + RUNS + "world01_3.input", 5760, false,
        "WorldManager/Canvas/Complete Panel", "WorldManager/Canvas/Navigation Panel"},
   };
   return cases;

@@ -29,22 +29,27 @@ json FirstPlayerStep(const GameRun& r, const std::string& scene, long long fromF
   return json();
 }
 
-// From the checkpoint before each bonus pipe (5 and 3 tiles ahead): walk on,
-// jump onto the pipe, stop and crouch. The room's own run then leads out of its
-// exit pipe, and the section opens again at that checkpoint, not at its start.
+// From the checkpoint before each bonus pipe (checkpoint 2, 8 and 9 tiles
+// before it): walk on, jump onto the pipe, stop and crouch. The room's own run
+// then leads out of its exit pipe, and the section opens again at that
+// checkpoint, not at its start.
 TEST(World04RunTest, EachBonusPipeLeadsIntoItsRoomAndItsExitBackToTheCheckpointBeforeIt) {
-  const std::string toPipe = "0 axis Horizontal 1\n35 hold Jump\n47 axis Horizontal 0\n57 release Jump\n105 hold Crouch\n";
   struct Case {
-    std::string section, keys, bonus, bonusRun;
+    std::string section, keys, bonus, bonusRun, toPipe;
+    int checkpoint;
+    float checkpointX;
   };
   const Case cases[] = {
-      {"World 04", "World04", "World 04 Bonus", "world04_bonus.input"},
-      {"World 04-2", "World04-2", "World 04 Bonus 2", "world04_bonus2.input"},
+      {"World 04", "World04", "World 04 Bonus", "world04_bonus.input",
+       "0 axis Horizontal 1\n70 hold Jump\n82 axis Horizontal 0\n92 release Jump\n140 hold Crouch\n", 2, 301.0f},
+      {"World 04-2", "World04-2", "World 04 Bonus 2", "world04_bonus2.input",
+       "0 axis Horizontal 1\n80 hold Jump\n92 axis Horizontal 0\n102 release Jump\n150 hold Crouch\n", 2, 296.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.section);
     test::GameSession session("underfoot-w04");
-    engine::PreferenceStore::Open(session.prefs)->SetInt(c.keys + "SpawnPointIdx", 1);
+    const std::string& toPipe = c.toPipe;
+    engine::PreferenceStore::Open(session.prefs)->SetInt(c.keys + "SpawnPointIdx", c.checkpoint);
     const std::vector<std::string> start = {"--no-adverts", "--scene", c.section, "--frames", "1800"};
 
     // Where the room opens after the crouch, and where it opens on its own.
@@ -59,7 +64,7 @@ TEST(World04RunTest, EachBonusPipeLeadsIntoItsRoomAndItsExitBackToTheCheckpointB
     const long long offset = inRoom["frame"].get<long long>() - ownFirst["frame"].get<long long>();
 
     test::GameSession trip("underfoot-w04");
-    engine::PreferenceStore::Open(trip.prefs)->SetInt(c.keys + "SpawnPointIdx", 1);
+    engine::PreferenceStore::Open(trip.prefs)->SetInt(c.keys + "SpawnPointIdx", c.checkpoint);
     GameRun r = trip.Play(start, toPipe + std::to_string(offset) + " release Crouch\n" +
                                      test::ShiftedScript(test::ReadFile(RUNS + c.bonusRun), offset));
     ASSERT_EQ(r.exitCode, 0) << r.output;
@@ -67,7 +72,7 @@ TEST(World04RunTest, EachBonusPipeLeadsIntoItsRoomAndItsExitBackToTheCheckpointB
     auto scenes = r.Events("scene");
     const json back = FirstPlayerStep(r, c.section, scenes[2]["frame"]);
     ASSERT_FALSE(back.is_null());
-    EXPECT_NEAR(back["player"]["x"].get<float>(), 80.0f, 0.05f) << "back at the checkpoint before the pipe";
+    EXPECT_NEAR(back["player"]["x"].get<float>(), c.checkpointX, 0.05f) << "back at the checkpoint before the pipe";
     EXPECT_FALSE(r.Died());
   }
 }
@@ -79,7 +84,7 @@ TEST(World04RunTest, EachBonusPipeLeadsIntoItsRoomAndItsExitBackToTheCheckpointB
 TEST(World04RunTest, TheCastleRunRidesTheLiftsAndDropsTheBossWithTheBridgeBeforeTovikEndsTheWorld) {
   test::GameSession session("underfoot-w04");
   const std::string boss = "Boss Fight/Boss", sword = "Boss Fight/Sword Bridge/Sword";
-  GameRun r = session.Play({"--no-adverts", "--scene", "World 04-3", "--frames", "3000", "--watch", boss, "--watch", sword},
+  GameRun r = session.Play({"--no-adverts", "--scene", "World 04-3", "--frames", "4400", "--watch", boss, "--watch", sword},
                            test::ReadFile(RUNS + "world04_3.input"));
   ASSERT_EQ(r.exitCode, 0) << r.output;
   float highest = 0;

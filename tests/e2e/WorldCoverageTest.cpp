@@ -9,6 +9,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -26,6 +27,19 @@ const std::string DATA = UNDERFOOT_DATA_DIR;
 
 // Templates that belong to the menu or to diagnostics, not to a level.
 const std::set<std::string> NOT_LEVEL_OBJECTS = {"AdsManager", "MainMenu", "StateManager", "TestApi", "WorldCard"};
+
+// The worlds' plan (README, "The eight worlds: the plan") brings some object
+// families only in worlds that are not built yet. Such a template may be
+// missing while its world's first scene is not in the manifest; once that
+// world is in the game, it must be met like every other.
+const std::map<std::string, std::string> PLANNED_FOR_LATER = {
+    {"SpikeTrap", "World 05"}, {"SpikeTrapHidden", "World 05"}, {"BrickFallingTrap", "World 05"},
+    {"EnemyPipe", "World 05"}, {"RocketPipe", "World 06"},      {"PushbackPipe", "World 06"},
+    {"CatThwomp", "World 06"}, {"Robot", "World 07"},           {"PatrolVertical", "World 07"},
+    {"OnOffBlock", "World 07"}, {"PSwitch", "World 07"},        {"FirebarOnOffBlock", "World 07"},
+    {"SealGhost", "World 08"}, {"SpikedGhost", "World 08"},    {"Fireflower", "World 08"},
+    {"Greenball", "World 08"},
+};
 
 bool IsWorldScene(const std::string& name) {
   return name.size() >= 8 && name.rfind("World ", 0) == 0 && std::isdigit(static_cast<unsigned char>(name[6])) &&
@@ -77,9 +91,17 @@ TEST(WorldCoverageTest, EveryObjectTemplateIsMetInSomeWorld) {
   }
 
   std::string missing;
-  for (const std::string& t : templates)
-    if (!met.count(t) && !NOT_LEVEL_OBJECTS.count(t)) missing += " " + t;
+  for (const std::string& t : templates) {
+    if (met.count(t) || NOT_LEVEL_OBJECTS.count(t)) continue;
+    const auto later = PLANNED_FOR_LATER.find(t);
+    if (later != PLANNED_FOR_LATER.end() && !manifest["scenes"].contains(later->second)) continue;
+    missing += " " + t;
+  }
   EXPECT_TRUE(missing.empty()) << "templates no world scene places or releases:" << missing;
+
+  // The plan's list stays honest: every name in it is a template of the game.
+  for (const auto& [t, world] : PLANNED_FOR_LATER)
+    EXPECT_TRUE(templates.count(t)) << t << " (planned for " << world << ") is no template";
 }
 
 }  // namespace

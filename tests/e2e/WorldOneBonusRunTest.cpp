@@ -19,7 +19,7 @@ const std::string FIXTURES = std::string(UNDERFOOT_TEST_DIR) + "/e2e/fixtures/wo
 
 TEST(WorldOneBonusRunTest, TheLastSectionsPipeLeadsIntoTheSecondBonusRoomAndBackToItsCheckpoint) {
   test::GameSession run("underfoot-bonus2");
-  GameRun r = test::RunGame({"--headless", "--no-adverts", "--scene", "World 01-3", "--frames", "1800", "--prefs",
+  GameRun r = test::RunGame({"--headless", "--no-adverts", "--scene", "World 01-3", "--frames", "3000", "--prefs",
                              run.prefs, "--trace", run.trace, "--input", FIXTURES + "bonus2_round_trip.txt"},
                             run.trace);
   ASSERT_EQ(r.exitCode, 0) << r.output;
@@ -36,10 +36,10 @@ TEST(WorldOneBonusRunTest, TheLastSectionsPipeLeadsIntoTheSecondBonusRoomAndBack
       if (s["scene"] == scene && s["frame"].get<long long>() > after && s.contains("player")) return s["player"];
     return json();
   };
-  // The room opens at its own entry; the way back at the section's checkpoint 1 (x 64), just before
-  // the pipe (66 to 68), not at the section's start.
+  // The room opens at its own entry; the way back at the section's checkpoint 1 (x 216.5), just
+  // before the pipe (226 to 228), not at the section's start.
   EXPECT_NEAR(firstPlayer("World 01 Bonus 2", frames[1])["x"].get<float>(), 3.0f, 0.01f);
-  EXPECT_NEAR(firstPlayer("World 01-3", frames[2])["x"].get<float>(), 64.0f, 0.05f);
+  EXPECT_NEAR(firstPlayer("World 01-3", frames[2])["x"].get<float>(), 216.5f, 0.05f);
   for (auto& s : r.Steps()) ASSERT_FALSE(s.contains("level") && s["level"]["dying"].get<bool>()) << s.dump();
 
   json prefs = run.Prefs();

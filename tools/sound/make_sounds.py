@@ -4,8 +4,11 @@
 Run from anywhere:  python3 tools/sound/make_sounds.py [--check] [name ...]
 
 Every tools/sound/src/<name>.txt becomes data/sounds/<name>.wav (22050 Hz,
-16-bit, mono PCM), and data/sounds/lengths.json lists every clip's length in
-seconds. The noise generator uses fixed seeds, so the output is the same on
+16-bit, mono PCM), or data/sounds/<name>.ogg (Ogg Vorbis, through oggenc from
+Debian's vorbis-tools) for a clip longer than COMPRESS_SECONDS: the music and
+the long jingles, which make most of the download of the web page and sound
+the same compressed. data/sounds/lengths.json lists every clip's length in
+seconds (an Ogg file keeps the exact sample count). The noise generator uses fixed seeds, so the output is the same on
 every run. --check parses the sources and writes nothing; names limit the run
 to those sources (lengths.json is then left alone).
 
@@ -52,12 +55,17 @@ import math
 import os
 import random
 import re
+import shutil
 import struct
+import subprocess
 import sys
 import wave
 import zlib
 
 RATE = 22050
+# Clips longer than this go out as Ogg Vorbis; its quality setting (0..10).
+COMPRESS_SECONDS = 2.0
+OGG_QUALITY = "8"
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SRC_DIR = os.path.join(ROOT, "tools", "sound", "src")
 OUT_DIR = os.path.join(ROOT, "data", "sounds")
@@ -362,6 +370,42 @@ def write_wav(path, samples):
     os.replace(tmp, path)
 
 
+def write_ogg(path, samples):
+    """Encodes through a temporary WAV file; the stream's serial number comes
+    from the file name, so the same samples always give the same bytes."""
+    oggenc = shutil.which("oggenc")
+    if not oggenc:
+        raise SourceError(f"{os.path.basename(path)}: a clip longer than {COMPRESS_SECONDS} s is written as Ogg "
+                          "Vorbis and needs oggenc (apt-get install vorbis-tools)")
+    tmp_wav = path + ".tmp.wav"
+    write_wav(tmp_wav, samples)
+    serial = zlib.crc32(os.path.basename(path).encode()) & 0x7FFFFFFF
+    try:
+        subprocess.run([oggenc, "-Q", "-q", OGG_QUALITY, "--serial", str(serial), "-o", path + ".tmp", tmp_wav],
+                       check=True)
+        os.replace(path + ".tmp", path)
+    finally:
+        for leftover in (tmp_wav, path + ".tmp"):
+            if os.path.exists(leftover):
+                os.remove(leftover)
+
+
+def write_clip(name, samples):
+    """The clip as WAV or (long) as Ogg; the file of the other kind goes, so
+    the game never finds two."""
+    compress = len(samples) / RATE > COMPRESS_SECONDS
+    path = os.path.join(OUT_DIR, name + (".ogg" if compress else ".wav"))
+    if compress:
+        os.makedirs(OUT_DIR, exist_ok=True)
+        write_ogg(path, samples)
+    else:
+        write_wav(path, samples)
+    other = os.path.join(OUT_DIR, name + (".wav" if compress else ".ogg"))
+    if os.path.exists(other):
+        os.remove(other)
+    return path
+
+
 def main(argv):
     write = "--check" not in argv
     wanted = [a for a in argv if not a.startswith("--")]
@@ -385,7 +429,12 @@ def main(argv):
             print(f"error: {e}", file=sys.stderr)
             status = 1
             continue
-        write_wav(os.path.join(OUT_DIR, name + ".wav"), samples)
+        try:
+            write_clip(name, samples)
+        except (SourceError, subprocess.CalledProcessError, OSError) as e:
+            print(f"error: {e}", file=sys.stderr)
+            status = 1
+            continue
         lengths[name] = round(len(samples) / RATE, 3)
         print(f"{name}: {lengths[name]:.3f} s{' (loop)' if song.loop else ''}")
     if write and not wanted and status == 0:

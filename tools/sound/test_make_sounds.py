@@ -21,14 +21,16 @@ def load_json(path):
 class Workspace(unittest.TestCase):
     def setUp(self):
         self.tmp = tempfile.TemporaryDirectory()
-        self.saved = (ms.ROOT, ms.SRC_DIR, ms.OUT_DIR)
+        self.saved = (ms.ROOT, ms.SRC_DIR, ms.OUT_DIR, ms.COMPRESS_SECONDS)
+        # Every clip as WAV here, so the tests read the samples as rendered.
+        ms.COMPRESS_SECONDS = float("inf")
         ms.ROOT = self.tmp.name
         ms.SRC_DIR = os.path.join(self.tmp.name, "src")
         ms.OUT_DIR = os.path.join(self.tmp.name, "sounds")
         os.makedirs(ms.SRC_DIR)
 
     def tearDown(self):
-        ms.ROOT, ms.SRC_DIR, ms.OUT_DIR = self.saved
+        ms.ROOT, ms.SRC_DIR, ms.OUT_DIR, ms.COMPRESS_SECONDS = self.saved
         self.tmp.cleanup()
 
     def source(self, name, text):
@@ -114,15 +116,56 @@ class SourceErrors(Workspace):
         self.assertFalse(os.path.exists(os.path.join(ms.OUT_DIR, "lengths.json")))
 
 
+def ogg_info(path):
+    """(channels, sample rate, samples) of an Ogg Vorbis file: from its
+    identification header and the granule position of its last page."""
+    with open(path, "rb") as f:
+        data = f.read()
+    assert data[:4] == b"OggS", path
+    header = data[28:]
+    assert header[:7] == b"\x01vorbis", path
+    channels, rate = header[11], struct.unpack("<I", header[12:16])[0]
+    last = data.rindex(b"OggS")
+    return channels, rate, struct.unpack("<q", data[last + 6:last + 14])[0]
+
+
+@unittest.skipUnless(ms.shutil.which("oggenc"), "oggenc (vorbis-tools) is not installed")
+class LongClips(Workspace):
+    def setUp(self):
+        super().setUp()
+        ms.COMPRESS_SECONDS = 2.0
+
+    def test_a_long_clip_is_ogg_with_its_exact_length_and_replaces_a_wav(self):
+        os.makedirs(ms.OUT_DIR)
+        open(os.path.join(ms.OUT_DIR, "song.wav"), "wb").close()  # from before it grew long
+        self.source("song", "length 2.5\nvoice\n  wave square\n  notes C4/0.5s E4/0.5s\n")
+        self.source("blip", "voice\n  notes C5/0.1s\n")
+        self.assertEqual(ms.main([]), 0)
+        self.assertEqual(sorted(os.listdir(ms.OUT_DIR)), ["blip.wav", "lengths.json", "song.ogg"])
+        self.assertEqual(ogg_info(os.path.join(ms.OUT_DIR, "song.ogg")), (1, 22050, int(2.5 * 22050)))
+        first = open(os.path.join(ms.OUT_DIR, "song.ogg"), "rb").read()
+        self.assertEqual(ms.main(["song"]), 0)
+        self.assertEqual(open(os.path.join(ms.OUT_DIR, "song.ogg"), "rb").read(), first)
+
+
 class ShippedSounds(unittest.TestCase):
     def test_committed_clips_match_lengths_json(self):
         lengths = load_json(os.path.join(ms.OUT_DIR, "lengths.json"))
         sources = sorted(f[:-4] for f in os.listdir(ms.SRC_DIR) if f.endswith(".txt"))
         self.assertEqual(sorted(lengths), sources)
         for name, seconds in lengths.items():
-            with self.subTest(name), wave.open(os.path.join(ms.OUT_DIR, name + ".wav")) as w:
-                self.assertEqual((w.getnchannels(), w.getsampwidth(), w.getframerate()), (1, 2, 22050))
-                self.assertAlmostEqual(w.getnframes() / 22050, seconds, places=3)
+            wav, ogg = (os.path.join(ms.OUT_DIR, name + ext) for ext in (".wav", ".ogg"))
+            with self.subTest(name):
+                self.assertNotEqual(os.path.exists(wav), os.path.exists(ogg), "exactly one of .wav and .ogg")
+                self.assertEqual(os.path.exists(ogg), seconds > ms.COMPRESS_SECONDS)
+                if os.path.exists(ogg):
+                    channels, rate, frames = ogg_info(ogg)
+                else:
+                    with wave.open(wav) as w:
+                        self.assertEqual(w.getsampwidth(), 2)
+                        channels, rate, frames = w.getnchannels(), w.getframerate(), w.getnframes()
+                self.assertEqual((channels, rate), (1, 22050))
+                self.assertAlmostEqual(frames / 22050, seconds, places=3)
 
 
 if __name__ == "__main__":

@@ -87,6 +87,15 @@ class LockHolder {
 
 // A small file system of its own (tmpfs), so a test can fill it up or make it
 // read-only for real. Needs the right to mount (root); tests skip without it.
+// The web build runs these tests under node, in one process with an in-memory
+// file system: there is no second process to kill and no file system to
+// mount read-only, so the tests that need either say so and skip there.
+#ifdef __EMSCRIPTEN__
+constexpr bool kHasProcessesAndMounts = false;
+#else
+constexpr bool kHasProcessesAndMounts = true;
+#endif
+
 class SmallDisk {
  public:
   explicit SmallDisk(const TempDir& dir, int kib) : path_(dir / "disk") {
@@ -359,6 +368,7 @@ TEST(PreferenceStore, KeptWritesAreWrittenWhenTheStoreCloses) {
 // the journal beside the store, replayed at the next start. The writer is a
 // child process that ends without any clean-up, as kill -9 would leave it.
 TEST(PreferenceStore, WritesKeptUnderALockSurviveAKillThroughTheJournal) {
+  if (!kHasProcessesAndMounts) GTEST_SKIP() << "needs a second process and real file systems";
   TempDir dir;
   const std::string path = dir / "prefs.sqlite3";
   {
@@ -414,6 +424,7 @@ TEST(PreferenceStore, WritesKeptUnderALockSurviveAKillThroughTheJournal) {
 // comes back they are written, the latest value of each key. The disk is a
 // real (small) file system filled up with a file.
 TEST(PreferenceStore, AFullDiskKeepsWritesUntilThereIsRoomAgain) {
+  if (!kHasProcessesAndMounts) GTEST_SKIP() << "needs a second process and real file systems";
   TempDir dir;
   SmallDisk disk(dir, 512);
   if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small file system here (needs root)";
@@ -449,6 +460,7 @@ TEST(PreferenceStore, AFullDiskKeepsWritesUntilThereIsRoomAgain) {
 // read-only) is not damaged: it is not moved aside, its progress shows, the
 // player is told, and the writes of the run are written once it can take them.
 TEST(PreferenceStore, AStoreThatCannotBeWrittenAtStartOpensReadOnly) {
+  if (!kHasProcessesAndMounts) GTEST_SKIP() << "needs a second process and real file systems";
   TempDir dir;
   SmallDisk disk(dir, 512);
   if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small file system here (needs root)";

@@ -3,11 +3,11 @@
 // its four corners turned one by one.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <string>
 
+#include "engine/core/NumberText.h"
 #include "engine/core/Scene.h"
 #include "engine/render/SpriteRenderer.h"
 #include "tests/engine/render/RenderFixture.h"
@@ -50,7 +50,7 @@ Box Reference(const SpriteRenderer& s) {
   const Box want = Reference(s);
   const float got[4] = {lo.x, lo.y, hi.x, hi.y}, exp[4] = {want.min.x, want.min.y, want.max.x, want.max.y};
   for (int i = 0; i < 4; ++i)
-    if (std::bit_cast<std::uint32_t>(got[i]) != std::bit_cast<std::uint32_t>(exp[i]) && !(got[i] == 0 && exp[i] == 0))
+    if (engine::BitCast<std::uint32_t>(got[i]) != engine::BitCast<std::uint32_t>(exp[i]) && !(got[i] == 0 && exp[i] == 0))
       return ::testing::AssertionFailure() << "bound " << i << ": " << got[i] << " instead of " << exp[i] << " (rotation "
                                            << s.transform().rotation() << ")";
   return ::testing::AssertionSuccess();

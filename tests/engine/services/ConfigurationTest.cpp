@@ -167,6 +167,30 @@ TEST(AppServices, PlatformComesFromConfigurationOverrideOrTheSystem) {
   EXPECT_EQ(PlatformFromSdlName("Linux"), PlatformKind::Other);
 }
 
+// A page picks the store by the browser it runs in.
+TEST(AppServices, PlatformFromABrowsersUserAgent) {
+  struct Case {
+    const char* userAgent;
+    int touchPoints;
+    PlatformKind expected;
+  } cases[] = {
+      {"Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/126.0 Mobile Safari/537.36", 5,
+       PlatformKind::Android},
+      {"Mozilla/5.0 (iPhone; CPU iPhone OS 17_5 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/17.5 "
+       "Mobile/15E148 Safari/604.1",
+       5, PlatformKind::IPhone},
+      // An iPad asking for the desktop site says "Macintosh"; only its touch screen gives it away.
+      {"Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/17.5 Safari/605.1.15",
+       5, PlatformKind::IPhone},
+      {"Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/17.5 Safari/605.1.15",
+       0, PlatformKind::Other},
+      {"Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/126.0 Safari/537.36", 0,
+       PlatformKind::Other},
+      {"", 0, PlatformKind::Other},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PlatformFromUserAgent(c.userAgent, c.touchPoints), c.expected) << c.userAgent;
+}
+
 TEST(AppServices, IdentifiersFromConfigurationAndRecordingVariant) {
   Configuration config;
   config.Set("app.identifier", "com.example.id");
