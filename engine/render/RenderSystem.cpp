@@ -410,14 +410,11 @@ std::vector<OverlayPiece> LayOutOverlay(const OverlayState& o, const SDL_Rect& v
   auto frame = [&](const std::string& name, SDL_FRect box, float slicePixel, Color tint) {
     const float k = std::max(1.0f, std::round(slicePixel * unit));
     const float b = std::min(PANEL_SLICE * k, std::min(box.w, box.h) / 2);
-    OverlayPiece p;
-    p.name = name;
-    p.box = box;
+    plate(name, box, tint, {}, 0);
+    OverlayPiece& p = out.back();
     p.content = {box.x + b, box.y + b, box.w - 2 * b, box.h - 2 * b};
     p.sprite = PANEL_SPRITE;
     p.border = b;
-    p.fill = tint;
-    out.push_back(p);
     return p.content;
   };
   if (o.cardShowing) {
