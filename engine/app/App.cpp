@@ -622,6 +622,8 @@ int RunApp(const AppOptions& opt) {
       SDL_Quit();
       return 2;
     }
+    // A first start: the default size with its title bar may not fit a small screen.
+    if (!kept.sizeStored && !kept.fullscreen) WindowSettings::FitFirstWindow(renderer->window());
     if (!opt.windowIcon.empty()) {
       const std::string iconPath = Assets::Path(opt.windowIcon);
       std::string bytes, why;

@@ -26,6 +26,7 @@ void DumpScreenPlace(const Entity& e, nlohmann::json& j) {
     const UiRenderer::TextPlacement p = UiRenderer::PlaceText(e, *t);
     j["textWidth"] = p.rect.w;
     j["textHeight"] = p.rect.h;
+    j["textScale"] = p.scale;
     j["textRect"] = R4(p.rect);
   }
 }
@@ -108,6 +109,7 @@ nlohmann::json DumpOverlay(const std::vector<OverlayPiece>& pieces) {
       j["text"] = p.text;
       j["textWidth"] = p.textRect.w;
       j["textHeight"] = p.textRect.h;
+      j["textScale"] = p.scale;
       j["textRect"] = R4(p.textRect);
     }
     out.push_back(j);

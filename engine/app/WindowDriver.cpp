@@ -122,6 +122,7 @@ struct WindowLoop {
   RenderSystem* rs = nullptr;
   Uint64 last = 0;
   bool running = true;
+  int redrawFrames = 0;  // frames still to draw whatever the screen shows
   SDL_Keycode swallowedKey = SDLK_UNKNOWN;  // the key-up that belongs to a key that closed the card
   WindowSettings windowSettings;
   bool firstShown = false;
@@ -182,12 +183,14 @@ struct WindowLoop {
         running = false;
         continue;
       }
-      // Exposed, resized, restored: what was on screen may be gone. Any other
-      // event may change the picture: it is looked at in the next frame.
-      if (rs) {
-        if (e.type == SDL_WINDOWEVENT) rs->Redraw();
-        else rs->LookNow();
-      }
+      // Exposed, resized, restored: what was on screen may be gone. The first
+      // frame after a resize may still go to the old drawable (a stale picture
+      // shifted in the window), so a resize draws a few frames afresh. Any
+      // other event may change the picture: it is looked at in the next frame.
+      if (e.type == SDL_WINDOWEVENT)
+        redrawFrames = std::max(redrawFrames, e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ? 3 : 1);
+      else if (rs)
+        rs->LookNow();
       if (auto kind = LookAwayFrom(e); kind && lookAway) lookAway(*kind);
       if (e.type == SDL_WINDOWEVENT &&
           (e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
@@ -217,6 +220,10 @@ struct WindowLoop {
     }
     if (!running) return;
 
+    if (redrawFrames > 0 && rs) {
+      rs->Redraw();
+      --redrawFrames;
+    }
     runtime.Frame(dt);
     if (perFrame) perFrame();
     if (!rs || rs->drewFrame()) {

@@ -43,6 +43,7 @@ WindowSettings WindowSettings::Load() {
   if (UsableSize(w) && UsableSize(h)) {
     s.width = w;
     s.height = h;
+    s.sizeStored = true;
   } else if (Prefs::HasKey(WIDTH_KEY) || Prefs::HasKey(HEIGHT_KEY)) {
     Log::Warningf("the stored window size {} x {} is not {} to {} pixels each way: the window opens at {} x {}", w, h,
                   MIN_SIZE, MAX_SIZE, s.width, s.height);
@@ -111,6 +112,50 @@ SDL_Rect WindowSettings::PlaceOn(const std::vector<SDL_Rect>& displays, bool* mo
   r.x = main.x + (main.w - r.w) / 2;
   r.y = main.y + (main.h - r.h) / 2;
   return r;
+}
+
+SDL_Point WindowSettings::FirstSize(const SDL_Rect& usable, int top, int left, int bottom, int right) {
+  const int roomW = usable.w - std::max(0, left) - std::max(0, right);
+  const int roomH = usable.h - std::max(0, top) - std::max(0, bottom);
+  SDL_Point size{DEFAULT_WIDTH, DEFAULT_HEIGHT};
+  if (roomW <= 0 || roomH <= 0 || (roomW >= size.x && roomH >= size.y)) return size;
+  // The largest 16:9 size inside the room, in whole steps of 16 × 9 pixels.
+  const int steps = std::max(1, std::min(roomW / 16, roomH / 9));
+  size = {steps * 16, steps * 9};
+  if (size.x < MIN_SIZE || size.y < MIN_SIZE) size = {std::max(size.x, MIN_SIZE), std::max(size.y, MIN_SIZE)};
+  return size;
+}
+
+bool WindowSettings::FitFirstWindow(SDL_Window* window) {
+  if (!window) return false;
+  if (SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED))
+    return false;
+  const int display = SDL_GetWindowDisplayIndex(window);
+  SDL_Rect usable;
+  if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0) return false;
+  // A window manager tells the frame's size some moments after the window
+  // shows (a property the event pump reads); with none there is no frame.
+  // Only a first start waits for it, a fifth of a second at most.
+  int top = 0, left = 0, bottom = 0, right = 0;
+  for (Uint32 start = SDL_GetTicks();;) {
+    SDL_PumpEvents();
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) {
+      top = left = bottom = right = 0;
+      break;
+    }
+    if (top > 0 || left > 0 || SDL_GetTicks() - start >= 200) break;
+    SDL_Delay(5);
+  }
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  const SDL_Point size = FirstSize(usable, top, left, bottom, right);
+  if (size.x >= w && size.y >= h) return false;
+  SDL_SetWindowSize(window, size.x, size.y);
+  // SDL places a window by its inside: the frame's corner lands on the free area.
+  const int frameW = size.x + left + right, frameH = size.y + top + bottom;
+  SDL_SetWindowPosition(window, usable.x + std::max(0, (usable.w - frameW) / 2) + left,
+                        usable.y + std::max(0, (usable.h - frameH) / 2) + top);
+  return true;
 }
 
 std::vector<SDL_Rect> WindowSettings::Displays() {

@@ -58,6 +58,18 @@ struct WindowSettings {
   /// whether a remembered place was given up.
   SDL_Rect PlaceOn(const std::vector<SDL_Rect>& displays, bool* moved = nullptr) const;
 
+  /// The size a first window (no size stored yet) takes inside: the default
+  /// size, shrunk at 16:9 where it and its frame (`top`, `left`, `bottom`,
+  /// `right` border pixels) would not fit `usable`, the display's area free
+  /// of panels and docks.
+  static SDL_Point FirstSize(const SDL_Rect& usable, int top, int left, int bottom, int right);
+  /// Shrinks and centres an open window to FirstSize on the display it is on
+  /// (its borders known once the window manager framed it); true when it did.
+  static bool FitFirstWindow(SDL_Window* window);
+
+  /// False until a size has been stored: the first start fits the window to the screen.
+  bool sizeStored = false;
+
   /// The bounds of every display SDL knows (main display first).
   static std::vector<SDL_Rect> Displays();
 };

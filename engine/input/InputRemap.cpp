@@ -105,9 +105,15 @@ std::vector<SDL_GameControllerButton> InputRemap::PadButtons(const InputBindings
   return s.side == Side::Negative ? it->second.padNegative : it->second.padPositive;
 }
 
+std::string InputRemap::KeyLabel(SDL_Keycode key) {
+  // The name on the key of most keyboards, not SDL's.
+  if (key == SDLK_RETURN) return "Enter";
+  return SDL_GetKeyName(key);
+}
+
 std::string InputRemap::KeyNames(const std::vector<SDL_Keycode>& keys) {
   std::string out;
-  for (SDL_Keycode k : keys) out += (out.empty() ? "" : ", ") + std::string(SDL_GetKeyName(k));
+  for (SDL_Keycode k : keys) out += (out.empty() ? "" : ", ") + KeyLabel(k);
   return out.empty() ? "none" : out;
 }
 
@@ -131,7 +137,7 @@ bool InputRemap::SetKey(InputBindings& b, const Slot& slot, SDL_Keycode key, std
     reason = "F11 switches full screen";
     return false;
   }
-  const std::string keyName = SDL_GetKeyName(key);
+  const std::string keyName = KeyLabel(key);
   // Another action on the same key would fire both.
   for (auto& [name, button] : b.buttons)
     if ((isAxis || name != slot.action) && Contains(button.keys, key)) {

@@ -32,6 +32,8 @@ class InputRemap {
   /// "Space, Z, K" / "X / B" / "none": what the panel shows (pad buttons as
   /// players know them: "A", "D-pad left", "Start").
   static std::string KeyNames(const std::vector<SDL_Keycode>& keys);
+  /// A key's name as the player sees it ("Enter" for SDL's "Return").
+  static std::string KeyLabel(SDL_Keycode key);
   static std::string PadNames(const std::vector<SDL_GameControllerButton>& buttons);
 
   /// Makes `key` the only key of `slot`. False, with the reason, when refused.

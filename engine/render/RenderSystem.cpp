@@ -355,6 +355,12 @@ void RenderSystem::DrawFrame(bool gather) {
   if (!digest) SDL_RenderSetClipRect(r.sdl(), nullptr);
 }
 
+namespace {
+// The panels' frame sprite and its border in sprite pixels (as the panels' Images set it).
+const char* const PANEL_SPRITE = "ui/panel";
+constexpr int PANEL_SLICE = 6;
+}  // namespace
+
 void RenderSystem::DrawOverlay() {
   if (!overlay_) return;
   OverlayState o;
@@ -369,6 +375,10 @@ void RenderSystem::DrawOverlay() {
   for (const OverlayPiece& p : LayOutOverlay(o, r.Viewport())) {
     if (!p.text.empty()) {
       font.Draw(r, p.text, p.box, TextAlignment::MiddleCenter, p.scale, p.ink);
+      continue;
+    }
+    if (!p.sprite.empty()) {
+      UiRenderer::DrawFrame(r, p.sprite, PANEL_SLICE, p.border, p.box, p.fill);
       continue;
     }
     r.FillRect(p.box, p.fill);
@@ -405,35 +415,55 @@ std::vector<OverlayPiece> LayOutOverlay(const OverlayState& o, const SDL_Rect& v
     out.push_back(p);
   };
   auto inset = [](SDL_FRect r, float dx, float dy) { return SDL_FRect{r.x + dx, r.y + dy, r.w - 2 * dx, r.h - 2 * dy}; };
+  // A frame in the look of the game's panels: the panel sprite in nine
+  // pieces, its border whole screen pixels `slicePixel` reference pixels each.
+  auto frame = [&](const std::string& name, SDL_FRect box, float slicePixel, Color tint) {
+    const float k = std::max(1.0f, std::round(slicePixel * unit));
+    const float b = std::min(PANEL_SLICE * k, std::min(box.w, box.h) / 2);
+    plate(name, box, tint, {}, 0);
+    OverlayPiece& p = out.back();
+    p.content = {box.x + b, box.y + b, box.w - 2 * b, box.h - 2 * b};
+    p.sprite = PANEL_SPRITE;
+    p.border = b;
+    return p.content;
+  };
   if (o.cardShowing) {
     SDL_FRect all{float(vp.x), float(vp.y), float(vp.w), float(vp.h)};
-    plate("Advert Screen", all, {0.04f, 0.04f, 0.08f, 0.94f}, {}, 0);
-    SDL_FRect panel{all.x + 80 * unit, all.y + 60 * unit, all.w - 160 * unit, all.h - 120 * unit};
-    SDL_FRect inside = plate("Advert Card", panel, {0.12f, 0.12f, 0.2f, 1}, {1, 1, 1, 0.8f}, std::max(1.0f, std::round(3 * unit)));
-    // The message above the card's bottom band, clear of its outline.
-    SDL_FRect message{inside.x, inside.y, inside.w, inside.h - 80 * unit};
-    text("Advert Card/Text", "Advert Card", inset(message, 24 * unit, 16 * unit), o.cardText, 32, Color::White());
+    plate("Advert Screen", all, {0, 0, 0, 0.6f}, {}, 0);
+    SDL_FRect panel{std::round(all.x + 160 * unit), std::round(all.y + 80 * unit), std::round(all.w - 320 * unit),
+                    std::round(all.h - 160 * unit)};
+    SDL_FRect inside = frame("Advert Card", panel, 2, Color::White());
+    // The message above the card's bottom row, clear of its frame.
+    SDL_FRect message{inside.x, inside.y, inside.w, inside.h - 100 * unit};
+    text("Advert Card/Text", "Advert Card", inset(message, 24 * unit, 16 * unit), o.cardText, 28, Color::White());
     if (!o.cardIsVideo) {
-      SDL_FRect hint{inside.x, panel.y + panel.h - 70 * unit, inside.w, 50 * unit};
-      text("Advert Card/Hint", "Advert Card", inset(hint, 24 * unit, 8 * unit), "click to close", 16, {0.8f, 0.8f, 0.8f, 1});
+      SDL_FRect hint{inside.x, panel.y + panel.h - 90 * unit, inside.w, 50 * unit};
+      text("Advert Card/Hint", "Advert Card", inset(hint, 24 * unit, 8 * unit), "CLICK TO CONTINUE", 24,
+           {1, 0.85f, 0.2f, 1});
     } else {
       CardButtons buttons = CardButtonRects(vp);
       auto button = [&](const std::string& name, const SDL_FRect& box, const std::string& label, bool live) {
-        Color ink = live ? Color::White() : Color{0.55f, 0.55f, 0.6f, 1};
-        float outline = std::max(1.0f, std::round(2 * unit));
-        SDL_FRect in = plate(name, box, live ? Color{0.2f, 0.2f, 0.32f, 1} : Color{0.14f, 0.14f, 0.22f, 1}, ink, outline);
-        text(name + "/Text", name, inset(in, 8 * unit, 4 * unit), label, 18, ink);
+        // A button that cannot be pressed yet is dimmed like the panels' disabled buttons.
+        const Color tint = live ? Color::White() : Color{0.78f, 0.78f, 0.78f, 0.5f};
+        SDL_FRect in = frame(name, box, 1, tint);
+        text(name + "/Text", name, inset(in, 6 * unit, 4 * unit), label, 24, live ? Color::White() : tint);
       };
-      button("Advert Card/Skip", buttons.skip, "SKIP (Esc)", true);
+      button("Advert Card/Skip", buttons.skip, "SKIP (ESC)", true);
       if (o.cardCountdown > 0.0f)
-        button("Advert Card/Close", buttons.close, fmt::format("close in {}", static_cast<int>(std::ceil(o.cardCountdown))),
+        button("Advert Card/Close", buttons.close, fmt::format("CLOSE IN {}", static_cast<int>(std::ceil(o.cardCountdown))),
                false);
       else
-        button("Advert Card/Close", buttons.close, "CLOSE (Enter)", true);
+        button("Advert Card/Close", buttons.close, "CLOSE (ENTER)", true);
     }
   }
   if (!o.notice.empty()) {
-    SDL_FRect bar{float(vp.x), vp.y + vp.h - 40 * unit, float(vp.w), 40 * unit};
+    // A plate just wide enough, at the top in the middle: the screens keep
+    // their buttons at the bottom and in the corners, so it covers none.
+    int textW = 0, lines = 1;
+    font.Measure(o.notice, textW, lines);
+    const float scale = font.FitScale(o.notice, 16 * unit, vp.w - 32 * unit, 20 * unit);
+    const float w = std::min(float(vp.w), std::ceil(std::max(textW * scale + 32 * unit, 160 * unit)) + 2);
+    SDL_FRect bar{std::round(vp.x + (vp.w - w) / 2), std::round(vp.y + 2 * unit), w, std::round(28 * unit)};
     plate("Notice", bar, {0, 0, 0, 0.7f}, {}, 0);
     text("Notice/Text", "Notice", inset(bar, 16 * unit, 4 * unit), o.notice, 16, Color::White());
   }
@@ -441,12 +471,13 @@ std::vector<OverlayPiece> LayOutOverlay(const OverlayState& o, const SDL_Rect& v
 }
 
 CardButtons CardButtonRects(const SDL_Rect& vp) {
-  // Below the card's text, inside its panel (see DrawOverlay).
+  // Below the card's text, inside its panel (see LayOutOverlay), 24 apart
+  // like the panels' buttons.
   float unit = vp.h / 720.0f;
-  float w = 220 * unit, h = 48 * unit;
-  float y = vp.y + vp.h - 60 * unit - 80 * unit;
+  float w = std::round(280 * unit), h = std::round(64 * unit);
+  float y = std::round(vp.y + vp.h - 80 * unit - 28 * unit - h);
   float cx = vp.x + vp.w / 2.0f;
-  return {SDL_FRect{cx - w - 20 * unit, y, w, h}, SDL_FRect{cx + 20 * unit, y, w, h}};
+  return {SDL_FRect{std::round(cx - w - 12 * unit), y, w, h}, SDL_FRect{std::round(cx + 12 * unit), y, w, h}};
 }
 
 void DrawWorldPicture(const Scene& scene, Renderer& r, const ViewRect& world, Color background) {

@@ -53,6 +53,8 @@ struct OverlayPiece {
   SDL_FRect textRect{};///< text: its glyph block as drawn
   Color fill{}, ink{};
   float outline = 0;   ///< plate: outline thickness in pixels (0: none)
+  std::string sprite;  ///< plate: a frame sprite drawn in nine pieces (tinted by `fill`) instead of a fill
+  float border = 0;    ///< plate with a sprite: its border in screen pixels
 };
 /// The overlay's pieces in drawing order (plates before the texts on them).
 std::vector<OverlayPiece> LayOutOverlay(const OverlayState& state, const SDL_Rect& viewport);

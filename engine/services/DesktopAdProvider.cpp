@@ -9,9 +9,9 @@
 namespace engine {
 namespace {
 
-const char* const kInterstitialText = "ADVERT\n\nunderfoot shows its own card here on desktop.\n\nClick to continue";
-const char* const kRewardedText = "REWARDED VIDEO\n\nA video plays here on phones.";
-const char* const kPlacementText = "SPONSORED VIDEO\n\nA video plays here on phones.";
+const char* const kInterstitialText = "ADVERT\n\nUNDERFOOT SHOWS ITS OWN CARD\nHERE ON A DESKTOP";
+const char* const kRewardedText = "REWARDED VIDEO\n\nA VIDEO PLAYS HERE ON PHONES";
+const char* const kPlacementText = "SPONSORED VIDEO\n\nA VIDEO PLAYS HERE ON PHONES";
 
 class CardInterstitial : public InterstitialAd {
  public:

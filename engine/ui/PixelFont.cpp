@@ -177,9 +177,11 @@ void PixelFont::Measure(std::string_view text, int& width, int& lines) const {
 }
 
 float PixelFont::ScaleFor(float glyphHeightPixels) const {
-  float exact = glyphHeightPixels / glyphHeight;
-  if (exact >= 1) return std::max(1.0f, std::round(exact));
-  return exact;
+  // Whole screen pixels per font pixel, one at least: a fraction drawn with
+  // nearest sampling drops whole rows and columns of a glyph ("E" reads "=").
+  const float exact = glyphHeightPixels / glyphHeight;
+  if (!(exact > 0)) return 0;
+  return std::max(1.0f, std::round(exact));
 }
 
 float PixelFont::FitScale(std::string_view text, float glyphHeightPixels, float boxWidth, float boxHeight) const {
@@ -225,6 +227,10 @@ void PixelFont::Draw(Renderer& r, std::string_view text, const SDL_FRect& box, T
   float y = box.y;
   if (vAlign == 1) y = box.y + (box.h - blockH) / 2;
   if (vAlign == 2) y = box.y + box.h - blockH;
+  // Only a text that fits nowhere at one screen pixel per font pixel is drawn
+  // at a fraction; it is sampled smoothly then, so no glyph loses a stroke.
+  const bool fraction = scale != std::floor(scale);
+  if (fraction) SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
   for (auto& line : lines) {
     float w = line.empty() ? 0 : (line.size() * advance - (advance - glyphWidth)) * scale;
     float x = box.x;
@@ -239,6 +245,7 @@ void PixelFont::Draw(Renderer& r, std::string_view text, const SDL_FRect& box, T
     }
     y += lineH;
   }
+  if (fraction) SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
 }
 
 }  // namespace engine

@@ -41,15 +41,15 @@ class PixelFont {
   bool Glyph(char32_t c, SDL_Rect& src) const;
   /// Width of the widest line and number of lines, in font pixels.
   void Measure(std::string_view text, int& width, int& lines) const;
-  /// Screen pixels per font pixel for a glyph height in screen pixels: whole
-  /// factors where the size allows (≥ 1), else the exact fraction.
+  /// Screen pixels per font pixel for a glyph height in screen pixels: the
+  /// nearest whole factor, one at least (0 for a height of none).
   float ScaleFor(float glyphHeightPixels) const;
 
   /// The scale `text` is drawn at inside a box of boxWidth × boxHeight screen
   /// pixels when its glyphs are asked to be glyphHeightPixels tall: ScaleFor's
   /// when the whole block fits the box at it, else the largest whole factor
-  /// that fits, else (a box smaller than the font itself) the exact fraction.
-  /// A text never spills out of its box.
+  /// that fits, else (a box smaller than the font itself) the exact fraction,
+  /// which Draw samples smoothly. A text never spills out of its box.
   float FitScale(std::string_view text, float glyphHeightPixels, float boxWidth, float boxHeight) const;
   /// The rectangle (screen pixels) the block of `text` covers when drawn
   /// inside `box` at `scale` with `align`.

@@ -14,11 +14,18 @@ class ScrollRect : public Component {
   Ref<RectTransform> content;
   bool horizontal = true;
   bool vertical = false;
+  /// When a drag ends (and after a wheel turn) the content goes back to where
+  /// its children, with `edgeRoom` reference pixels around them, cover the
+  /// panel: a row of cards dragged past its first card springs back to it.
+  bool springBack = false;
+  float edgeRoom = 0;
 
   template <class V> void Fields(V& v) {
     v("content", content);
     v("horizontal", horizontal);
     v("vertical", vertical);
+    v("springBack", springBack);
+    v("edgeRoom", edgeRoom);
   }
 
   ScrollRect() = default;
@@ -27,6 +34,11 @@ class ScrollRect : public Component {
   /// (the content's anchoredPosition when the drag began), keeping the content
   /// over the panel where it is larger than the panel.
   void DragTo(Vec2 start, Vec2 delta);
+  /// The end of a drag: with springBack, the content's resting place.
+  void Release();
+  /// A turn of the mouse wheel: moves the content by `delta` reference pixels
+  /// and lets it rest where Release would.
+  void ScrollBy(Vec2 delta);
 };
 
 }  // namespace engine

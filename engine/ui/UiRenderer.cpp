@@ -103,6 +103,19 @@ SDL_FRect UiRenderer::ContentRect(const Entity& e) {
   return {box.x + b, box.y + b, box.w - 2 * b, box.h - 2 * b};
 }
 
+void UiRenderer::DrawFrame(Renderer& r, const std::string& spriteKey, int sliceBorder, float borderPixels,
+                           const SDL_FRect& box, Color tint) {
+  std::string why;
+  const SpriteFrame* f = SpriteSheets::Find(spriteKey, &why);
+  SDL_Texture* tex = f ? r.TextureForImage(f->sheet->imagePath) : nullptr;
+  if (!f) r.WarnOnce("sprite:" + spriteKey, "frame '" + spriteKey + "': " + why);
+  if (!tex) {
+    r.DrawPlaceholder(box);
+    return;
+  }
+  DrawSliced(r, tex, *f, sliceBorder, box, borderPixels, tint);
+}
+
 void UiRenderer::Draw(const Scene& scene, Renderer& r, const UiSystem* ui) {
   const PixelFont& font = PixelFont::Default();
   Entity* selected = EventSystem::currentSelected();

@@ -7,6 +7,10 @@
 // PixelFont::FitScale), so no label runs past its button or plate.
 #include <SDL.h>
 
+#include <string>
+
+#include "engine/core/Math.h"
+
 namespace engine {
 
 class Entity;
@@ -30,6 +34,12 @@ class UiRenderer {
   /// The part of an element's screen rectangle inside its frame (an Image
   /// with a slice border); the whole rectangle for any other element.
   static SDL_FRect ContentRect(const Entity& e);
+  /// Draws the frame sprite `spriteKey` over `box` in nine pieces, its
+  /// `sliceBorder` sprite pixels `borderPixels` screen pixels wide (what an
+  /// Image with a slice border draws); a missing sprite warns once and draws
+  /// the placeholder.
+  static void DrawFrame(Renderer& r, const std::string& spriteKey, int sliceBorder, float borderPixels,
+                        const SDL_FRect& box, Color tint);
 };
 
 }  // namespace engine

@@ -17,6 +17,8 @@
 namespace engine {
 namespace {
 
+// How far one notch of the mouse wheel scrolls a panel (reference pixels).
+constexpr float WHEEL_STEP = 130;
 // A press must move this far (reference pixels) before it becomes a drag.
 constexpr float DRAG_THRESHOLD = 10.0f;
 
@@ -154,10 +156,24 @@ void UiSystem::PointerUp(Vec2 screen) {
   PointerMove(screen);
   Button* b = pressed_.get();
   bool click = b && !dragging_ && ButtonAt(screen) == b;
+  if (dragging_ && scroll_) scroll_->Release();
   pointerDown_ = dragging_ = false;
   pressed_.Reset();
   scroll_.Reset();
   if (click) b->Click();
+}
+
+bool UiSystem::Wheel(Vec2 screen, Vec2 notches) {
+  UpdateLayout();
+  ScrollRect* s = TopmostAt(scene_, screen, [](Entity& e) -> ScrollRect* {
+    auto* sr = e.GetComponent<ScrollRect>();
+    return (sr && sr->enabled && sr->content) ? sr : nullptr;
+  });
+  if (!s || (notches.x == 0 && notches.y == 0)) return false;
+  // Turning the wheel down (or right) brings on what lies right of (or below) the view.
+  const float along = s->horizontal ? notches.x - notches.y : notches.y;
+  s->ScrollBy({s->horizontal ? -along * WHEEL_STEP : 0, s->vertical ? -along * WHEEL_STEP : 0});
+  return true;
 }
 
 bool UiSystem::Click(Entity& e) {
@@ -318,6 +334,11 @@ bool UiSystem::HandleEvent(const SDL_Event& e) {
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || finger_ != -1) return false;
       PointerUp(WindowToOutput(e.button.x, e.button.y));
       return true;
+    case SDL_MOUSEWHEEL: {
+      const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+      return Wheel(WindowToOutput(e.wheel.mouseX, e.wheel.mouseY),
+                   {flip * e.wheel.preciseX, flip * e.wheel.preciseY});
+    }
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {

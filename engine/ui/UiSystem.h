@@ -49,6 +49,9 @@ class UiSystem : public SceneSystem {
   /// The interactable button a press at the point would hit (nullptr if none,
   /// or if something else lies on top).
   Button* ButtonAt(Vec2 screenPixel);
+  /// A turn of the mouse wheel over the point: the topmost scroll panel there
+  /// moves (down and right bring on later content). False when none is there.
+  bool Wheel(Vec2 screenPixel, Vec2 notches);
   /// The button being held down, if any.
   Button* pressedButton() const { return pressed_.get(); }
 

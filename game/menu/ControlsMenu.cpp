@@ -6,6 +6,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/services/Configuration.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
 namespace game {
@@ -20,6 +21,9 @@ void SetText(engine::Entity* row, const char* child, const std::string& text) {
   engine::Entity* e = row ? row->FindChild(child) : nullptr;
   if (auto* t = e ? e->GetComponent<engine::Text>() : nullptr) t->text = text;
 }
+
+constexpr engine::Color HIGHLIGHT_TEXT{1, 0.85f, 0.2f, 1};
+constexpr engine::Color HIGHLIGHT_PLATE{1, 0.95f, 0.6f, 1};
 
 std::string Label(const std::string& row) { return row == "Submit" ? "Pause / confirm" : row; }
 
@@ -67,6 +71,7 @@ void ControlsMenu::OpenControls() {
 void ControlsMenu::CloseControls() {
   if (!listeningRow.empty()) InputCapture::Cancel();
   listeningRow.clear();
+  ShowListening();
   if (controlsPanel) controlsPanel->SetActive(false);
   for (auto& e : hiddenByPanel)
     if (e) e->SetActive(true);
@@ -89,9 +94,28 @@ void ControlsMenu::Listen(const std::string& row, bool pad) {
   InputCapture::Begin();
   Say(fmt::format("Press a {} for {} (Escape or BACK stops)", pad ? "pad button" : "key", Label(row)));
   Log::Infof("controls: waiting for a {} for {}", pad ? "pad button" : "key", Label(row));
+  ShowListening();
+}
+
+// The button that waits is drawn in the panels' highlight (the yellow of the
+// column titles) until the press comes or the wait ends.
+void ControlsMenu::ShowListening() {
+  const std::string now = listeningRow.empty() ? "" : listeningRow + (listeningPad ? "/Pad Button" : "/Key Button");
+  if (now == shownListening || !controlsPanel) return;
+  auto light = [&](const std::string& path, bool on) {
+    engine::Entity* button = path.empty() ? nullptr : controlsPanel->FindChild(path);
+    if (!button) return;
+    if (auto* img = button->GetComponent<engine::Image>()) img->color = on ? HIGHLIGHT_PLATE : engine::Color::White();
+    if (engine::Entity* label = button->FindChild("Text"))
+      if (auto* t = label->GetComponent<engine::Text>()) t->color = on ? HIGHLIGHT_TEXT : engine::Color::White();
+  };
+  light(shownListening, false);
+  light(now, true);
+  shownListening = now;
 }
 
 void ControlsMenu::Update() {
+  ShowListening();
   if (listeningRow.empty()) return;
   if (InputCapture::TakeCancelled()) {
     Say(fmt::format("{} not changed", Label(listeningRow)));

@@ -74,12 +74,15 @@ class ControlsMenu : public engine::Behaviour {
   void Say(const std::string& message);
   void Listen(const std::string& row, bool pad);
   void Apply(const engine::InputCapture::Pressed& pressed);
+  /// Lights up the KEY or PAD button that waits for a press (and only it).
+  void ShowListening();
 
   std::string listeningRow;
   bool listeningPad = false;
   // What the panel hid: only these show again when it closes (an element the
   // menu keeps hidden, such as QUIT where a program cannot quit, stays hidden).
   std::vector<engine::EntityRef> hiddenByPanel;
+  std::string shownListening;  ///< the button lit now: its row and "/Key Button" or "/Pad Button"
 };
 
 }  // namespace game

@@ -116,6 +116,9 @@ void MainMenu::SetUpCard(engine::Entity& card, CardState state) {
   if (auto* share = CardPart<engine::Button>(card, card, "Share Button", "Button")) share->interactable = playable;
 
   if (engine::Entity* lock = CardChild(card, card, "Lock Image")) lock->SetActive(state == CardState::Locked);
+  // The world to play next shows a flag where the others show their padlock
+  // or their result (a card without one simply shows none).
+  if (engine::Entity* flag = card.FindChild("Flag Image")) flag->SetActive(state == CardState::Reached);
 }
 
 engine::Co MainMenu::scrollToWorldReached(engine::EntityRef worl) {

@@ -38,6 +38,13 @@ const std::set<std::string> FRAME_SPRITES = {"ui/panel", "ui/card"};
 // Remove an entry once its case passes.
 const std::set<std::string> KNOWN_FAILING = {};
 
+// Sampled at a fraction, a pixel font loses whole rows and columns ("KEY"
+// reads "K=Y"): every text is drawn at whole screen pixels per font pixel.
+bool WholeScale(const json& e) {
+  const double s = e.value("textScale", 0.0);
+  return s >= 1 && s == static_cast<double>(static_cast<long long>(s));
+}
+
 struct PanelCase {
   std::string name;
   std::vector<std::string> start;
@@ -53,6 +60,7 @@ const std::vector<PanelCase>& Cases() {
       {"menu", {"--scene", "Main Menu"}, "", 20, false, "Menu/Main Menu/Canvas/Share Game Button", ""},
       {"controls", {"--scene", "Main Menu"}, "5 click Controls Button\n", 20, false,
        "Menu/Main Menu/Canvas/Controls Panel", ""},
+      {"share notice", {"--scene", "Main Menu"}, "5 click Share Game Button\n", 20, false, "overlay:Notice", ""},
       {"video card", {"--scene", "Main Menu"}, "5 click Watch Video Button\n", 30, true, "overlay:Advert Card", ""},
       {"advert card", {"--scene", "Main Menu"}, "5 click World 01/Play Button\n", 30, true, "overlay:Advert Card", ""},
       {"pause", {"--scene", "World 01"}, "30 click WorldManager/Canvas/Pause Button\n", 40, false,
@@ -140,6 +148,7 @@ std::vector<std::string> Problems(const json& dump, const PanelCase& c) {
       if (!glyphs.Inside(rect)) out.push_back(path + ": text " + glyphs.Str() + " runs past its box " + rect.Str());
       // Readable: whole font pixels at least (the font is 8 pixels tall).
       if (glyphs.h < 7.5f) out.push_back(path + ": text shrunk to " + std::to_string(glyphs.h) + " pixels");
+      if (!WholeScale(e)) out.push_back(path + ": text drawn at " + e["textScale"].dump() + " pixels per font pixel");
     } else if (ComponentOf(e, "Image")) {
       own = &rect;
     }
@@ -156,6 +165,31 @@ std::vector<std::string> Problems(const json& dump, const PanelCase& c) {
     const Box nav = Box::Of((*byPath[c.navigation]->e)["screenRect"]);
     const Box frame = Box::Of((*byPath[c.mustShow]->e)["contentRect"]);
     if (!nav.Inside(frame)) out.push_back(c.navigation + " " + nav.Str() + " lies outside " + c.mustShow + " " + frame.Str());
+    // The panel's lowest button sits one row gap (24 of the 64-high row) above
+    // MAIN MENU: a wider gap looks like a missing button.
+    const Node* panel = byPath[c.mustShow];
+    float lowest = -1;
+    for (auto& up : nodes) {
+      const Node* a = up->parent;
+      while (a && a != panel) a = a->parent;
+      if (!a || !ComponentOf(*up->e, "Button") || !(*up->e)["activeInHierarchy"].get<bool>()) continue;
+      const Box b = Box::Of((*up->e)["screenRect"]);
+      lowest = std::max(lowest, b.y + b.h);
+    }
+    if (lowest >= 0 && nav.y - lowest > nav.h * 24 / 64 + 2)
+      out.push_back(c.mustShow + ": a gap of " + std::to_string(int(nav.y - lowest)) + " pixels above " + c.navigation);
+  }
+  // A notice strip covers no button.
+  for (auto& p : dump["overlay"]) {
+    if (p["name"] != "Notice") continue;
+    const Box n = Box::Of(p["screenRect"]);
+    for (auto& up : nodes) {
+      const json& e = *up->e;
+      if (!ComponentOf(e, "Button") || !e["activeInHierarchy"].get<bool>() || !e.contains("screenRect")) continue;
+      const Box b = Box::Of(e["screenRect"]);
+      if (n.x < b.x + b.w && b.x < n.x + n.w && n.y < b.y + b.h && b.y < n.y + n.h)
+        out.push_back("the notice " + n.Str() + " covers " + e["path"].get<std::string>() + " " + b.Str());
+    }
   }
 
   std::map<std::string, Box> plates;
@@ -168,6 +202,7 @@ std::vector<std::string> Problems(const json& dump, const PanelCase& c) {
       const Box glyphs = Box::Of(p["textRect"]);
       if (!glyphs.Inside(box)) out.push_back("overlay " + name + ": text " + glyphs.Str() + " runs past " + box.Str());
       if (glyphs.h < 7.5f) out.push_back("overlay " + name + ": text shrunk to " + std::to_string(glyphs.h) + " pixels");
+      if (!WholeScale(p)) out.push_back("overlay " + name + ": text drawn at " + p["textScale"].dump() + " pixels per font pixel");
       if (plates.count(p["parent"]) && !glyphs.Inside(plates[p["parent"]]))
         out.push_back("overlay " + name + ": text leaves the frame of " + p["parent"].get<std::string>());
     } else if (name.rfind("Advert Card/", 0) == 0 && !box.Inside(plates["Advert Card"])) {
@@ -180,7 +215,8 @@ std::vector<std::string> Problems(const json& dump, const PanelCase& c) {
 TEST(PanelFitRunTest, EveryPanelsTextsAndPlatesStayInsideTheirFramesAtEveryScreenSize) {
   // The advert card cases open a card at once, not after the frequency cap's first minute.
   test::ScopedUserConfig uncapped(test::UncappedAdverts());
-  const std::vector<std::string> sizes = {"844x390", "800x450", "1280x720", "2560x1080"};
+  // 844 × 370 and 820 × 420: windows of those sizes less a title bar.
+  const std::vector<std::string> sizes = {"844x390", "844x370", "820x420", "800x450", "1280x720", "2560x1080"};
   std::string dir = test::TempDir("underfoot-panels");
   for (const PanelCase& c : Cases()) {
     for (const std::string& size : sizes) {

@@ -57,6 +57,28 @@ TEST(WindowSettingsTest, ARememberedPlaceIsKeptOnlyWhereADisplayShowsIt) {
   }
 }
 
+TEST(WindowSettingsTest, AFirstWindowAndItsFrameFitTheScreensFreeAreaAtSixteenByNine) {
+  struct Case {
+    const char* what;
+    SDL_Rect usable;
+    int top, left, bottom, right;
+    SDL_Point expected;
+  } cases[] = {
+      {"room to spare", {0, 0, 1920, 1050}, 24, 1, 1, 1, {1280, 720}},
+      {"a 1280 x 720 screen with a title bar", {0, 0, 1280, 720}, 24, 1, 1, 1, {1232, 693}},
+      {"a panel takes the top", {0, 30, 1280, 690}, 0, 0, 0, 0, {1216, 684}},
+      {"no frame, exactly the size", {0, 0, 1280, 720}, 0, 0, 0, 0, {1280, 720}},
+      {"a narrow screen", {0, 0, 1024, 768}, 24, 1, 1, 1, {1008, 567}},
+      {"no usable area known", {0, 0, 0, 0}, 0, 0, 0, 0, {1280, 720}},
+  };
+  for (const Case& c : cases) {
+    const SDL_Point p = WindowSettings::FirstSize(c.usable, c.top, c.left, c.bottom, c.right);
+    EXPECT_EQ(p.x, c.expected.x) << c.what;
+    EXPECT_EQ(p.y, c.expected.y) << c.what;
+    EXPECT_LE(p.x + c.left + c.right, std::max(c.usable.w, 1280)) << c.what;
+  }
+}
+
 class WindowSettingsStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -36,7 +36,7 @@ TEST(InputRemapTest, KeysAreTakenOrRefusedWithTheReason) {
       {"Horizontal", Side::Negative, SDLK_h, nullptr},
       {"Horizontal", Side::Negative, SDLK_RIGHT, "Right is already used for Right"},
       {"Crouch", Side::Button, SDLK_LEFT, "Left is already used for Left"},
-      {"Dash", Side::Button, SDLK_RETURN, "Return is already used for Submit"},
+      {"Dash", Side::Button, SDLK_RETURN, "Enter is already used for Submit"},
       {"Submit", Side::Button, SDLK_F11, "F11 switches full screen"},
       {"Jump", Side::Button, SDLK_UNKNOWN, "no name"},
       {"Jump", Side::Button, 0xDD96, "no name"},  // a lone surrogate: its name is not text a file can hold

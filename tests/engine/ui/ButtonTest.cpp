@@ -257,4 +257,64 @@ TEST_F(ButtonTest, DraggingAScrollPanelMovesItsContentInsteadOfClicking) {
   EXPECT_NEAR(card.GetComponent<RectTransform>()->WorldRect().center().x, -400, 1e-3);
 }
 
+TEST_F(ButtonTest, ARowOfCardsSpringsBackToItsEndsAndScrollsWithTheWheel) {
+  // A view as wide as the screen (x 0 .. 1280) over content whose eight cards
+  // (200 wide, 300 apart) lie from 200 to 2500 of it.
+  Entity& view = scene.CreateEntity("Worlds", &canvas->transform());
+  auto& vrt = view.AddComponent<RectTransform>();
+  vrt.anchorMin = {0, 0};
+  vrt.anchorMax = {1, 1};
+  vrt.sizeDelta = {0, 0};
+  Entity& content = scene.CreateEntity("Content", &view.transform());
+  auto& crt = content.AddComponent<RectTransform>();
+  crt.anchorMin = crt.anchorMax = crt.pivot = {0, 0.5f};
+  crt.sizeDelta = {2600, 400};
+  auto& scroll = view.AddComponent<ScrollRect>();
+  scroll.content = &crt;
+  scroll.springBack = true;
+  scroll.edgeRoom = 40;
+  for (int i = 0; i < 8; ++i) {
+    Entity& card = scene.CreateEntity("Card " + std::to_string(i + 1), &content.transform());
+    auto& rt = card.AddComponent<RectTransform>();
+    rt.anchorMin = rt.anchorMax = {0, 0.5f};
+    rt.anchoredPosition = {300.0f + 300 * i, 0};
+    rt.sizeDelta = {200, 300};
+  }
+  crt.anchoredPosition = {-160, 0};  // the first card 40 from the view's left edge
+  auto firstCardLeft = [&] { return scene.Find("Worlds/Content/Card 1")->GetComponent<RectTransform>()->WorldRect().x; };
+  ASSERT_NEAR(firstCardLeft(), 40, 1e-3);
+
+  struct Case {
+    const char* what;
+    float from, to;    // the drag, in screen x
+    float firstLeft;   // where the first card rests afterwards
+  } cases[] = {
+      {"dragged past the first card: back to it", 100, 700, 40},
+      {"a drag within the row stays where it ends", 700, 400, -260},
+      {"dragged past the last card: back so it ends 40 from the right", 400, -5000, 1280 - 40 - 2300},
+  };
+  for (const Case& c : cases) {
+    ui.PointerDown(Screen({c.from, 360}));
+    ui.PointerMove(Screen({c.to, 360}));
+    if (c.to > c.from) EXPECT_GT(firstCardLeft(), 40) << c.what << ": the drag itself may go past";
+    ui.PointerUp(Screen({c.to, 360}));
+    EXPECT_NEAR(firstCardLeft(), c.firstLeft, 1e-3) << c.what;
+  }
+
+  // The wheel: down brings on later cards, up goes back, and neither runs past an end.
+  crt.anchoredPosition = {-160, 0};
+  SDL_Event wheel{};
+  wheel.type = SDL_MOUSEWHEEL;
+  wheel.wheel.mouseX = 640;
+  wheel.wheel.mouseY = 360;
+  wheel.wheel.y = -1;
+  wheel.wheel.preciseY = -1;
+  EXPECT_TRUE(ui.HandleEvent(wheel));
+  EXPECT_NEAR(firstCardLeft(), -90, 1e-3);
+  wheel.wheel.y = 3;
+  wheel.wheel.preciseY = 3;
+  EXPECT_TRUE(ui.HandleEvent(wheel));
+  EXPECT_NEAR(firstCardLeft(), 40, 1e-3);
+}
+
 }  // namespace

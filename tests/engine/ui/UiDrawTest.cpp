@@ -110,7 +110,7 @@ TEST_F(UiDrawTest, FontFromTheDataFolderAndGreyedDisabledButtons) {
   SDL_FreeSurface(s);
 }
 
-TEST_F(UiDrawTest, OverlayCardCoversTheSceneAndTheNoticeSitsAtTheBottom) {
+TEST_F(UiDrawTest, OverlayCardCoversTheSceneAndTheNoticeSitsAtTheTopMiddle) {
   Entity& bright = Element("Bright", {0, 0}, {1280, 720});
   bright.AddComponent<Image>().color = {1, 1, 1, 1};
   OverlayState state;
@@ -122,13 +122,16 @@ TEST_F(UiDrawTest, OverlayCardCoversTheSceneAndTheNoticeSitsAtTheBottom) {
   state.notice = "Copied to the clipboard";
   s = Frame();
   EXPECT_EQ(PixelAt(s, 640, 100), (Rgb{255, 255, 255}));
-  EXPECT_LT(PixelAt(s, 5, 715).r, 128);  // the notice bar darkens the bottom line
+  EXPECT_LT(PixelAt(s, 640 - 110, 6).r, 128);  // the notice's plate darkens the top middle
+  EXPECT_EQ(PixelAt(s, 5, 715), (Rgb{255, 255, 255}));  // and leaves the bottom (the buttons' row) alone
+  EXPECT_EQ(PixelAt(s, 5, 6), (Rgb{255, 255, 255}));    // and the corners
   SDL_FreeSurface(s);
 
   state.cardShowing = true;
   state.cardText = "underfoot\nplay it on your phone";
   s = Frame();
-  EXPECT_LT(PixelAt(s, 20, 20).r, 40);
+  EXPECT_LT(PixelAt(s, 20, 20).r, 128);    // the scene dimmed around the card
+  EXPECT_LT(PixelAt(s, 640, 200).r, 40);   // and covered by its panel
   EXPECT_GT(rtest::DistinctColours(s), 3);
   SDL_FreeSurface(s);
 }
@@ -165,6 +168,8 @@ TEST_F(UiDrawTest, ATextShrinksToTheLargestWholeFontSizeThatFitsItsBox) {
       {"AB", 14, 5.5f, 100, 0.5f}, // smaller than the font itself: the exact fraction
       {"A\nB", 14, 100, 20, 1},    // two lines are 16 font pixels tall
       {"AB", 10, 100, 100, 1},     // 1.43 rounds to the nearest whole factor where it fits
+      {"AB", 6, 100, 100, 1},      // asked below the font's own size: one screen pixel, not 0.86
+      {"AB", 6, 10, 100, 10.0f / 11}, // and a fraction only where one pixel does not fit
   };
   const PixelFont& font = PixelFont::BuiltIn();
   for (const Case& c : cases)

@@ -78,6 +78,17 @@ TEST_F(ControlsMenuTest, KeysOpenThePanelWalkItsRowsAndCloseIt) {
   EXPECT_TRUE(engine::InputCapture::waiting());
   EXPECT_NE(TextOf("Controls Panel/Message Text").find("Press a key for Pause / confirm"), std::string::npos)
       << TextOf("Controls Panel/Message Text");
+  // The waiting button is lit, the others are not; BACK below puts it out.
+  auto lit = [&](const char* path) {
+    engine::Entity* e = h_->scene().Find(path);
+    auto* t = e ? e->GetComponent<engine::Text>() : nullptr;
+    return t && !(t->color.r == 1 && t->color.g == 1 && t->color.b == 1);
+  };
+  EXPECT_TRUE(lit("Controls Panel/Submit/Key Button/Text"));
+  EXPECT_FALSE(lit("Controls Panel/Submit/Pad Button/Text"));
+  EXPECT_FALSE(lit("Controls Panel/Dash/Key Button/Text"));
+  EXPECT_EQ(TextOf("Controls Panel/Submit/Keys Text"), "Enter, Escape, P") << "the key players call Enter";
+  EXPECT_EQ(TextOf("Controls Panel/Dash/Label"), "DASH\n(HOLD TO RUN FASTER)");
 
   Press(SDLK_DOWN);
   EXPECT_EQ(Selected(), "Controls Panel/Back Button");
@@ -87,6 +98,8 @@ TEST_F(ControlsMenuTest, KeysOpenThePanelWalkItsRowsAndCloseIt) {
   EXPECT_TRUE(Press(SDLK_RETURN));
   h_->Frames(1);
   EXPECT_FALSE(engine::InputCapture::waiting()) << "BACK stops the wait";
+  h_->Frames(1);
+  EXPECT_FALSE(lit("Controls Panel/Submit/Key Button/Text"));
   EXPECT_FALSE(Active("Controls Panel"));
   EXPECT_TRUE(Active("Worlds View"));
   EXPECT_TRUE(Active("Controls Button"));

@@ -61,6 +61,10 @@ TEST_F(MainMenuSceneTest, FirstLaunchShowsWorldOnePlayableAndTheComingSoonCards)
   EXPECT_EQ(Child(world1, "Play Button/Text").GetComponent<engine::Text>()->text, "PLAY");
   EXPECT_FALSE(Child(world1, "Info Text").activeSelf());
   EXPECT_FALSE(Child(world1, "Lock Image").activeSelf());
+  // The world to play shows its flag where the locked ones show their padlock.
+  EXPECT_TRUE(Child(world1, "Flag Image").activeSelf());
+  EXPECT_FALSE(Child(*menu.worlds[1].get(), "Flag Image").activeSelf());
+  EXPECT_TRUE(Child(*menu.worlds[1].get(), "Lock Image").activeSelf());
   ASSERT_EQ(menu.worldsComingSoon.size(), 4u);
   for (auto& soon : menu.worldsComingSoon) {
     ASSERT_TRUE(soon);
