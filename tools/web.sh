@@ -34,7 +34,7 @@ bash tools/install-deps.sh --web
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 bash tools/web/libs.sh
 cmake --preset web >/dev/null
-cmake --build --preset web -j "${WEB_JOBS:-4}" "${targets[@]}"
+cmake --build --preset web -j "${WEB_JOBS:-$(nproc)}" "${targets[@]}"
 echo "The page is in build/web/ (index.html)."
 [[ $serve == 1 ]] || exit 0
 exec python3 tools/web/serve.py --dir build/web --host "$host" --port "$port"

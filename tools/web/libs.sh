@@ -12,7 +12,7 @@ WL=$ROOT/build/web-libs
 PREFIX=$WL/prefix
 SRC=$WL/src
 APT=$WL/apt
-JOBS=${WEB_JOBS:-4}
+JOBS=${WEB_JOBS:-$(nproc)}
 mkdir -p "$PREFIX/include" "$PREFIX/lib" "$SRC" "$WL/build" "$WL/stamps"
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 

@@ -21,7 +21,7 @@ echo "== web libraries"
 bash tools/web/libs.sh
 echo "== web build"
 cmake --preset web >/dev/null
-cmake --build --preset web -j "${WEB_JOBS:-4}"
+cmake --build --preset web -j "${WEB_JOBS:-$(nproc)}"
 echo "== web unit tests under node"
 ctest --preset web
 echo "== the page in headless Chromium"
