@@ -52,6 +52,22 @@ class ButtonTest : public ::testing::Test {
     b.action = "Counter.Bump";
     return b;
   }
+  // A scroll panel as wide as the screen, named "Worlds", over content of
+  // the given size anchored at its left edge; returns the content's rectangle.
+  ScrollRect& MakeScrollView(Vec2 contentSize) {
+    Entity& view = scene.CreateEntity("Worlds", &canvas->transform());
+    auto& vrt = view.AddComponent<RectTransform>();
+    vrt.anchorMin = {0, 0};
+    vrt.anchorMax = {1, 1};
+    vrt.sizeDelta = {0, 0};
+    Entity& content = scene.CreateEntity("Content", &view.transform());
+    auto& crt = content.AddComponent<RectTransform>();
+    crt.anchorMin = crt.anchorMax = crt.pivot = {0, 0.5f};
+    crt.sizeDelta = contentSize;
+    auto& scroll = view.AddComponent<ScrollRect>();
+    scroll.content = &crt;
+    return scroll;
+  }
   // Canvas point → screen pixel for the default 1280×720 output.
   static Vec2 Screen(Vec2 c) { return {c.x, 720 - c.y}; }
 
@@ -214,18 +230,9 @@ TEST_F(ButtonTest, ArrowsMoveTheSelectionAndEnterConfirmsIt) {
 TEST_F(ButtonTest, DraggingAScrollPanelMovesItsContentInsteadOfClicking) {
   auto& c = scene.CreateEntity("Manager").AddComponent<Counter>();
   // A panel as wide as the screen, with content three screens wide.
-  Entity& view = scene.CreateEntity("Worlds", &canvas->transform());
-  auto& vrt = view.AddComponent<RectTransform>();
-  vrt.anchorMin = {0, 0};
-  vrt.anchorMax = {1, 1};
-  vrt.sizeDelta = {0, 0};
-  Entity& content = scene.CreateEntity("Content", &view.transform());
-  auto& crt = content.AddComponent<RectTransform>();
-  crt.anchorMin = crt.anchorMax = crt.pivot = {0, 0.5f};
-  crt.sizeDelta = {3840, 720};
-  auto& scroll = view.AddComponent<ScrollRect>();
-  scroll.content = &crt;
-  Button& card = MakeButton("Card", {300, 0}, &content.transform());
+  RectTransform& crt = *MakeScrollView({3840, 720}).content;
+  Transform& contentT = crt.entity().transform();
+  Button& card = MakeButton("Card", {300, 0}, &contentT);
   card.GetComponent<RectTransform>()->anchorMin = card.GetComponent<RectTransform>()->anchorMax = {0, 0.5f};
 
   // A small wobble is still a click.
@@ -260,21 +267,12 @@ TEST_F(ButtonTest, DraggingAScrollPanelMovesItsContentInsteadOfClicking) {
 TEST_F(ButtonTest, ARowOfCardsSpringsBackToItsEndsAndScrollsWithTheWheel) {
   // A view as wide as the screen (x 0 .. 1280) over content whose eight cards
   // (200 wide, 300 apart) lie from 200 to 2500 of it.
-  Entity& view = scene.CreateEntity("Worlds", &canvas->transform());
-  auto& vrt = view.AddComponent<RectTransform>();
-  vrt.anchorMin = {0, 0};
-  vrt.anchorMax = {1, 1};
-  vrt.sizeDelta = {0, 0};
-  Entity& content = scene.CreateEntity("Content", &view.transform());
-  auto& crt = content.AddComponent<RectTransform>();
-  crt.anchorMin = crt.anchorMax = crt.pivot = {0, 0.5f};
-  crt.sizeDelta = {2600, 400};
-  auto& scroll = view.AddComponent<ScrollRect>();
-  scroll.content = &crt;
+  ScrollRect& scroll = MakeScrollView({2600, 400});
+  RectTransform& crt = *scroll.content;
   scroll.springBack = true;
   scroll.edgeRoom = 40;
   for (int i = 0; i < 8; ++i) {
-    Entity& card = scene.CreateEntity("Card " + std::to_string(i + 1), &content.transform());
+    Entity& card = scene.CreateEntity("Card " + std::to_string(i + 1), &crt.entity().transform());
     auto& rt = card.AddComponent<RectTransform>();
     rt.anchorMin = rt.anchorMax = {0, 0.5f};
     rt.anchoredPosition = {300.0f + 300 * i, 0};
