@@ -25,6 +25,14 @@ bool IsOneShot(const engine::Entity& e) {
          e.GetComponent<GroundSplittingTrap>() || e.GetComponent<SwordBridge>();
 }
 
+bool OneShotSetOff(const engine::Entity& e) {
+  if (const auto* t = e.GetComponent<PlatformBreakingTrap>(); t && t->GetBroken()) return true;
+  if (const auto* t = e.GetComponent<GroundSplittingTrap>(); t && t->GetCallOnlyOne()) return true;
+  if (const auto* t = e.GetComponent<PlatformGlidingTrap>(); t && t->GetGliding()) return true;
+  if (const auto* t = e.GetComponent<SwordBridge>(); t && t->gotSword) return true;
+  return false;
+}
+
 bool IsHiddenBlock(const engine::Entity& e) {
   if (const auto* q = e.GetComponent<QuestionBlock>()) return q->invisibility;
   if (const auto* u = e.GetComponent<UsedBlock>()) return u->invisibility;

@@ -18,6 +18,11 @@ namespace game {
 
 bool IsHazard(const engine::Entity& e);
 bool IsOneShot(const engine::Entity& e);
+/// A one-shot object whose start shows in its own state rather than in where
+/// its entity stands (a breaking platform's halves fall while it stays, ground
+/// splits by moving its halves, a gliding platform walks the player on, the
+/// sword bridge's sword is taken) and that has started.
+bool OneShotSetOff(const engine::Entity& e);
 bool IsHiddenBlock(const engine::Entity& e);
 /// The object a part belongs to: its ancestor just under the object layer
 /// (a fire bar for its balls, a pipe for its platform), or itself.

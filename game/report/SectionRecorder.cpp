@@ -13,7 +13,6 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "game/boss/Boss.h"
-#include "game/boss/SwordBridge.h"
 #include "game/level/CheckpointFlag.h"
 #include "game/level/KillPlane.h"
 #include "game/level/StateManager.h"
@@ -231,9 +230,7 @@ bool SectionRecorder::Sample(engine::Runtime& rt, long long frame) {
     if (run_.oneShotStarted.count(o.name)) continue;
     engine::Entity* e = scene.Find(oneShotPath_[o.name]);
     const engine::Vec2 home = oneShotHome_[o.name];
-    const SwordBridge* sword = e ? e->GetComponent<SwordBridge>() : nullptr;
-    if (!e || e->pendingDestroy() || !e->activeInHierarchy() || Distance(At(*e), home) > 0.05f ||
-        (sword && sword->gotSword))
+    if (!e || e->pendingDestroy() || !e->activeInHierarchy() || Distance(At(*e), home) > 0.05f || OneShotSetOff(*e))
       run_.oneShotStarted[o.name] = frame;
   }
 

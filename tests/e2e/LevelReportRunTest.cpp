@@ -58,6 +58,9 @@ TEST(LevelReportRunTest, EachFixtureBreaksItsRuleAndTheReportNamesThePlaceAndThe
       {"report_checkpoint.tmx", "rule 6 (checkpoints)", "from the entry to checkpoint 1", "Checkpoints/Checkpoint 1",
        20.0f, 2.0f},
       {"report_lift.tmx", "rule 5 (no dead ends)", "left without a way on", "Traps/Rising Lift", 9.0f, 1.5f},
+      // A platform that breaks stays where it stands while its halves fall.
+      {"report_breaking.tmx", "rule 5 (no dead ends)", "started at 1.3 s; the patient run then stood still 0.8 s",
+       "Traps/Breaking Platform", 11.5f, 1.5f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.map);
