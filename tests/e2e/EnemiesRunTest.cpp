@@ -123,9 +123,9 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
 /// The stomp fixture (a ghost standing at x 8.5 on the ground at y 2) as a
 /// new map in `dir`: the player's spawn at (x, y) in map pixels, the enemy of
 /// `type`, walking left (-1), right (+1) or standing (0), and for a big player
-/// a growth mushroom at the spawn, taken before the fall.
+/// a growth mushroom at the spawn, taken before the fall; `extra` objects join the enemies.
 std::string LandingMap(const std::string& dir, float x, float y, int walk, bool big,
-                       const std::string& type = "Ghost") {
+                       const std::string& type = "Ghost", const std::string& extra = "") {
   std::string map = test::ReadFile(Fixture("stomp"));
   // The copy lives elsewhere: its tileset is named from the fixture's folder.
   map = ReplaceAll(map, "source=\"../", "source=\"" + std::string(UNDERFOOT_TEST_DIR) + "/e2e/fixtures/enemies/../");
@@ -139,6 +139,7 @@ std::string LandingMap(const std::string& dir, float x, float y, int walk, bool 
     map = ReplaceAll(map, "</objectgroup>\n <objectgroup id=\"6\"",
                      "<object id=\"30\" name=\"Mushroom\" type=\"SuperMushroom\" " + spawn +
                          "><point/></object>\n </objectgroup>\n <objectgroup id=\"6\"");
+  if (!extra.empty()) map = ReplaceAll(map, "<object id=\"10\" name=\"Ghost\"", extra + "\n  <object id=\"10\" name=\"Ghost\"");
   const std::string path = dir + "/landing.tmx";
   test::WriteFile(path, map);
   return path;
@@ -186,6 +187,19 @@ TEST(EnemiesRunTest, ALandingOnAGhostsTopStompsItAndASideHitKills) {
       EXPECT_TRUE(PlayerGrown(r.Dump())) << "the player grew before the fall";
     }
   }
+}
+
+// The boss judges its own landings on enemies the same way: dropped onto a
+// ghost's corner, fast, it bounces off as from its middle.
+TEST(EnemiesRunTest, ABossFallingOntoAGhostsCornerBouncesOffIt) {
+  EnemyRun r;
+  const std::string map =
+      LandingMap(r.dir, 40, 144, 0, false, "Ghost",
+                 "<object id=\"21\" name=\"Boss\" type=\"Boss\" x=\"147.5\" y=\"96\"><point/></object>");
+  ASSERT_EQ(r.Play(map, 90, {"Enemies/Boss", "Enemies/Ghost"}).exitCode, 0) << r.run.output;
+  auto bounce = r.First([](const json& s) { return F(W(s, "Enemies/Boss"), "vy") > 14.0f; });
+  ASSERT_TRUE(bounce) << "the boss fell past the ghost's corner";
+  EXPECT_GT(F(W(r.steps[*bounce], "Enemies/Boss"), "x") - F(W(r.steps[*bounce], "Enemies/Ghost"), "x"), 0.6f);
 }
 
 // A player coming down on the far corner of a still helmet kicks it the way
