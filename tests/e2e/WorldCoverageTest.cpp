@@ -35,7 +35,7 @@ const std::set<std::string> NOT_LEVEL_OBJECTS = {"AdsManager", "MainMenu", "Stat
 const std::map<std::string, std::string> PLANNED_FOR_LATER = {
     {"SpikeTrap", "World 05"}, {"SpikeTrapHidden", "World 05"}, {"BrickFallingTrap", "World 05"},
     {"EnemyPipe", "World 05"}, {"RocketPipe", "World 06"},      {"PushbackPipe", "World 06"},
-    {"CatThwomp", "World 06"}, {"PatrolVertical", "World 07-3"},
+    {"CatThwomp", "World 06"},
     {"SealGhost", "World 08"}, {"SpikedGhost", "World 08"},    {"Fireflower", "World 08"},
     {"Greenball", "World 08"},
 };
