@@ -438,8 +438,9 @@ std::vector<OverlayPiece> LayOutOverlay(const OverlayState& o, const SDL_Rect& v
     text("Advert Card/Text", "Advert Card", inset(message, 24 * unit, 16 * unit), o.cardText, 28, Color::White());
     if (!o.cardIsVideo) {
       SDL_FRect hint{inside.x, panel.y + panel.h - 90 * unit, inside.w, 50 * unit};
-      text("Advert Card/Hint", "Advert Card", inset(hint, 24 * unit, 8 * unit), "CLICK TO CONTINUE", 24,
-           {1, 0.85f, 0.2f, 1});
+      // A phone is tapped, a desktop clicked.
+      text("Advert Card/Hint", "Advert Card", inset(hint, 24 * unit, 8 * unit),
+           o.touch ? "TAP TO CONTINUE" : "CLICK TO CONTINUE", 24, {1, 0.85f, 0.2f, 1});
     } else {
       CardButtons buttons = CardButtonRects(vp);
       auto button = [&](const std::string& name, const SDL_FRect& box, const std::string& label, bool live) {

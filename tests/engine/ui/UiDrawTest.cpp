@@ -136,6 +136,21 @@ TEST_F(UiDrawTest, OverlayCardCoversTheSceneAndTheNoticeSitsAtTheTopMiddle) {
   SDL_FreeSurface(s);
 }
 
+// The advert card's hint names what the player does to go on: tap on a touch
+// screen, click elsewhere.
+TEST(OverlayLayoutTest, TheAdvertCardsHintSaysTapOnceTheScreenWasTouched) {
+  for (bool touch : {false, true}) {
+    OverlayState state;
+    state.cardShowing = true;
+    state.cardText = "underfoot";
+    state.touch = touch;
+    std::string hint;
+    for (const OverlayPiece& p : LayOutOverlay(state, {0, 0, 844, 390}))
+      if (p.name == "Advert Card/Hint") hint = p.text;
+    EXPECT_EQ(hint, touch ? "TAP TO CONTINUE" : "CLICK TO CONTINUE");
+  }
+}
+
 TEST_F(UiDrawTest, AnElementScaledToZeroIsNotDrawnAndAHalfScaleDrawsHalfTheSize) {
   Entity& hidden = Element("Hidden", {100, 100}, {200, 100});
   hidden.AddComponent<Image>().color = {0, 0, 1, 1};
