@@ -32,32 +32,15 @@ struct MenuSession : test::GameSession {
 };
 
 TEST(MenuCardsRunTest, CardsShowTheReachedWorldPlayableTheEarlierOnesCompletedAndWorldNineComingSoon) {
-  using C = Card;
+  // Worlds 01 to 08: completed before the reached one, locked after it; World 09 is coming soon.
+  constexpr int WORLDS = 8;
   struct Case {
     int worldReached;
-    std::vector<Card> cards;  // World 01 .. World 09
-    float panelX;             // the reached card scrolled to the middle, as far as the row's ends allow
+    float panelX;  // the reached card scrolled to the middle, as far as the row's ends allow
   } cases[] = {
-      {1, {C::Playable, C::Locked, C::Locked, C::Locked, C::Locked, C::Locked, C::Locked, C::Locked, C::ComingSoon},
-       -800.0f},
-      {4,
-       {C::Completed, C::Completed, C::Completed, C::Playable, C::Locked, C::Locked, C::Locked, C::Locked,
-        C::ComingSoon},
-       -1190.0f},
-      {6,
-       {C::Completed, C::Completed, C::Completed, C::Completed, C::Completed, C::Playable, C::Locked, C::Locked,
-        C::ComingSoon},
-       -1710.0f},
-      // The last world: the row's end stops the scroll short of the middle.
-      {8,
-       {C::Completed, C::Completed, C::Completed, C::Completed, C::Completed, C::Completed, C::Completed, C::Playable,
-        C::ComingSoon},
-       -2100.0f},
-      // Every world finished: nothing to scroll to.
-      {9,
-       {C::Completed, C::Completed, C::Completed, C::Completed, C::Completed, C::Completed, C::Completed, C::Completed,
-        C::ComingSoon},
-       -800.0f},
+      {1, -800.0f}, {4, -1190.0f}, {6, -1710.0f},
+      {8, -2100.0f},  // the last world: the row's end stops the scroll short of the middle
+      {9, -800.0f},   // every world finished: nothing to scroll to
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("WorldReached " + std::to_string(c.worldReached));
@@ -68,23 +51,27 @@ TEST(MenuCardsRunTest, CardsShowTheReachedWorldPlayableTheEarlierOnesCompletedAn
     ASSERT_EQ(r.exitCode, 0) << r.output;
     auto byPath = test::DumpByPath(dumpFile);
 
-    for (size_t i = 0; i < c.cards.size(); ++i) {
+    for (int i = 0; i <= WORLDS; ++i) {
       const std::string name = "World 0" + std::to_string(i + 1);
       const std::string card = PANEL + "/" + name;
       SCOPED_TRACE(name);
       ASSERT_TRUE(byPath.count(card)) << "no card " << card;
-      const Card want = c.cards[i];
-      const bool playable = want == C::Completed || want == C::Playable;
+      const int n = i + 1;
+      const Card want = n > WORLDS                ? Card::ComingSoon
+                        : n < c.worldReached      ? Card::Completed
+                        : n == c.worldReached     ? Card::Playable
+                                                  : Card::Locked;
+      const bool playable = want == Card::Completed || want == Card::Playable;
       EXPECT_EQ(test::DumpFields(byPath, card + "/Play Button", "Button")["interactable"], playable);
       EXPECT_EQ(test::DumpFields(byPath, card + "/Share Button", "Button")["interactable"], playable);
       EXPECT_EQ(test::DumpFields(byPath, card + "/Play Button/Text", "Text")["text"], playable ? "PLAY" : "LOCK");
-      EXPECT_EQ(byPath[card + "/Lock Image"]["active"], want == C::Locked);
-      const bool info = want == C::Completed || want == C::ComingSoon;
+      EXPECT_EQ(byPath[card + "/Lock Image"]["active"], want == Card::Locked);
+      const bool info = want == Card::Completed || want == Card::ComingSoon;
       ASSERT_EQ(byPath[card + "/Info Text"]["active"], info);
-      if (want == C::ComingSoon) {
+      if (want == Card::ComingSoon) {
         EXPECT_EQ(test::DumpFields(byPath, card + "/Info Text", "Text")["text"], "COMING\nSOON!");
       }
-      if (want == C::Completed) {
+      if (want == Card::Completed) {
         const std::string lives = i == 0 ? "-2" : i == 1 ? "3" : "0";  // the later worlds have no best result stored
         EXPECT_EQ(test::DumpFields(byPath, card + "/Info Text", "Text")["text"], "COMPLETED\n" + lives + " LIVES!");
       }
