@@ -31,6 +31,23 @@ struct MenuSession : test::GameSession {
   }
 };
 
+// A copy of the game's data in `dir` without World 02's scenes, whether they
+// are in the game yet or not ("" when it cannot be made).
+std::string DataWithoutWorldTwo(const std::string& dir) {
+  const std::string data = dir + "/data";
+  const std::string copy = "cp -r '" UNDERFOOT_DATA_DIR "' '" + data + "'";
+  if (std::system(copy.c_str()) != 0) return "";
+  std::ifstream in(data + "/scenes/manifest.json");
+  json manifest = json::parse(in);
+  in.close();
+  std::vector<std::string> worldTwo;
+  for (auto& [name, map] : manifest["scenes"].items())
+    if (name.rfind("World 02", 0) == 0) worldTwo.push_back(name);
+  for (auto& name : worldTwo) manifest["scenes"].erase(name);
+  test::WriteFile(data + "/scenes/manifest.json", manifest.dump(2));
+  return data;
+}
+
 TEST(MenuCardsRunTest, CardsShowTheReachedWorldPlayableTheEarlierOnesCompletedAndWorldNineComingSoon) {
   // Worlds 01 to 08: completed before the reached one, locked after it; World 09 is coming soon.
   constexpr int WORLDS = 8;
@@ -84,18 +101,8 @@ TEST(MenuCardsRunTest, CardsShowTheReachedWorldPlayableTheEarlierOnesCompletedAn
 // button says so and the menu goes on, with nothing saved for that world.
 TEST(MenuCardsRunTest, APlayButtonOfAWorldWithoutScenesKeepsTheMenuRunning) {
   MenuSession run;
-  // The game's data without World 02's scenes, whether they are in the game yet or not.
-  const std::string data = run.dir + "/data";
-  const std::string copy = "cp -r '" UNDERFOOT_DATA_DIR "' '" + data + "'";
-  ASSERT_EQ(std::system(copy.c_str()), 0);
-  std::ifstream in(data + "/scenes/manifest.json");
-  json manifest = json::parse(in);
-  in.close();
-  std::vector<std::string> worldTwo;
-  for (auto& [name, map] : manifest["scenes"].items())
-    if (name.rfind("World 02", 0) == 0) worldTwo.push_back(name);
-  for (auto& name : worldTwo) manifest["scenes"].erase(name);
-  test::WriteFile(data + "/scenes/manifest.json", manifest.dump(2));
+  const std::string data = DataWithoutWorldTwo(run.dir);
+  ASSERT_FALSE(data.empty());
 
   run.Seed({{"WorldReached", 2}});
   GameRun r = run.Play({"--data", data, "--scene", "Main Menu", "--frames", "60"},
@@ -125,14 +132,8 @@ TEST(MenuCardsRunTest, APlayButtonOfAWorldWithoutScenesKeepsTheMenuRunning) {
 // progress counts worlds by their card's place).
 TEST(MenuCardsRunTest, CheckDataNamesAWorldCardWithoutItsSceneOrOutOfOrder) {
   MenuSession run;
-  const std::string data = run.dir + "/data";
-  const std::string copy = "cp -r '" UNDERFOOT_DATA_DIR "' '" + data + "'";
-  ASSERT_EQ(std::system(copy.c_str()), 0);
-  std::ifstream in(data + "/scenes/manifest.json");
-  json manifest = json::parse(in);
-  in.close();
-  manifest["scenes"].erase("World 02");
-  test::WriteFile(data + "/scenes/manifest.json", manifest.dump(2));
+  const std::string data = DataWithoutWorldTwo(run.dir);
+  ASSERT_FALSE(data.empty());
   std::ifstream menuIn(data + "/templates/MainMenu.json");
   json menu = json::parse(menuIn);
   menuIn.close();
