@@ -449,12 +449,13 @@ std::vector<OverlayPiece> LayOutOverlay(const OverlayState& o, const SDL_Rect& v
         SDL_FRect in = frame(name, box, 1, tint);
         text(name + "/Text", name, inset(in, 6 * unit, 4 * unit), label, 24, live ? Color::White() : tint);
       };
-      button("Advert Card/Skip", buttons.skip, "SKIP (ESC)", true);
+      // The keys that press them mean nothing on a touch screen.
+      button("Advert Card/Skip", buttons.skip, o.touch ? "SKIP" : "SKIP (ESC)", true);
       if (o.cardCountdown > 0.0f)
         button("Advert Card/Close", buttons.close, fmt::format("CLOSE IN {}", static_cast<int>(std::ceil(o.cardCountdown))),
                false);
       else
-        button("Advert Card/Close", buttons.close, "CLOSE (ENTER)", true);
+        button("Advert Card/Close", buttons.close, o.touch ? "CLOSE" : "CLOSE (ENTER)", true);
     }
   }
   if (!o.notice.empty()) {

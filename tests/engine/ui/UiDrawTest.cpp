@@ -136,19 +136,25 @@ TEST_F(UiDrawTest, OverlayCardCoversTheSceneAndTheNoticeSitsAtTheTopMiddle) {
   SDL_FreeSurface(s);
 }
 
-// The advert card's hint names what the player does to go on: tap on a touch
-// screen, click elsewhere.
-TEST(OverlayLayoutTest, TheAdvertCardsHintSaysTapOnceTheScreenWasTouched) {
-  for (bool touch : {false, true}) {
+// The advert cards name what the player does to go on: tap on a touch
+// screen, click or press a key elsewhere.
+TEST(OverlayLayoutTest, TheAdvertCardsSayTapAndNameNoKeysOnceTheScreenWasTouched) {
+  auto texts = [](bool video, bool touch) {
     OverlayState state;
     state.cardShowing = true;
     state.cardText = "underfoot";
+    state.cardIsVideo = video;
     state.touch = touch;
-    std::string hint;
+    std::string out;
     for (const OverlayPiece& p : LayOutOverlay(state, {0, 0, 844, 390}))
-      if (p.name == "Advert Card/Hint") hint = p.text;
-    EXPECT_EQ(hint, touch ? "TAP TO CONTINUE" : "CLICK TO CONTINUE");
-  }
+      if (p.name == "Advert Card/Hint" || p.name == "Advert Card/Skip/Text" || p.name == "Advert Card/Close/Text")
+        out += (out.empty() ? "" : " | ") + p.text;
+    return out;
+  };
+  EXPECT_EQ(texts(false, false), "CLICK TO CONTINUE");
+  EXPECT_EQ(texts(false, true), "TAP TO CONTINUE");
+  EXPECT_EQ(texts(true, false), "SKIP (ESC) | CLOSE (ENTER)");
+  EXPECT_EQ(texts(true, true), "SKIP | CLOSE");
 }
 
 TEST_F(UiDrawTest, AnElementScaledToZeroIsNotDrawnAndAHalfScaleDrawsHalfTheSize) {
