@@ -17,6 +17,8 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -58,6 +60,31 @@ std::vector<Section> WorldSections() {
   std::vector<Section> out;
   for (auto& [name, map] : manifest["scenes"].items())
     if (IsWorldSection(name)) out.push_back({name, map.get<std::string>()});
+  return out;
+}
+
+/// The worlds whose menu card says "coming soon": the menu cannot start them
+/// yet, so they are played section by section only.
+std::vector<std::string> WorldsComingSoon() {
+  std::ifstream in(DATA + "/templates/MainMenu.json");
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::string> out;
+  std::function<void(const json&)> walk = [&](const json& j) {
+    if (j.is_object()) {
+      for (auto& [key, value] : j.items()) {
+        if (key == "worldsComingSoon" && value.is_array())
+          for (const json& card : value)
+            if (card.contains("ref")) {
+              const std::string ref = card["ref"].get<std::string>();
+              out.push_back(ref.substr(ref.rfind('/') + 1));
+            }
+        walk(value);
+      }
+    } else if (j.is_array()) {
+      for (const json& e : j) walk(e);
+    }
+  };
+  walk(json::parse(text));
   return out;
 }
 
@@ -280,10 +307,12 @@ TEST(WorldRunsTest, EveryWorldPlayedFromTheMenuThroughItsSectionsIsCompleted) {
     return -1LL;
   };
   auto two = [](int n) { return std::string(n < 10 ? "0" : "") + std::to_string(n); };
+  const std::vector<std::string> comingSoon = WorldsComingSoon();
   int worlds = 0;
   for (int n = 1; n <= 99 && !mapOf("World " + two(n)).map.empty(); ++n, ++worlds) {
     const std::string world = "World " + two(n);
     SCOPED_TRACE(world);
+    if (std::find(comingSoon.begin(), comingSoon.end(), world) != comingSoon.end()) continue;
     const std::vector<std::string> order = {world, world + "-2", world + "-3"};
     Session run;
     auto seed = [&](const std::string& path) {
