@@ -29,12 +29,11 @@ const std::string DATA = UNDERFOOT_DATA_DIR;
 const std::set<std::string> NOT_LEVEL_OBJECTS = {"AdsManager", "MainMenu", "StateManager", "TestApi", "WorldCard"};
 
 // The worlds' plan (README, "The eight worlds: the plan") brings some object
-// families only in worlds (or sections of a world) that are not built yet.
-// Such a template may be missing while the scene named for it is not in the
-// manifest; once that scene is in the game, it must be met like every other.
+// families only in worlds that are not built yet. Such a template may be
+// missing while its world's first scene is not in the manifest; once that
+// world is in the game, it must be met like every other.
 const std::map<std::string, std::string> PLANNED_FOR_LATER = {
-    {"BrickFallingTrap", "World 05-2"}, {"EnemyPipe", "World 05-3"}, {"RocketPipe", "World 06"},
-    {"PushbackPipe", "World 06"},
+    {"RocketPipe", "World 06"}, {"PushbackPipe", "World 06"},
     {"CatThwomp", "World 06"}, {"Robot", "World 07"},           {"PatrolVertical", "World 07"},
     {"OnOffBlock", "World 07"}, {"PSwitch", "World 07"},        {"FirebarOnOffBlock", "World 07"},
     {"SealGhost", "World 08"}, {"SpikedGhost", "World 08"},    {"Fireflower", "World 08"},
