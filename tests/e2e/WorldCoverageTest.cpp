@@ -33,9 +33,6 @@ const std::set<std::string> NOT_LEVEL_OBJECTS = {"AdsManager", "MainMenu", "Stat
 // missing while its world's first scene is not in the manifest; once that
 // world is in the game, it must be met like every other.
 const std::map<std::string, std::string> PLANNED_FOR_LATER = {
-    {"RocketPipe", "World 06"}, {"PushbackPipe", "World 06"},
-    {"CatThwomp", "World 06"}, {"Robot", "World 07"},           {"PatrolVertical", "World 07"},
-    {"OnOffBlock", "World 07"}, {"PSwitch", "World 07"},        {"FirebarOnOffBlock", "World 07"},
     {"SealGhost", "World 08"}, {"SpikedGhost", "World 08"},    {"Fireflower", "World 08"},
     {"Greenball", "World 08"},
 };
