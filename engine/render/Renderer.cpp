@@ -255,6 +255,7 @@ void Renderer::DropStaleTextures() {
     if (t) SDL_DestroyTexture(t);
   textures_.clear();
   reported_.clear();
+  visibleParts_.clear();
 }
 
 SDL_Texture* Renderer::TextureForSurface(const std::string& key, SDL_Surface* surface) {
@@ -282,6 +283,68 @@ SDL_Texture* Renderer::TextureForImage(const std::string& path) {
     return nullptr;
   }
   return TextureForSurface(path, s);
+}
+
+namespace {
+
+// The rectangles of `s` made of `cell` × `cell` cells with a pixel that is not
+// wholly transparent: a row of such cells side by side is one rectangle, and
+// rows below it with the same span join it.
+std::vector<SDL_Rect> PartsOf(SDL_Surface* s, int cell) {
+  std::vector<SDL_Rect> parts;
+  const SDL_PixelFormat* f = s->format;
+  if (f->Amask == 0 || f->BytesPerPixel != 4) {  // no alpha to skip by (the cache holds RGBA32 surfaces)
+    parts.push_back({0, 0, s->w, s->h});
+    return parts;
+  }
+  const int cols = (s->w + cell - 1) / cell, rows = (s->h + cell - 1) / cell;
+  std::vector<char> seen(static_cast<size_t>(cols) * rows, 0);
+  if (SDL_LockSurface(s) != 0) {
+    parts.push_back({0, 0, s->w, s->h});
+    return parts;
+  }
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + static_cast<size_t>(y) * s->pitch);
+    char* cells = &seen[static_cast<size_t>(y / cell) * cols];
+    for (int x = 0; x < s->w; ++x)
+      if (row[x] & f->Amask) cells[x / cell] = 1;
+  }
+  SDL_UnlockSurface(s);
+  std::vector<size_t> open;  // parts that end on the cell row above, by index
+  for (int cy = 0; cy < rows; ++cy) {
+    std::vector<size_t> now;
+    const int y = cy * cell, h = std::min(cell, s->h - y);
+    for (int cx = 0; cx < cols;) {
+      if (!seen[static_cast<size_t>(cy) * cols + cx]) {
+        ++cx;
+        continue;
+      }
+      const int start = cx;
+      while (cx < cols && seen[static_cast<size_t>(cy) * cols + cx]) ++cx;
+      const int x = start * cell, w = std::min(cx * cell, s->w) - x;
+      auto same = std::find_if(open.begin(), open.end(), [&](size_t i) { return parts[i].x == x && parts[i].w == w; });
+      if (same != open.end()) {
+        parts[*same].h += h;
+        now.push_back(*same);
+      } else {
+        parts.push_back({x, y, w, h});
+        now.push_back(parts.size() - 1);
+      }
+    }
+    open = std::move(now);
+  }
+  return parts;
+}
+
+}  // namespace
+
+const std::vector<SDL_Rect>* Renderer::VisibleParts(const std::string& path) {
+  DropStaleTextures();
+  auto it = visibleParts_.find(path);
+  if (it != visibleParts_.end()) return &it->second;
+  SDL_Surface* s = ImageCache::Load(path);
+  if (!s) return nullptr;
+  return &visibleParts_.emplace(path, PartsOf(s, 8)).first->second;
 }
 
 SDL_Texture* Renderer::Placeholder() {
