@@ -17,6 +17,25 @@ namespace {
 
 Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(math::Clamp01(v) * 255.0f)); }
 
+// Mesa's software rasteriser (llvmpipe) shares every frame out among as many
+// threads as there are processors. The world is drawn at art resolution and
+// scaled up once, so a frame is a few million pixels at most, and waking a
+// dozen threads for each batch of it costs more than they save: a running
+// level in a 1280 × 720 window took 13–15 % of a core with 15 threads and 8 %
+// with one. One thread for screens up to 1920 × 1080, two for larger ones (a
+// full-screen frame must still be done well within its time). A number the
+// user set is kept, and other drivers do not read it. Read when the first GL
+// context is made, so it is set before the window.
+void LimitSoftwareRasterThreads() {
+  if (SDL_getenv("LP_NUM_THREADS")) return;
+  long long largest = 0;
+  for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(i, &mode) == 0) largest = std::max(largest, static_cast<long long>(mode.w) * mode.h);
+  }
+  SDL_setenv("LP_NUM_THREADS", largest <= 1920LL * 1080 ? "1" : "2", 0);
+}
+
 }  // namespace
 
 std::unique_ptr<Renderer> Renderer::CreateWindowed(const WindowOptions& o, std::string& error) {
@@ -29,6 +48,7 @@ std::unique_ptr<Renderer> Renderer::CreateWindowed(const WindowOptions& o, std::
     r->ownsVideo_ = true;
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  LimitSoftwareRasterThreads();
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   r->window_ = SDL_CreateWindow(o.title.c_str(), o.x, o.y, std::max(1, o.width),
