@@ -1,5 +1,8 @@
 // Drawing one 1280×720 frame with the software renderer: 400 sprites over a
 // tile layer that fills the view. Target: under 2 ms a frame.
+// BM_BackgroundFrame: a frame of only the two shipped background pictures of
+// a theme (far and near, repeated sideways) under a camera that moves every
+// frame, the cost a running level pays for its parallax.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
@@ -12,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ParallaxLayer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
@@ -87,7 +91,46 @@ void BM_RenderFrame(benchmark::State& state) {
   std::filesystem::remove_all(dir);
 }
 
+void BM_BackgroundFrame(benchmark::State& state, const char* theme) {
+  Log::SetConsoleLevel(LogLevel::Error);
+  std::string err;
+  auto renderer = Renderer::CreateOffscreen(1280, 720, err);
+  if (!renderer) {
+    state.SkipWithError(err.c_str());
+    return;
+  }
+  Scene scene;
+  AddRenderSystem(scene, renderer.get());
+  Entity& cam = scene.CreateEntity("Main Camera");
+  auto& camera = cam.AddComponent<Camera>();
+  camera.orthographicSize = 9;  // 32 × 18 units, as a level's camera
+  const float pictureParallax[2] = {0.25f, 0.5f};
+  for (int i = 0; i < 2; ++i) {
+    Entity& e = scene.CreateEntity(i ? "Near" : "Far");
+    auto& layer = e.AddComponent<ParallaxLayer>();
+    layer.SetImage(std::string(UNDERFOOT_DATA_DIR) + "/backgrounds/" + theme + (i ? "_near.png" : "_far.png"));
+    layer.topLeft = {0, 18};
+    layer.size = {32, 18};
+    layer.parallax = {pictureParallax[i], 1};
+    layer.repeatX = true;
+  }
+  auto* rs = scene.GetSystem<RenderSystem>();
+  float x = 16;
+  cam.transform().SetPosition({x, 9, -10});
+  rs->Render();  // textures made outside the timing
+  for (auto _ : state) {
+    x += 0.37f;  // a running player's camera: the pictures move every frame
+    cam.transform().SetPosition({x, 9, -10});
+    rs->Render();
+    benchmark::ClobberMemory();
+  }
+  scene.Clear();
+  renderer.reset();
+}
+
 }  // namespace
 
 BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BackgroundFrame, overground, "overground")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BackgroundFrame, castle, "castle")->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
