@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
@@ -48,21 +49,38 @@ std::filesystem::path MakeData() {
   return dir;
 }
 
+// A 1280×720 offscreen renderer drawing a scene that has a main camera (the
+// scene goes before the renderer).
+struct Stage {
+  std::unique_ptr<Renderer> renderer;
+  Scene scene;
+  Entity* cam = nullptr;
+  Camera* camera = nullptr;
+
+  bool Open(benchmark::State& state) {
+    Log::SetConsoleLevel(LogLevel::Error);
+    std::string err;
+    renderer = Renderer::CreateOffscreen(1280, 720, err);
+    if (!renderer) {
+      state.SkipWithError(err.c_str());
+      return false;
+    }
+    AddRenderSystem(scene, renderer.get());
+    cam = &scene.CreateEntity("Main Camera");
+    camera = &cam->AddComponent<Camera>();
+    return true;
+  }
+  ~Stage() { scene.Clear(); }
+};
+
 void BM_RenderFrame(benchmark::State& state) {
-  Log::SetConsoleLevel(LogLevel::Error);
   auto dir = MakeData();
   Assets::SetDataDir(dir.string());
-  std::string err;
-  auto renderer = Renderer::CreateOffscreen(1280, 720, err);
-  if (!renderer) {
-    state.SkipWithError(err.c_str());
-    return;
-  }
-  Scene scene;
-  AddRenderSystem(scene, renderer.get());
-  Entity& cam = scene.CreateEntity("Main Camera");
-  auto& camera = cam.AddComponent<Camera>();
-  camera.orthographicSize = 7.5f;  // 40 × 15 tiles in view, 3 screen pixels per art pixel
+  Stage stage;
+  if (!stage.Open(state)) return;
+  Scene& scene = stage.scene;
+  Entity& cam = *stage.cam;
+  stage.camera->orthographicSize = 7.5f;  // 40 × 15 tiles in view, 3 screen pixels per art pixel
   cam.transform().SetPosition({20, 7.5f, -10});
 
   Entity& ground = scene.CreateEntity("Tiles");
@@ -87,23 +105,15 @@ void BM_RenderFrame(benchmark::State& state) {
   }
   state.counters["sprites"] = 400;
   scene.Clear();
-  renderer.reset();
   std::filesystem::remove_all(dir);
 }
 
 void BM_BackgroundFrame(benchmark::State& state, const char* theme) {
-  Log::SetConsoleLevel(LogLevel::Error);
-  std::string err;
-  auto renderer = Renderer::CreateOffscreen(1280, 720, err);
-  if (!renderer) {
-    state.SkipWithError(err.c_str());
-    return;
-  }
-  Scene scene;
-  AddRenderSystem(scene, renderer.get());
-  Entity& cam = scene.CreateEntity("Main Camera");
-  auto& camera = cam.AddComponent<Camera>();
-  camera.orthographicSize = 9;  // 32 × 18 units, as a level's camera
+  Stage stage;
+  if (!stage.Open(state)) return;
+  Scene& scene = stage.scene;
+  Entity& cam = *stage.cam;
+  stage.camera->orthographicSize = 9;  // 32 × 18 units, as a level's camera
   const float pictureParallax[2] = {0.25f, 0.5f};
   for (int i = 0; i < 2; ++i) {
     Entity& e = scene.CreateEntity(i ? "Near" : "Far");
@@ -124,8 +134,6 @@ void BM_BackgroundFrame(benchmark::State& state, const char* theme) {
     rs->Render();
     benchmark::ClobberMemory();
   }
-  scene.Clear();
-  renderer.reset();
 }
 
 }  // namespace
