@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/core/Log.h"
@@ -24,16 +25,18 @@ Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(math::Clamp01(v) 
 // level in a 1280 × 720 window took 13–15 % of a core with 15 threads and 8 %
 // with one. One thread for screens up to 1920 × 1080, two for larger ones (a
 // full-screen frame must still be done well within its time). A number the
-// user set is kept, and other drivers do not read it. Read when the first GL
-// context is made, so it is set before the window.
-void LimitSoftwareRasterThreads() {
-  if (SDL_getenv("LP_NUM_THREADS")) return;
+// user set is kept, and other drivers do not read it. It is read when the
+// first GL context is made, so it is set before the window and taken away
+// once the renderer is made (programs the game starts do not inherit it).
+// True when it was set here.
+bool LimitSoftwareRasterThreads() {
+  if (SDL_getenv("LP_NUM_THREADS")) return false;
   long long largest = 0;
   for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
     SDL_DisplayMode mode;
     if (SDL_GetDesktopDisplayMode(i, &mode) == 0) largest = std::max(largest, static_cast<long long>(mode.w) * mode.h);
   }
-  SDL_setenv("LP_NUM_THREADS", largest <= 1920LL * 1080 ? "1" : "2", 0);
+  return SDL_setenv("LP_NUM_THREADS", largest <= 1920LL * 1080 ? "1" : "2", 0) == 0;
 }
 
 }  // namespace
@@ -48,18 +51,20 @@ std::unique_ptr<Renderer> Renderer::CreateWindowed(const WindowOptions& o, std::
     r->ownsVideo_ = true;
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  LimitSoftwareRasterThreads();
+  const bool limited = LimitSoftwareRasterThreads();
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   r->window_ = SDL_CreateWindow(o.title.c_str(), o.x, o.y, std::max(1, o.width),
                                 std::max(1, o.height), flags);
   if (!r->window_) {
     error = std::string("cannot open the window: ") + SDL_GetError();
+    if (limited) unsetenv("LP_NUM_THREADS");
     return nullptr;
   }
   Uint32 rflags = SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
   r->renderer_ = SDL_CreateRenderer(r->window_, -1, rflags);
   if (!r->renderer_) r->renderer_ = SDL_CreateRenderer(r->window_, -1, SDL_RENDERER_SOFTWARE);
+  if (limited) unsetenv("LP_NUM_THREADS");
   if (!r->renderer_) {
     error = std::string("cannot create a renderer for the window: ") + SDL_GetError();
     return nullptr;
