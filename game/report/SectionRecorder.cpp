@@ -89,7 +89,14 @@ float MapFacts::SurfaceAt(int x, float lo, float hi) const {
   return best;
 }
 
-bool MapFacts::OpenColumn(int x, float hi) const { return std::isnan(SurfaceAt(x, killTop, hi)); }
+bool MapFacts::OpenColumn(int x, float hi) const {
+  // A box that reaches down into [killTop, hi] fills the column even when its
+  // top stands higher (a tall pillar is not a pit; a ceiling above hi leaves it open).
+  const float cx = x + 0.5f;
+  for (const ReportBox& b : ground)
+    if (b.x0 <= cx && cx <= b.x1 && b.y1 >= killTop && b.y0 <= hi) return false;
+  return true;
+}
 
 void SectionRecorder::ReadMap(engine::Scene& scene) {
   section_ = scene.name();

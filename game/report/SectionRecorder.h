@@ -67,7 +67,7 @@ struct MapFacts {
 
   /// The top of the highest box covering column `x` whose top lies in [lo, hi], or NaN.
   float SurfaceAt(int x, float lo, float hi) const;
-  /// True when nothing in column `x` has its top in [killTop, hi].
+  /// True when nothing solid in column `x` reaches into [killTop, hi].
   bool OpenColumn(int x, float hi) const;
 };
 
