@@ -21,7 +21,8 @@ class Backgrounds(unittest.TestCase):
             finally:
                 mb.OUT = real
             names = sorted(os.listdir(tmp))
-            self.assertEqual(len(names), 8, "two layers for each of the four themes")
+            themes = [f for f in os.listdir(mb.SOURCES) if f.endswith(".txt")]
+            self.assertEqual(len(names), 2 * len(themes), "a far and a near layer for each theme")
             for name in names:
                 with self.subTest(name), open(os.path.join(tmp, name), "rb") as a, open(os.path.join(real, name), "rb") as b:
                     self.assertEqual(a.read(), b.read(), f"backgrounds/{name} is stale: run make_backgrounds.py")
