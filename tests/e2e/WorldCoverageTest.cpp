@@ -37,8 +37,6 @@ const std::map<std::string, std::string> PLANNED_FOR_LATER = {
     {"EnemyPipe", "World 05"}, {"RocketPipe", "World 06"},      {"PushbackPipe", "World 06"},
     {"CatThwomp", "World 06"}, {"Robot", "World 07"},           {"PatrolVertical", "World 07"},
     {"OnOffBlock", "World 07"}, {"PSwitch", "World 07"},        {"FirebarOnOffBlock", "World 07"},
-    {"SealGhost", "World 08"}, {"SpikedGhost", "World 08"},    {"Fireflower", "World 08"},
-    {"Greenball", "World 08"},
 };
 
 bool IsWorldScene(const std::string& name) {
