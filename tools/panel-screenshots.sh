@@ -32,7 +32,7 @@ shots() {
   echo "name-card|30||--scene|World 01-2|off"
   echo "pause|40|30 click WorldManager/Canvas/Pause Button|--scene|World 01|off"
   echo "try-again|470|$walk_into_pit|--scene-file|$here/tests/e2e/fixtures/pit.tmx|off"
-  echo "complete|$(( $(last_frame "$here/data/runs/world01_3.input") + 500 ))|@$here/data/runs/world01_3.input|--scene|World 01-3|off"
+  echo "complete|$(( $(last_frame "$here/data/runs/world01_3.input") + 700 ))|@$here/data/runs/world01_3.input|--scene|World 01-3|off"
 }
 
 for size in $sizes; do

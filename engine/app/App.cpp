@@ -146,6 +146,7 @@ OverlayState CurrentOverlay() {
     s.cardIsVideo = ads->CardIsVideo();
     s.cardCountdown = ads->CardCountdown();
   }
+  s.touch = VirtualInput::TouchSeen();
   if (auto* share = Services::DesktopShare()) s.notice = share->Notice();
   return s;
 }

@@ -438,8 +438,9 @@ std::vector<OverlayPiece> LayOutOverlay(const OverlayState& o, const SDL_Rect& v
     text("Advert Card/Text", "Advert Card", inset(message, 24 * unit, 16 * unit), o.cardText, 28, Color::White());
     if (!o.cardIsVideo) {
       SDL_FRect hint{inside.x, panel.y + panel.h - 90 * unit, inside.w, 50 * unit};
-      text("Advert Card/Hint", "Advert Card", inset(hint, 24 * unit, 8 * unit), "CLICK TO CONTINUE", 24,
-           {1, 0.85f, 0.2f, 1});
+      // A phone is tapped, a desktop clicked.
+      text("Advert Card/Hint", "Advert Card", inset(hint, 24 * unit, 8 * unit),
+           o.touch ? "TAP TO CONTINUE" : "CLICK TO CONTINUE", 24, {1, 0.85f, 0.2f, 1});
     } else {
       CardButtons buttons = CardButtonRects(vp);
       auto button = [&](const std::string& name, const SDL_FRect& box, const std::string& label, bool live) {
@@ -448,12 +449,13 @@ std::vector<OverlayPiece> LayOutOverlay(const OverlayState& o, const SDL_Rect& v
         SDL_FRect in = frame(name, box, 1, tint);
         text(name + "/Text", name, inset(in, 6 * unit, 4 * unit), label, 24, live ? Color::White() : tint);
       };
-      button("Advert Card/Skip", buttons.skip, "SKIP (ESC)", true);
+      // The keys that press them mean nothing on a touch screen.
+      button("Advert Card/Skip", buttons.skip, o.touch ? "SKIP" : "SKIP (ESC)", true);
       if (o.cardCountdown > 0.0f)
         button("Advert Card/Close", buttons.close, fmt::format("CLOSE IN {}", static_cast<int>(std::ceil(o.cardCountdown))),
                false);
       else
-        button("Advert Card/Close", buttons.close, "CLOSE (ENTER)", true);
+        button("Advert Card/Close", buttons.close, o.touch ? "CLOSE" : "CLOSE (ENTER)", true);
     }
   }
   if (!o.notice.empty()) {

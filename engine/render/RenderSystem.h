@@ -30,6 +30,8 @@ struct OverlayState {
   /// A video card: a "skip" button, and "close" once the countdown is over.
   bool cardIsVideo = false;
   float cardCountdown = 0.0f;
+  /// The player has touched the screen: the card's hint says tap, not click.
+  bool touch = false;
   std::string notice;
 };
 

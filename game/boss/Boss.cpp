@@ -32,8 +32,12 @@ void Boss::ContactCheck(const engine::Collision& collision) {
     m_BossMovement->canMove = false;
     return;
   }
+  // As for the player: a fall onto an enemy's top bounces, its upper corners
+  // included, whatever normal the late-found contact reports.
   engine::Vec2 normal;
-  if (contact::FirstNormal(collision, normal) && contact::IsFloor(normal)) m_BossMovement->StompBounce();
+  if (!contact::FirstNormal(collision, normal)) return;
+  if (contact::IsFloor(normal) || (normal != engine::Vec2{0, -1} && contact::LandedOnTop(collision, true)))
+    m_BossMovement->StompBounce();
 }
 
 void Boss::OnTriggerEnter(engine::Collider& other) {

@@ -134,6 +134,9 @@ void ParachuteGhost::ContactCheck(const engine::Collision& collision) {
     return;
   }
   if (contact::TagContains(tag, "Player") || tag == "Enemy/Robot") {
+    // A player coming down on its upper corner stomps it (the player's own
+    // check kicks it the way the player faces); that is no side kick.
+    if (contact::TagContains(tag, "Player") && contact::LandedOnTop(collision, false)) return;
     // Side kick: away from whoever touched it.
     rollDirectionX = n == Vec2{-1, 0} ? -1.0f : 1.0f;
     ++stateVersion;

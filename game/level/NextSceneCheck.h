@@ -2,8 +2,8 @@
 // NextSceneCheck: the `--check-data` check that every goal's nextScene names a
 // scene the game can load. A goal that completes a world (completedWorld) may
 // also name the first scene of a world the main menu has a card for, before
-// that world's scenes are in the game (a card shown as coming soon, or a world
-// whose maps are still being made).
+// that world's scenes are in the game (a card shown as coming soon, after the
+// last world).
 #include <string>
 #include <vector>
 

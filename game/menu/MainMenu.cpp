@@ -12,6 +12,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "game/level/StateManager.h"
 #include "game/menu/AdsManager.h"
@@ -130,8 +131,13 @@ engine::Co MainMenu::scrollToWorldReached(engine::EntityRef worl) {
     engine::Log::Errorf("MainMenu: world card '{}' has no RectTransform; the panel is not scrolled", worl->name());
     co_return;
   }
-  const engine::Vec2 pos = cardRT->anchoredPosition;
-  if (InScrollRange(pos.x)) worldsPanelRT->anchoredPosition = {-pos.x, 0.0f};
+  // Every reached card comes to the middle, the first and the last of a long
+  // row too; the panel's scroll view, when it springs back, then pulls the
+  // row's ends back over the view as after a drag (the card stays in view).
+  worldsPanelRT->anchoredPosition = {-cardRT->anchoredPosition.x, 0.0f};
+  if (engine::Entity* view = worldsPanelRT->entity().parentEntity())
+    if (auto* scroll = view->GetComponent<engine::ScrollRect>(); scroll && scroll->content.get() == worldsPanelRT.get())
+      scroll->Release();
 }
 
 void MainMenu::LoadWorld() {

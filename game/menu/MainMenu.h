@@ -7,7 +7,9 @@
 // "Image"), "Share Button" and "Lock Image". Worlds before the highest one
 // reached show their best lives count, the reached one is playable and
 // scrolled into view, later ones are locked; coming-soon cards are always
-// locked.
+// locked. The reached card is scrolled to the middle of the menu wherever it
+// lies in the row (a scroll view that springs back then keeps the row's ends
+// over the view).
 #include <string>
 #include <vector>
 
@@ -53,13 +55,6 @@ class MainMenu : public engine::Behaviour {
   /// Bound to every card's Play button: enters the world of the card whose
   /// button is selected and loads the scene where that world was left.
   void LoadWorld();
-
-  /// Whether a reached card at anchored x is scrolled to: the panel then moves
-  /// to (-x, 0). The range (670..1210, both included) matches the card layout.
-  static bool InScrollRange(float x) { return x >= SCROLL_MIN_X && x <= SCROLL_MAX_X; }
-
-  static constexpr float SCROLL_MIN_X = 670.0f;
-  static constexpr float SCROLL_MAX_X = 1210.0f;
 
  private:
   enum class CardState { Completed, Reached, Locked, ComingSoon };

@@ -7,6 +7,7 @@
 #include "game/menu/MainMenu.h"
 #include "game/menu/NavigationManager.h"
 #include "game/menu/TestApi.h"
+#include "game/menu/WorldCardsCheck.h"
 
 namespace game {
 
@@ -17,6 +18,7 @@ void RegisterMenuComponents() {
   registry.Register<AdsManager>("AdsManager");
   registry.Register<TestApi>("TestApi");
   registry.Register<ControlsMenu>("ControlsMenu");
+  WorldCardsCheck::Register();
 
   using engine::UiActions;
   UiActions::Bind<MainMenu>("MainMenu.LoadWorld", &MainMenu::LoadWorld);

@@ -13,6 +13,9 @@ class PlatformGlidingTrap : public engine::Behaviour {
 
   void OnCollisionEnter(const engine::Collision& collision) override;
 
+  /// The trap has walked a player on.
+  bool GetGliding() const { return gliding; }
+
  private:
   bool gliding = false;  // the walk has started (once: the player has two colliders)
 };

@@ -23,7 +23,6 @@ using engine::Vec3;
 
 namespace {
 constexpr float DASH_AFTER_RELEASE_SECONDS = 5.0f;
-constexpr float DEATH_JUMP_SPEED_Y = 20.0f;
 // Where the jump and air tables change rows.
 constexpr float WALK_JUMP_FROM_SPEED_X = 3.75f;
 constexpr float RUN_JUMP_FROM_SPEED_X = 8.67f;

@@ -66,6 +66,9 @@ struct MotionParams {
 
 class CharacterMovement : public engine::Behaviour {
  public:
+  /// Upward speed of the hop a dying character makes before it falls out of the level.
+  static constexpr float DEATH_JUMP_SPEED_Y = 20.0f;
+
   // ---- Designer fields shared by every character ----
   /// Names of the physics layers the feet stand on.
   std::vector<std::string> GroundLayers;

@@ -8,6 +8,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Collision.h"
+#include "game/enemies/ContactHelpers.h"
 #include "game/enemies/Enemy.h"
 #include "game/level/WorldManager.h"
 #include "game/player/PlayerMovement.h"
@@ -57,9 +58,13 @@ void Player::ContactCheck(const engine::Collision& collision) {
   const std::string& tag = other.tag();
 
   if (Contains(tag, "Enemy")) {
+    // A landing on an enemy's upper corner is often reported with a side or
+    // corner normal (the player sinks into it before the contact is found), so
+    // a fall onto its top counts as a stomp whatever the normal says.
+    const bool stomp = up || (!down && contact::LandedOnTop(collision, true));
     if (tag == "Enemy/Immortal") {
       Die();
-    } else if (up) {
+    } else if (stomp) {
       if (m_PlayerMovement) m_PlayerMovement->StompBounce();
       if (auto* enemy = other.GetComponent<Enemy>()) enemy->StompedByPlayer();
     } else if (side && (tag == "Enemy/Rolling" || tag == "Enemy")) {

@@ -118,6 +118,10 @@ void PlayerMovement::SetExtraAnimation() {
 void PlayerMovement::OnResetMotion(bool freeze) {
   isCrouching = false;
   inputFreezed = freeze;
+  // The reset ends a dash: its countdown would otherwise stay on the screen,
+  // stopped, over a death's or a goal's panels.
+  SetDashButtonImage(unDashImage);
+  if (dashPanel && dashPanel->activeSelf()) dashPanel->SetActive(false);
 }
 
 void PlayerMovement::AutomaticCrouch() {

@@ -5,11 +5,14 @@
 #include "game/blocks/UsedBlock.h"
 #include "game/boss/SwordBridge.h"
 #include "game/enemies/PatrolVertical.h"
+#include "game/enemies/PoisonousMushroom.h"
+#include "game/enemies/StarmanTroll.h"
 #include "game/pipes_traps/BrickFallingTrap.h"
 #include "game/pipes_traps/FallsWhenStoodOn.h"
 #include "game/pipes_traps/GroundSplittingTrap.h"
 #include "game/pipes_traps/PlatformBreakingTrap.h"
 #include "game/pipes_traps/PlatformGlidingTrap.h"
+#include "game/pipes_traps/SpikeTrap.h"
 
 namespace game {
 
@@ -23,6 +26,20 @@ bool IsOneShot(const engine::Entity& e) {
   return e.GetComponent<PatrolVertical>() || e.GetComponent<FallsWhenStoodOn>() ||
          e.GetComponent<PlatformBreakingTrap>() || e.GetComponent<PlatformGlidingTrap>() ||
          e.GetComponent<GroundSplittingTrap>() || e.GetComponent<SwordBridge>();
+}
+
+bool IsBetrayal(const engine::Entity& e) {
+  if (const auto* spike = e.GetComponent<SpikeTrap>()) return spike->isHidden;
+  return e.GetComponent<GroundSplittingTrap>() || e.GetComponent<BrickFallingTrap>() ||
+         e.GetComponent<PoisonousMushroom>() || e.GetComponent<StarmanTroll>();
+}
+
+bool OneShotSetOff(const engine::Entity& e) {
+  if (const auto* t = e.GetComponent<PlatformBreakingTrap>(); t && t->GetBroken()) return true;
+  if (const auto* t = e.GetComponent<GroundSplittingTrap>(); t && t->GetCallOnlyOne()) return true;
+  if (const auto* t = e.GetComponent<PlatformGlidingTrap>(); t && t->GetGliding()) return true;
+  if (const auto* t = e.GetComponent<SwordBridge>(); t && t->gotSword) return true;
+  return false;
 }
 
 bool IsHiddenBlock(const engine::Entity& e) {

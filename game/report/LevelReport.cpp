@@ -28,9 +28,11 @@ constexpr long long STAND_STILL_FRAMES = 240;  // 4 s
 
 const char* SAFE = "rule 1 (safe start)";
 const char* SEEN = "rule 2 (seen before it hurts)";
+const char* CHEAP = "rule 3 (betrayals are cheap)";
 const char* TOLERANCE = "rule 4 (tolerances)";
 const char* DEAD_ENDS = "rule 5 (no dead ends)";
 const char* CHECKPOINTS = "rule 6 (checkpoints)";
+const char* PITS = "rule 7 (pits read as pits)";
 
 std::string Seconds(double s) { return fmt::format("{:.1f} s", s); }
 std::string Tiles(double t) { return fmt::format("{:.1f} tiles", t); }
@@ -213,8 +215,10 @@ bool LevelReport::Measure(const ReportSection& s, std::string& error) {
     Add({TOLERANCE, "BROKEN", fmt::format("way into the pipe {:.2f} tiles wide", p.value), "at least 1 tile", p.at.x,
          p.at.y, p.name});
   }
+  CheapBetrayals(hasSkilled ? &skilled : nullptr);
   NoDeadEnds(hasPatient ? &patient : nullptr);
   Checkpoints(hasSkilled ? &skilled : nullptr);
+  PitsReadAsPits(stills, hasSkilled ? &skilled : nullptr, hasPatient ? &patient : nullptr);
   Structure(hasSkilled ? &skilled : nullptr);
   if (hasSkilled && !skilled.finished)
     Add({"runs", "BROKEN",
@@ -222,7 +226,8 @@ bool LevelReport::Measure(const ReportSection& s, std::string& error) {
                       : "the skilled run does not reach the hand-over",
          "finishes without a death", skilled.last.x, skilled.last.y, skilled.died ? skilled.killer : ""});
   // In the rules' order, each rule's rows as they were measured.
-  const std::vector<std::string> order = {SAFE, SEEN, TOLERANCE, DEAD_ENDS, CHECKPOINTS, "length", "height", "secrets", "runs"};
+  const std::vector<std::string> order = {SAFE,  SEEN,     CHEAP,    TOLERANCE, DEAD_ENDS, CHECKPOINTS,
+                                          PITS, "length", "height", "secrets",  "runs"};
   auto rank = [&](const ReportRow& r) { return std::find(order.begin(), order.end(), r.rule) - order.begin(); };
   std::stable_sort(rows_.begin(), rows_.end(), [&](const ReportRow& a, const ReportRow& b) { return rank(a) < rank(b); });
   return true;
@@ -443,6 +448,133 @@ void LevelReport::NoDeadEnds(const RunRecord* patient) {
                                      Seconds(Sec(patient->endFrame))),
          "finishes", patient->last.x, patient->last.y,
          lastStarted.empty() ? patient->killer : lastStarted + " (the last one-shot object it set off)"});
+}
+
+void LevelReport::CheapBetrayals(const RunRecord* skilled) {
+  if (!skilled) {
+    Add({CHEAP, "waits for a run", "each betrayal's first appearance is measured along the skilled run",
+         "a checkpoint at most 15 s before, or other ground to land on", NAN, NAN, ""});
+    return;
+  }
+  std::map<std::string, ReportObject> betrayals;
+  for (const ReportObject& b : facts_.betrayals) betrayals[b.name] = b;
+  for (const auto& [name, b] : skilled->betrayals) betrayals.emplace(name, b);
+  int sprung = 0, broken = 0;
+  for (const auto& [name, b] : betrayals) {
+    // Its first appearance: the run comes within touching distance, or it sets it off.
+    long long at = -1;
+    if (auto h = skilled->hazards.find(name); h != skilled->hazards.end() && h->second.near >= 0) at = h->second.near;
+    if (auto o = skilled->oneShotStarted.find(name); o != skilled->oneShotStarted.end())
+      at = at < 0 ? o->second : std::min(at, o->second);
+    if (at < 0) continue;
+    ++sprung;
+    long long since = 0;
+    std::string from = "the entry";
+    for (auto [index, frame] : skilled->checkpoints)
+      if (frame <= at && frame >= since) since = frame, from = fmt::format("checkpoint {}", index);
+    const double played = Sec(at - since);
+    if (played <= 15) continue;
+    // The ground it is, or stands or hangs over: the flat stretch at that
+    // height, and whether a pit borders it (it is reached by a jump).
+    const int col = static_cast<int>(std::floor((b.box.x0 + b.box.x1) / 2));
+    const float s = facts_.SurfaceAt(col, facts_.killTop, b.ground ? b.box.y1 + 0.05f : b.box.y0 + 0.3f);
+    if (std::isnan(s)) continue;
+    const int left = FlatRun(facts_, col, -1, s, 64), right = FlatRun(facts_, col, 1, s, 64);
+    if (left == 0 || right == 0) continue;
+    const int x0 = col - left + 1, x1 = col + right - 1;
+    const bool pit = facts_.OpenColumn(x0 - 1, s + 0.25f) || facts_.OpenColumn(x1 + 1, s + 0.25f);
+    int own = 0;
+    for (int x = x0; x <= x1; ++x) own += x + 0.5f >= b.box.x0 && x + 0.5f <= b.box.x1;
+    const int width = x1 - x0 + 1;
+    if (!pit || width - own >= 2) continue;
+    ++broken;
+    Add({CHEAP, "BROKEN",
+         fmt::format("first sprung {} of skilled play after {}, on the only landing spot: {} of ground by a pit, {} "
+                     "of it its own",
+                     Seconds(played), from, Tiles(width), Tiles(own)),
+         "a checkpoint at most 15 s before it, or 2 tiles of other ground", b.at.x, b.at.y, name});
+  }
+  if (!broken)
+    Add({CHEAP, "ok",
+         fmt::format("{} of {} betrayals sprung by the skilled run, each 15 s or less after a checkpoint or beside "
+                     "other ground",
+                     sprung, betrayals.size()),
+         "a checkpoint at most 15 s before, or other ground to land on", NAN, NAN, ""});
+}
+
+void LevelReport::PitsReadAsPits(const std::vector<RunRecord>& stills, const RunRecord* skilled,
+                                 const RunRecord* patient) {
+  std::vector<const RunRecord*> runs;
+  for (const RunRecord& r : stills) runs.push_back(&r);
+  if (skilled) runs.push_back(skilled);
+  if (patient) runs.push_back(patient);
+  // A death in a pit: the player sinks into the kill plane and hops up by
+  // deathHop. The view over a pit goes no lower than the runs saw it there
+  // (or anywhere, for a pit no run passed).
+  float lowest = INFINITY;
+  for (const RunRecord* r : runs)
+    for (const RunFrame& f : r->frames)
+      if (f.player) lowest = std::min(lowest, f.view.y0);
+  const float hopTop = facts_.killTop + facts_.deathHop;
+  int broken = 0;
+  for (const ReportPit& p : facts_.pits) {
+    float bottom = INFINITY;
+    for (const RunRecord* r : runs)
+      for (const RunFrame& f : r->frames)
+        if (f.player && f.x >= p.x0 - 2 && f.x <= p.x1 + 2) bottom = std::min(bottom, f.view.y0);
+    if (std::isinf(bottom)) bottom = lowest;
+    if (std::isinf(bottom) || hopTop >= bottom + 1) continue;
+    ++broken;
+    Add({PITS, "BROKEN",
+         fmt::format("a death in this pit hops to y {:.1f}; the view's bottom over it is at y {:.1f}", hopTop, bottom),
+         "the hop at least 1 tile into the view", (p.x0 + p.x1) / 2.0f, facts_.killTop, "pit"});
+  }
+  // Every landing that a miss turns into a fall into a pit (the jump crossed
+  // one, or one lies within 2 tiles of where it lands) was in view when the
+  // jump or drop began, or came into view 0.75 s or more before the landing.
+  int landings = 0, late = 0;
+  auto inView = [](const ReportBox& v, float x, float y) {
+    return x >= v.x0 && x <= v.x1 && y >= v.y0 - 0.05f && y <= v.y1;
+  };
+  for (auto [run, which] : {std::pair{skilled, "skilled run"}, std::pair{patient, "patient run"}}) {
+    if (!run) continue;
+    for (const Jump& j : Jumps(*run)) {
+      const RunFrame& a = *j.from;
+      const RunFrame& b = *j.to;
+      const float feet = Feet(b), top = std::max(Feet(a), feet) + 0.25f;
+      const float lo = std::min(a.x, b.x), hi = std::max(a.x, b.x);
+      bool pit = false;
+      for (int c = static_cast<int>(std::floor(lo)); c <= static_cast<int>(std::floor(hi)) && !pit; ++c)
+        pit = c + 0.5f >= lo && c + 0.5f <= hi && facts_.OpenColumn(c, top);
+      const int col = static_cast<int>(std::floor(b.x));
+      for (int c = col - 2; c <= col + 2 && !pit; ++c) pit = facts_.OpenColumn(c, feet + 0.25f);
+      if (!pit) continue;
+      ++landings;
+      if (inView(a.view, b.x, feet)) continue;
+      long long seen = b.frame;
+      for (const RunFrame* f = j.from; f <= j.to; ++f)
+        if (inView(f->view, b.x, feet)) {
+          seen = f->frame;
+          break;
+        }
+      if (Sec(b.frame - seen) >= 0.75) continue;
+      // Where the camera rests depends on how the player got there (it eases
+      // after him and aims above him), which one run only samples: shown for
+      // the designer to look at, not counted as broken.
+      ++late;
+      Add({PITS, "note",
+           fmt::format("a landing by a pit at {} comes into view {} before it ({}; the jump began at ({:.1f}, {:.1f}))",
+                       Seconds(Sec(b.frame)), Seconds(Sec(b.frame - seen)), which, a.x, Feet(a)),
+           "in view at take-off, or 0.75 s before", b.x, feet, ""});
+    }
+  }
+  if (!broken)
+    Add({PITS, "ok",
+         facts_.pits.empty()
+             ? std::string("no pits")
+             : fmt::format("{} pits: a death hops to y {:.1f}, in view; {} landings by a pit, {} of them seen late",
+                           facts_.pits.size(), hopTop, landings, late),
+         "the hop in view; landings by pits in view", NAN, NAN, ""});
 }
 
 void LevelReport::Checkpoints(const RunRecord* skilled) {

@@ -7,12 +7,17 @@
 //   rule 2 (seen before it hurts) per hazard, on screen at least 0.75 s before
 //                                it can touch the player; no release by a plane
 //                                or pipe inside the view within 5 tiles of him
+//   rule 3 (betrayals are cheap) each hidden or sudden danger the skilled run
+//                                springs: a checkpoint at most 15 s before, or
+//                                2 tiles of other ground beside it by a pit
 //   rule 4 (tolerances)          gaps jumped (width, run-up) against the
 //                                world's limits, climbs, landings before
 //                                hazards, each pipe's way in
 //   rule 5 (no dead ends)        the patient run finishes, waiting after each
 //                                one-shot object starts and before each gap
 //   rule 6 (checkpoints)         25–40 s of skilled play apart
+//   rule 7 (pits read as pits)   a death in each pit hops back into the view;
+//                                every landing of both runs in view at take-off
 //   length, height, secrets      60–150 s, three ground heights, one secret
 //   runs                         the skilled run reaches the hand-over
 // A rule the map's `notes` property exempts ("rule 4 (tolerances): why", one
@@ -67,9 +72,11 @@ class LevelReport {
   void SafeStart(const std::vector<RunRecord>& stills);
   void SeenBeforeItHurts(const RunRecord& run, const std::string& which);
   void Tolerances(const RunRecord& run, const std::string& which);
+  void CheapBetrayals(const RunRecord* skilled);
   void NoDeadEnds(const RunRecord* patient);
   void Checkpoints(const RunRecord* skilled);
   void Structure(const RunRecord* skilled);
+  void PitsReadAsPits(const std::vector<RunRecord>& stills, const RunRecord* skilled, const RunRecord* patient);
 
   engine::Replayer replay_;
   ReportSection section_;

@@ -11,16 +11,19 @@
 #include "engine/core/Scene.h"
 #include "engine/data/SceneInfo.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Camera.h"
 #include "game/boss/Boss.h"
-#include "game/boss/SwordBridge.h"
 #include "game/level/CheckpointFlag.h"
 #include "game/level/KillPlane.h"
 #include "game/level/StateManager.h"
 #include "game/level/WorldManager.h"
 #include "game/pipes_traps/EnemyPipe.h"
+#include "game/pipes_traps/GroundSplittingTrap.h"
 #include "game/pipes_traps/VerticalPipe.h"
 #include "game/pipes_traps/WarpPipe.h"
+#include "game/player/CharacterMovement.h"
 #include "game/player/PlayerMovement.h"
 #include "game/report/LevelObjectKinds.h"
 #include "game/spawners/ReleasePlane.h"
@@ -42,6 +45,23 @@ ReportBox BoxOf(const engine::Entity& e, bool solidOnly = false) {
   if (!any) {
     const engine::Vec3 p = e.transform().position();
     box = {p.x - 0.5f, p.y - 0.5f, p.x + 0.5f, p.y + 0.5f};
+  }
+  return box;
+}
+
+// The box of the entity's colliders and of every collider below it.
+ReportBox BoxOfTree(const engine::Entity& e) {
+  ReportBox box = BoxOf(e);
+  std::vector<const engine::Transform*> todo(e.transform().children().begin(), e.transform().children().end());
+  while (!todo.empty()) {
+    const engine::Entity& child = todo.back()->entity();
+    todo.pop_back();
+    for (auto* c : child.GetComponents<engine::Collider>()) {
+      if (!c->enabled) continue;
+      const engine::Bounds b = c->bounds();
+      box.Add({b.min.x, b.min.y, b.max.x, b.max.y});
+    }
+    for (const engine::Transform* t : child.transform().children()) todo.push_back(t);
   }
   return box;
 }
@@ -69,7 +89,14 @@ float MapFacts::SurfaceAt(int x, float lo, float hi) const {
   return best;
 }
 
-bool MapFacts::OpenColumn(int x, float hi) const { return std::isnan(SurfaceAt(x, killTop, hi)); }
+bool MapFacts::OpenColumn(int x, float hi) const {
+  // A box that reaches down into [killTop, hi] fills the column even when its
+  // top stands higher (a tall pillar is not a pit; a ceiling above hi leaves it open).
+  const float cx = x + 0.5f;
+  for (const ReportBox& b : ground)
+    if (b.x0 <= cx && cx <= b.x1 && b.y1 >= killTop && b.y0 <= hi) return false;
+  return true;
+}
 
 void SectionRecorder::ReadMap(engine::Scene& scene) {
   section_ = scene.name();
@@ -106,6 +133,11 @@ void SectionRecorder::ReadMap(engine::Scene& scene) {
     if (e.CompareTag("Player")) {
       const ReportBox b = BoxOf(e, true);
       facts_.playerWidth = b.x1 - b.x0;
+      const float g = std::fabs(engine::Physics2D::gravity.y);
+      if (const auto* body = e.GetComponent<engine::Rigidbody2D>(); body && g * body->gravityScale() > 0) {
+        const float v = CharacterMovement::DEATH_JUMP_SPEED_Y;
+        facts_.deathHop = v * v / (2 * g * body->gravityScale());
+      }
     }
     const engine::Entity& object = MapObjectOf(e);
     if (IsHazard(e) && &object == &e) facts_.hazards.push_back({ObjectName(e), BoxOf(e), At(e)});
@@ -115,6 +147,11 @@ void SectionRecorder::ReadMap(engine::Scene& scene) {
       // The one-shot behaviour may sit below its map object (a sword bridge's
       // "Sword"): follow that entity, not the map object it is named after.
       oneShotPath_[ObjectName(e)] = e.path();
+    }
+    if (IsBetrayal(e) && &object == &e) {
+      ReportObject b{ObjectName(e), BoxOfTree(e), At(e)};
+      b.ground = e.GetComponent<GroundSplittingTrap>() != nullptr;
+      facts_.betrayals.push_back(b);
     }
     if (IsHiddenBlock(e)) ++facts_.hiddenBlocks;
     if (e.GetComponent<Boss>()) facts_.boss = true, facts_.bossX = At(e).x;
@@ -200,6 +237,7 @@ bool SectionRecorder::Sample(engine::Runtime& rt, long long frame) {
     const bool copy = MapObjectOf(e).parentEntity() == nullptr;
     if (copy) name += " #" + std::to_string(e.sceneOrder());
     const ReportBox b = BoxOf(e);
+    if (IsBetrayal(e) && !run_.betrayals.count(name)) run_.betrayals[name] = {name, BoxOfTree(e), At(e)};
     if (auto it = now.find(name); it != now.end()) it->second.Add(b);
     else now[name] = b;
     if (fresh && copy && f.player) {
@@ -231,9 +269,7 @@ bool SectionRecorder::Sample(engine::Runtime& rt, long long frame) {
     if (run_.oneShotStarted.count(o.name)) continue;
     engine::Entity* e = scene.Find(oneShotPath_[o.name]);
     const engine::Vec2 home = oneShotHome_[o.name];
-    const SwordBridge* sword = e ? e->GetComponent<SwordBridge>() : nullptr;
-    if (!e || e->pendingDestroy() || !e->activeInHierarchy() || Distance(At(*e), home) > 0.05f ||
-        (sword && sword->gotSword))
+    if (!e || e->pendingDestroy() || !e->activeInHierarchy() || Distance(At(*e), home) > 0.05f || OneShotSetOff(*e))
       run_.oneShotStarted[o.name] = frame;
   }
 

@@ -36,6 +36,7 @@ struct ReportObject {
   engine::Vec2 at;    // its position
   float value = 0;    // pipes: the width of the way in; checkpoints: the spawn point's index
   bool bonus = false; // pipes: leads to a bonus room
+  bool ground = false; // betrayals: the ground itself (splitting ground), not a thing on or over it
 };
 
 /// A run of pit columns: from x0 to x1 (tiles), nothing to stand on down to the kill plane.
@@ -54,15 +55,19 @@ struct MapFacts {
   std::vector<ReportPit> pits;
   std::vector<engine::Vec2> spawns;  // the entry, then one per checkpoint
   std::vector<ReportObject> hazards, oneShots, pipes, releasers, checkpoints;
+  /// Hidden or sudden dangers in place at the first frame; box: all their parts.
+  std::vector<ReportObject> betrayals;
   int hiddenBlocks = 0;
   int bonusPipes = 0;
   bool boss = false;
   float bossX = 0;
   float playerWidth = 0.7f;
+  /// How high a dying player's hop rises (its death jump under its gravity).
+  float deathHop = 0;
 
   /// The top of the highest box covering column `x` whose top lies in [lo, hi], or NaN.
   float SurfaceAt(int x, float lo, float hi) const;
-  /// True when nothing in column `x` has its top in [killTop, hi].
+  /// True when nothing solid in column `x` reaches into [killTop, hi].
   bool OpenColumn(int x, float hi) const;
 };
 
@@ -104,6 +109,9 @@ struct RunRecord {
   std::map<int, long long> checkpoints;
   /// One-shot object → the frame it started (moved or went away).
   std::map<std::string, long long> oneShotStarted;
+  /// Betrayals that came out during the run (a poisonous mushroom released
+  /// from its block), by hazard name, as they were when first met.
+  std::map<std::string, ReportObject> betrayals;
 };
 
 class SectionRecorder {

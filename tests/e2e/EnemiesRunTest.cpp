@@ -99,6 +99,125 @@ TEST(EnemiesRunTest, AStompedGhostIsSquashedAndGoneAfterHalfASecondAndThePlayerB
   EXPECT_TRUE(r.ErrorLogs().empty());
 }
 
+/// Whether the scene dump's player has taken a growth mushroom.
+bool PlayerGrown(const json& scene) {
+  bool grown = false;
+  std::function<void(const json&)> walk = [&](const json& e) {
+    if (e["name"] == "Player")
+      for (auto& c : e["components"])
+        if (c["type"] == "Player") grown = c["fields"]["isGrowing"].get<bool>();
+    for (auto& c : e["children"]) walk(c);
+  };
+  for (auto& e : scene["entities"]) walk(e);
+  return grown;
+}
+
+/// Replaces every `from` in `text` by `to`; fails the test when there is none.
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+  size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << "not in the fixture: " << from;
+  for (; at != std::string::npos; at = text.find(from, at + to.size())) text.replace(at, from.size(), to);
+  return text;
+}
+
+/// The stomp fixture (a ghost standing at x 8.5 on the ground at y 2) as a
+/// new map in `dir`: the player's spawn at (x, y) in map pixels, the enemy of
+/// `type`, walking left (-1), right (+1) or standing (0), and for a big player
+/// a growth mushroom at the spawn, taken before the fall; `extra` objects join the enemies.
+std::string LandingMap(const std::string& dir, float x, float y, int walk, bool big,
+                       const std::string& type = "Ghost", const std::string& extra = "") {
+  std::string map = test::ReadFile(Fixture("stomp"));
+  // The copy lives elsewhere: its tileset is named from the fixture's folder.
+  map = ReplaceAll(map, "source=\"../", "source=\"" + std::string(UNDERFOOT_TEST_DIR) + "/e2e/fixtures/enemies/../");
+  const std::string spawn = "x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\"";
+  map = ReplaceAll(map, "x=\"136\" y=\"144\"", spawn);
+  map = ReplaceAll(map, "type=\"Ghost\"", "type=\"" + type + "\"");
+  if (walk != 0)
+    map = ReplaceAll(map, "<property name=\"canMoveAutomatic\" type=\"bool\" value=\"false\"/>",
+                     "<property name=\"directionX\" type=\"float\" value=\"" + std::to_string(walk) + "\"/>");
+  if (big)
+    map = ReplaceAll(map, "</objectgroup>\n <objectgroup id=\"6\"",
+                     "<object id=\"30\" name=\"Mushroom\" type=\"SuperMushroom\" " + spawn +
+                         "><point/></object>\n </objectgroup>\n <objectgroup id=\"6\"");
+  if (!extra.empty()) map = ReplaceAll(map, "<object id=\"10\" name=\"Ghost\"", extra + "\n  <object id=\"10\" name=\"Ghost\"");
+  const std::string path = dir + "/landing.tmx";
+  test::WriteFile(path, map);
+  return path;
+}
+
+// A landing on a ghost's top, anywhere along it and at any falling speed, is a
+// stomp, even when the player sinks into its upper corner before the contact is
+// found and the contact's normal points sideways; meeting it from the side,
+// level or rising still kills. Spawns are in map pixels (16 a tile, y down);
+// the ghost's top is at y 2.85, its corners 0.4 either side of x 8.5, and the
+// player's feet 0.5 under its spawn.
+TEST(EnemiesRunTest, ALandingOnAGhostsTopStompsItAndASideHitKills) {
+  struct Case {
+    const char* what;
+    float x, y;  // spawn
+    int walk;
+    bool big;
+    const char* input;
+    bool stomps;
+  };
+  const Case cases[] = {
+      {"a slow fall onto the corner", 147.5f, 176, 0, false, "", true},
+      {"a fall onto the corner", 147, 144, 0, false, "", true},
+      {"a fast fall, the player's middle over the top", 142, 96, 0, false, "", true},
+      {"a fall onto the corner of a ghost walking towards the player", 160.5f, 144, 1, false, "", true},
+      {"a fast fall onto a ghost walking away", 120.25f, 96, -1, false, "", true},
+      {"a big player falling onto the top", 144, 144, 0, true, "", true},
+      {"a big player falling fast onto the corner", 146, 48, 0, true, "", true},
+      {"a ghost walking into a standing player", 152, 200, 1, false, "", false},
+      {"a big player standing in a ghost's way", 152, 200, 1, true, "", false},
+      {"a player running into a ghost", 160, 200, 0, false, "0 axis Horizontal -1\n", false},
+      {"a player jumping up into a ghost's side", 172, 200, 1, false, "28 hold Jump\n", false},
+      {"a player dropping beside a ghost, feet 0.3 under its top", 148.8f, 191.2f, 1, false, "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EnemyRun r;
+    const std::string map = LandingMap(r.dir, c.x, c.y, c.walk, c.big);
+    ASSERT_EQ(r.Play(map, 150, {"Enemies/Ghost"}, c.input).exitCode, 0) << r.run.output;
+    const bool died = r.First([](const json& s) { return s["level"]["dying"].get<bool>(); }).has_value();
+    const bool gone = r.First([](const json& s) { return !W(s, "Enemies/Ghost")["exists"].get<bool>(); }).has_value();
+    EXPECT_EQ(died, !c.stomps);
+    EXPECT_EQ(gone, c.stomps);
+    if (c.big) {
+      EXPECT_TRUE(PlayerGrown(r.Dump())) << "the player grew before the fall";
+    }
+  }
+}
+
+// The boss judges its own landings on enemies the same way: dropped onto a
+// ghost's corner, fast, it bounces off as from its middle.
+TEST(EnemiesRunTest, ABossFallingOntoAGhostsCornerBouncesOffIt) {
+  EnemyRun r;
+  const std::string map =
+      LandingMap(r.dir, 40, 144, 0, false, "Ghost",
+                 "<object id=\"21\" name=\"Boss\" type=\"Boss\" x=\"147.5\" y=\"96\"><point/></object>");
+  ASSERT_EQ(r.Play(map, 90, {"Enemies/Boss", "Enemies/Ghost"}).exitCode, 0) << r.run.output;
+  auto bounce = r.First([](const json& s) { return F(W(s, "Enemies/Boss"), "vy") > 14.0f; });
+  ASSERT_TRUE(bounce) << "the boss fell past the ghost's corner";
+  EXPECT_GT(F(W(r.steps[*bounce], "Enemies/Boss"), "x") - F(W(r.steps[*bounce], "Enemies/Ghost"), "x"), 0.6f);
+}
+
+// A player coming down on the far corner of a still helmet kicks it the way
+// the player faces, as a stomp does, not away from the player as a side touch.
+TEST(EnemiesRunTest, ALandingOnAStillHelmetsCornerKicksItTheWayThePlayerFaces) {
+  EnemyRun r;
+  // Lands on the middle (the helmet lies still), then steers right during the
+  // bounce and comes down on its right-hand corner, facing right.
+  const std::string map = LandingMap(r.dir, 136, 144, 0, false, "ParachuteGhost");
+  ASSERT_EQ(r.Play(map, 120, {"Enemies/Ghost"}, "15 axis Horizontal 0.4\n").exitCode, 0) << r.run.output;
+  auto rolling = r.First([](const json& s) { return std::fabs(F(W(s, "Enemies/Ghost"), "vx")) > 9.9f; });
+  ASSERT_TRUE(rolling);
+  EXPECT_GT(F(r.steps[*rolling]["player"], "x"), F(W(r.steps[*rolling], "Enemies/Ghost"), "x") + 0.4f)
+      << "the player came down on the right-hand corner";
+  EXPECT_FLOAT_EQ(F(W(r.steps[*rolling], "Enemies/Ghost"), "vx"), 10.0f);
+  EXPECT_EQ(r.Lives(), 3);
+}
+
 TEST(EnemiesRunTest, AGhostWalkingIntoThePlayerKillsItAndTheRestartPanelComes) {
   EnemyRun r;
   ASSERT_EQ(r.Play(Fixture("side"), 420, {"Enemies/Ghost"}).exitCode, 0) << r.run.output;

@@ -201,7 +201,7 @@ TEST(GoalsRunTest, CheckDataNamesTheGoalWhoseNextSceneLeadsNowhere) {
   std::stringstream lastText;
   lastText << lastIn.rdbuf();
   tmx = lastText.str();
-  replace("value=\"World 02\"", "value=\"World 09\"");
+  replace("value=\"World 02\"", "value=\"World 10\"");
   test::WriteFile(last, tmx);
 
   GameRun bad = RunGame({"--check-data", "--data", dir});
@@ -210,7 +210,7 @@ TEST(GoalsRunTest, CheckDataNamesTheGoalWhoseNextSceneLeadsNowhere) {
                             "scene of the game (did you mean 'World 01 Bonus'"),
             std::string::npos)
       << bad.output;
-  EXPECT_NE(bad.output.find("world01_3.tmx: Goals/Castle (Castle): nextScene 'World 09'"), std::string::npos)
+  EXPECT_NE(bad.output.find("world01_3.tmx: Goals/Castle (Castle): nextScene 'World 10'"), std::string::npos)
       << bad.output;
 
   // One map of the designer's own: the game's scenes are still names a pipe may lead to.

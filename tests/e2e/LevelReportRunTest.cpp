@@ -54,10 +54,19 @@ TEST(LevelReportRunTest, EachFixtureBreaksItsRuleAndTheReportNamesThePlaceAndThe
   const Case cases[] = {
       {"report_ghost.tmx", "rule 1 (safe start)", "from the entry", "Enemies/Ghost Beside Spawn", 6.5f, 2.0f},
       {"report_plane.tmx", "rule 2 (seen before it hurts)", "inside the view", "Hazards/Beside Plane", 23.0f, 3.0f},
+      {"report_betrayal.tmx", "rule 3 (betrayals are cheap)",
+       "first sprung 23.6 s of skilled play after the entry, on the only landing spot", "Traps/Splitting Island", 24.0f,
+       -2.0f},
       {"report_gap.tmx", "rule 4 (tolerances)", "a gap of 6 tiles", "gap", 24.5f, 2.0f},
       {"report_checkpoint.tmx", "rule 6 (checkpoints)", "from the entry to checkpoint 1", "Checkpoints/Checkpoint 1",
        20.0f, 2.0f},
       {"report_lift.tmx", "rule 5 (no dead ends)", "left without a way on", "Traps/Rising Lift", 9.0f, 1.5f},
+      // A platform that breaks stays where it stands while its halves fall.
+      {"report_breaking.tmx", "rule 5 (no dead ends)", "started at 1.3 s; the patient run then stood still 0.8 s",
+       "Traps/Breaking Platform", 11.5f, 1.5f},
+      // Its kill plane lies 5 tiles under the ground, and the camera shows none of that ground.
+      {"report_gap.tmx", "rule 7 (pits read as pits)", "a death in this pit hops to y -0.0; the view's bottom over it",
+       "pit", 27.0f, -3.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.map);
@@ -100,8 +109,8 @@ TEST(LevelReportRunTest, AMapWithoutRunsSaysWhichChecksWaitForOne) {
   Report r = Measure("report_ghost.tmx", false);
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.output.find("skilled run: none"), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("waiting for a recorded run: rule 2 (seen before it hurts), rule 4 (tolerances), rule 5 (no "
-                          "dead ends), rule 6 (checkpoints), length"),
+  EXPECT_NE(r.output.find("waiting for a recorded run: rule 2 (seen before it hurts), rule 3 (betrayals are cheap), rule "
+                          "4 (tolerances), rule 5 (no dead ends), rule 6 (checkpoints), length"),
             std::string::npos)
       << r.output;
   EXPECT_NE(r.output.find("standing still at the entry dies"), std::string::npos) << r.output;

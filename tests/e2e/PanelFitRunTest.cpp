@@ -3,8 +3,8 @@
 // ultra-wide screen), read back from --dump-scene: each text's glyphs lie
 // inside their own box and inside the frame of every plate under them, each
 // plate inside the frames around it, no text shrinks below one screen pixel
-// per font pixel, no frame sprite is stretched whole, and MAIN MENU sits in
-// the panel it is shown with. The advert cards are checked the same way from
+// per font pixel, no frame sprite is stretched whole, MAIN MENU sits in the
+// panel it is shown with, and on a phone every button is big enough to touch. The advert cards are checked the same way from
 // the dump's overlay.
 #include <gtest/gtest.h>
 
@@ -212,6 +212,25 @@ std::vector<std::string> Problems(const json& dump, const PanelCase& c) {
   return out;
 }
 
+// On a phone held sideways (844 × 390 CSS pixels) every button is a finger's
+// target, 40 pixels each way at least. The controls panel's KEY and PAD
+// buttons bind keyboard keys and pad buttons, so they are left out.
+std::vector<std::string> SmallTouchTargets(const json& dump) {
+  std::vector<std::string> out;
+  std::function<void(const json&)> walk = [&](const json& e) {
+    const std::string path = e["path"];
+    const bool binding = path.find("/Controls Panel/") != std::string::npos &&
+                         (path.find("/Key Button") != std::string::npos || path.find("/Pad Button") != std::string::npos);
+    if (e["activeInHierarchy"].get<bool>() && ComponentOf(e, "Button") && e.contains("screenRect") && !binding) {
+      const Box b = Box::Of(e["screenRect"]);
+      if (b.w < 40 || b.h < 40) out.push_back(path + " " + b.Str() + " is smaller than 40 x 40 pixels");
+    }
+    for (auto& ch : e["children"]) walk(ch);
+  };
+  for (auto& e : dump["entities"]) walk(e);
+  return out;
+}
+
 TEST(PanelFitRunTest, EveryPanelsTextsAndPlatesStayInsideTheirFramesAtEveryScreenSize) {
   // The advert card cases open a card at once, not after the frequency cap's first minute.
   test::ScopedUserConfig uncapped(test::UncappedAdverts());
@@ -235,6 +254,8 @@ TEST(PanelFitRunTest, EveryPanelsTextsAndPlatesStayInsideTheirFramesAtEveryScree
       const json dump = json::parse(in, nullptr, false);
       ASSERT_TRUE(dump.is_object()) << "no scene dump";
       std::vector<std::string> problems = Problems(dump, c);
+      if (size == "844x390")
+        for (const std::string& p : SmallTouchTargets(dump)) problems.push_back(p);
       std::string all;
       for (auto& p : problems) all += "\n  " + p;
       if (KNOWN_FAILING.count(c.name)) {

@@ -84,8 +84,12 @@ TEST(World04RunTest, EachBonusPipeLeadsIntoItsRoomAndItsExitBackToTheCheckpointB
 TEST(World04RunTest, TheCastleRunRidesTheLiftsAndDropsTheBossWithTheBridgeBeforeTovikEndsTheWorld) {
   test::GameSession session("underfoot-w04");
   const std::string boss = "Boss Fight/Boss", sword = "Boss Fight/Sword Bridge/Sword";
-  GameRun r = session.Play({"--no-adverts", "--scene", "World 04-3", "--frames", "4400", "--watch", boss, "--watch", sword},
-                           test::ReadFile(RUNS + "world04_3.input"));
+  const std::string script = test::ReadFile(RUNS + "world04_3.input");
+  // the run's last command, then time for the bridge to drop and the panel to show
+  const long long frames = test::LastCommandFrame(script) + 780;
+  GameRun r = session.Play(
+      {"--no-adverts", "--scene", "World 04-3", "--frames", std::to_string(frames), "--watch", boss, "--watch", sword},
+      script);
   ASSERT_EQ(r.exitCode, 0) << r.output;
   float highest = 0;
   long long bossFell = -1, bossGone = -1, swordGone = -1, complete = -1;

@@ -34,9 +34,7 @@ const std::set<std::string> NOT_LEVEL_OBJECTS = {"AdsManager", "MainMenu", "Stat
 // world is in the game, it must be met like every other.
 const std::map<std::string, std::string> PLANNED_FOR_LATER = {
     {"SpikeTrap", "World 05"}, {"SpikeTrapHidden", "World 05"}, {"BrickFallingTrap", "World 05"},
-    {"EnemyPipe", "World 05"}, {"RocketPipe", "World 06"},      {"PushbackPipe", "World 06"},
-    {"CatThwomp", "World 06"}, {"Robot", "World 07"},           {"PatrolVertical", "World 07"},
-    {"OnOffBlock", "World 07"}, {"PSwitch", "World 07"},        {"FirebarOnOffBlock", "World 07"},
+    {"EnemyPipe", "World 05"},
 };
 
 bool IsWorldScene(const std::string& name) {

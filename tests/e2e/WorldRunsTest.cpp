@@ -17,6 +17,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -261,79 +262,148 @@ TEST(WorldRunsTest, APlayerFallingIntoAPitIsSeenMakingItsDeathHop) {
   }
 }
 
-// Each world from the menu (a store that has reached it), each section's run
+/// The frame of the first physics step in `scene` of a trace file, or -1: read
+/// by a scan of its lines (only that step is parsed), as the long traces of a
+/// world played so far are read once for each of its sections.
+long long FirstStepFrame(const std::string& tracePath, const std::string& scene) {
+  std::ifstream in(tracePath);
+  const std::string mark = "\"scene\":" + json(scene).dump();
+  for (std::string line; std::getline(in, line);) {
+    if (line.find(mark) == std::string::npos || line.find("\"event\"") != std::string::npos) continue;
+    json step = json::parse(line, nullptr, false);
+    if (step.is_object() && step["scene"] == scene) return step["frame"].get<long long>();
+  }
+  return -1;
+}
+
+/// Copies a preference store (and its write-ahead log, if one was left) to `to`.
+void CopyStore(const std::string& from, const std::string& to) {
+  for (const char* suffix : {"", "-wal"}) {
+    std::error_code ec;
+    fs::remove(to + suffix, ec);
+    if (fs::exists(from + suffix)) fs::copy_file(from + suffix, to + suffix);
+  }
+}
+
+std::string TwoDigits(int n) { return std::string(n < 10 ? "0" : "") + std::to_string(n); }
+
+/// The main menu as a store shows it: each card's info text (when shown) and
+/// whether its Play button can be pressed, by card name.
+struct MenuCard {
+  bool playable = false;
+  std::string info;  // "" when the info text is hidden
+};
+std::map<std::string, MenuCard> MenuCards(const std::string& prefs, const std::string& dir) {
+  const std::string dump = dir + "/menu.json";
+  GameRun r = RunGame({"--headless", "--no-adverts", "--scene", "Main Menu", "--frames", "3", "--prefs", prefs,
+                       "--dump-scene", dump});
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  const std::string panel = "Menu/Main Menu/Canvas/Worlds View/Worlds Panel/";
+  std::map<std::string, MenuCard> cards;
+  auto byPath = test::DumpByPath(dump);
+  for (const auto& entry : byPath) {
+    const std::string& path = entry.first;
+    if (path.rfind(panel, 0) != 0 || path.find('/', panel.size()) != std::string::npos) continue;
+    MenuCard card;
+    card.playable = test::DumpFields(byPath, path + "/Play Button", "Button")["interactable"] == true;
+    if (byPath[path + "/Info Text"]["active"] == true)
+      card.info = test::DumpFields(byPath, path + "/Info Text", "Text")["text"];
+    cards[path.substr(panel.size())] = card;
+  }
+  return cards;
+}
+
+// The whole game from a fresh preference store, as a player plays it: the menu
+// opens, the reached world's card is played, and its sections' recorded runs
+// follow one another up to the complete panel; then the app is closed and
+// opened again for the next world, on the same store. Each section's run is
 // lined up with the section's physics steps as when the section is started on
-// its own (the first step of a scene may fall in its first or its second
-// frame, depending on the time left over from the scene before): the world
-// ends at the complete panel, and the progress is what the menu shows for a
-// finished world.
-TEST(WorldRunsTest, EveryWorldPlayedFromTheMenuThroughItsSectionsIsCompleted) {
+// its own (the first step of a scene may fall in its first or its second frame,
+// depending on the time left over from the scene before). After each world the
+// menu shows every world so far completed with its best result (no life lost)
+// and the next one playable; the last world's completion names the menu's
+// coming-soon card after it.
+TEST(WorldRunsTest, TheWholeGameFromAFreshStoreIsPlayedWorldByWorldFromTheMenu) {
   std::vector<Section> sections = WorldSections();
   auto mapOf = [&](const std::string& name) {
     for (auto& s : sections)
       if (s.name == name) return s;
     return Section{name, ""};
   };
-  auto firstStep = [](const GameRun& r, const std::string& scene) {
-    for (auto& st : r.Steps())
-      if (st["scene"] == scene) return st["frame"].get<long long>();
-    return -1LL;
-  };
-  auto two = [](int n) { return std::string(n < 10 ? "0" : "") + std::to_string(n); };
+  Session game;  // the player's store, fresh
   int worlds = 0;
-  for (int n = 1; n <= 99 && !mapOf("World " + two(n)).map.empty(); ++n, ++worlds) {
-    const std::string world = "World " + two(n);
+  for (int n = 1; n <= 99 && !mapOf("World " + TwoDigits(n)).map.empty(); ++n, ++worlds) {
+    const std::string world = "World " + TwoDigits(n);
     SCOPED_TRACE(world);
+    // The menu before the world: it is the one to play, the ones before it are done.
+    std::map<std::string, MenuCard> cards = MenuCards(game.prefs, game.dir);
+    ASSERT_TRUE(cards.count(world)) << "the menu has no card " << world;
+    EXPECT_TRUE(cards[world].playable);
+    EXPECT_EQ(cards[world].info, "");
+    if (n > 1) {
+      EXPECT_EQ(cards["World " + TwoDigits(n - 1)].info, "COMPLETED\n3 LIVES!");
+    }
+
     const std::vector<std::string> order = {world, world + "-2", world + "-3"};
-    Session run;
-    auto seed = [&](const std::string& path) {
-      if (n > 1) engine::PreferenceStore::Open(path)->SetInt("WorldReached", n);
-    };
     std::string script = "10 click " + world + "/Play Button\n";
-    int attempt = 0;
+    const std::string trial = game.dir + "/trial.sqlite3", alone = game.dir + "/alone.sqlite3";
+    const std::string file = game.dir + "/world.input";
     for (const std::string& name : order) {
       Section s = mapOf(name);
       ASSERT_FALSE(s.map.empty()) << name << " is not in the manifest";
       // The section's first physics step when it starts on its own...
-      const std::string fresh = run.dir + "/fresh-" + std::to_string(attempt++) + ".sqlite3";
-      seed(fresh + "a");
-      GameRun alone = RunGame({"--headless", "--no-adverts", "--scene", name, "--frames", "3", "--prefs", fresh + "a",
-                               "--trace", run.trace},
-                              run.trace);
-      const long long aloneStep = firstStep(alone, name);
-      // ...and in the world played so far.
-      const std::string file = run.dir + "/world.input";
+      CopyStore(game.prefs, alone);
+      ASSERT_EQ(RunGame({"--headless", "--no-adverts", "--scene", name, "--frames", "3", "--prefs", alone, "--trace",
+                         game.trace})
+                    .exitCode,
+                0);
+      const long long aloneStep = FirstStepFrame(game.trace, name);
+      // ...and in the world played so far, on a copy of the player's store.
       test::WriteFile(file, script);
-      seed(fresh);
+      CopyStore(game.prefs, trial);
       GameRun r = RunGame({"--headless", "--no-adverts", "--scene", "Main Menu", "--frames",
-                           std::to_string(test::LastCommandFrame(script) + HAND_OVER_FRAMES), "--prefs", fresh, "--trace",
-                           run.trace, "--input", file},
-                          run.trace);
+                           std::to_string(test::LastCommandFrame(script) + HAND_OVER_FRAMES), "--prefs", trial,
+                           "--trace", game.trace, "--input", file});
       ASSERT_EQ(r.exitCode, 0) << r.output;
-      const long long chainedStep = firstStep(r, name);
+      const long long chainedStep = FirstStepFrame(game.trace, name);
       ASSERT_GE(chainedStep, 0) << "the run so far does not open " << name;
       ASSERT_GE(aloneStep, 0) << name << " started on its own runs no physics step";
       const long long offset = chainedStep - aloneStep;
-      script += LetGo(script, std::max(offset, test::LastCommandFrame(script) + 1)) + test::ShiftedScript(test::ReadFile(s.run()), offset);
+      script += LetGo(script, std::max(offset, test::LastCommandFrame(script) + 1)) +
+                test::ShiftedScript(test::ReadFile(s.run()), offset);
     }
-    const std::string file = run.dir + "/world.input";
+    // The world played for real, on the player's store.
     test::WriteFile(file, script);
-    seed(run.prefs);
-    Outcome o = run.Replay(order.back(), file, {"--scene", "Main Menu"});
+    Outcome o = game.Replay(order.back(), file, {"--scene", "Main Menu"});
     ASSERT_TRUE(o.finished) << o.failure;
     EXPECT_EQ(o.next, "complete panel");
 
-    const std::string key = "World" + two(n), nextKey = "World" + two(n + 1);
-    json prefs = run.Prefs();
+    const std::string key = "World" + TwoDigits(n), nextKey = "World" + TwoDigits(n + 1);
+    json prefs = game.Prefs();
     EXPECT_EQ(prefs["WorldReached"], n + 1);
     EXPECT_EQ(prefs[key + "HighestLives"], 3) << "no life was lost on the way";
     EXPECT_EQ(prefs[key + "Lives"], 3);
     EXPECT_EQ(prefs[key + "loadScene"], world) << "played again, the world starts from its first section";
     EXPECT_EQ(prefs[key + "spawnScene"], world);
+    // The completion names the next world's first scene and starts its records.
+    EXPECT_EQ(prefs[nextKey + "loadScene"], "World " + TwoDigits(n + 1));
     EXPECT_EQ(prefs[nextKey + "Lives"], 3);
     EXPECT_FALSE(prefs.contains(nextKey + "HighestLives"));
   }
-  EXPECT_GE(worlds, 1) << "no world's first scene is in the manifest";
+  ASSERT_GE(worlds, 1) << "no world's first scene is in the manifest";
+
+  // Every world of the game completed with its best result; after the last
+  // comes the menu's coming-soon card, which stays locked.
+  std::map<std::string, MenuCard> cards = MenuCards(game.prefs, game.dir);
+  for (int n = 1; n <= worlds; ++n) {
+    const std::string world = "World " + TwoDigits(n);
+    EXPECT_TRUE(cards[world].playable) << world;
+    EXPECT_EQ(cards[world].info, "COMPLETED\n3 LIVES!") << world;
+  }
+  const std::string after = "World " + TwoDigits(worlds + 1);
+  ASSERT_TRUE(cards.count(after)) << "the menu has no card for " << after << ", which the last world's completion names";
+  EXPECT_FALSE(cards[after].playable) << after;
+  EXPECT_EQ(cards[after].info, "COMING\nSOON!") << after << " follows the last world of the game";
 }
 
 }  // namespace

@@ -105,6 +105,32 @@ GameRun RunGame(const std::vector<std::string>& args, const std::string& tracePa
   return RunGameBinary(UNDERFOOT_BINARY, args, tracePath);
 }
 
+std::map<std::string, nlohmann::json> DumpByPath(const std::string& dumpFile) {
+  std::ifstream in(dumpFile);
+  nlohmann::json dump = nlohmann::json::parse(in, nullptr, false);
+  std::map<std::string, nlohmann::json> out;
+  std::vector<nlohmann::json> todo;
+  if (dump.is_object() && dump["entities"].is_array()) todo = dump["entities"].get<std::vector<nlohmann::json>>();
+  while (!todo.empty()) {
+    nlohmann::json e = std::move(todo.back());
+    todo.pop_back();
+    for (auto& c : e["children"]) todo.push_back(c);
+    e.erase("children");
+    const std::string path = e["path"];
+    out[path] = std::move(e);
+  }
+  return out;
+}
+
+nlohmann::json DumpFields(const std::map<std::string, nlohmann::json>& byPath, const std::string& path,
+                          const std::string& type) {
+  auto it = byPath.find(path);
+  if (it == byPath.end()) return nlohmann::json();
+  for (auto& c : it->second["components"])
+    if (c["type"] == type) return c["fields"];
+  return nlohmann::json();
+}
+
 nlohmann::json PrefsDump(const std::string& prefsPath) {
   GameRun r = RunGame({"--prefs-dump", "--prefs", prefsPath});
   EXPECT_EQ(r.exitCode, 0) << r.output;

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <sys/types.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,15 @@ pid_t SpawnGame(const std::string& binary, const std::vector<std::string>& args,
 
 /// Waits for a started game: its exit code, 128 + the signal when one ended it.
 int WaitGame(pid_t pid);
+
+/// The entities of a --dump-scene file by path ("Menu/Main Menu/Canvas"), each
+/// without its children (empty when the file does not read as a dump).
+std::map<std::string, nlohmann::json> DumpByPath(const std::string& dumpFile);
+
+/// The fields of the component of `type` of the entity at `path` in a dump
+/// read by DumpByPath (null when either is missing).
+nlohmann::json DumpFields(const std::map<std::string, nlohmann::json>& byPath, const std::string& path,
+                          const std::string& type);
 
 /// A JSON Lines trace as written by --trace.
 std::vector<nlohmann::json> ReadTrace(const std::string& path);

@@ -22,7 +22,7 @@ class Backgrounds(unittest.TestCase):
                 mb.OUT = real
             names = sorted(os.listdir(tmp))
             themes = [f for f in os.listdir(mb.SOURCES) if f.endswith(".txt")]
-            self.assertEqual(len(names), 2 * len(themes), "a far and a near layer for each theme")
+            self.assertEqual(len(names), 2 * len(themes), "two layers (far and near) for each theme")
             for name in names:
                 with self.subTest(name), open(os.path.join(tmp, name), "rb") as a, open(os.path.join(real, name), "rb") as b:
                     self.assertEqual(a.read(), b.read(), f"backgrounds/{name} is stale: run make_backgrounds.py")

@@ -1,6 +1,7 @@
 // The page in a phone's browser: headless Chromium at a phone's size
 // (844 × 390, touch) driven through its DevTools protocol. It opens the served
-// page, waits for the menu, taps World 01's Play, closes the advert card with a
+// page, waits for the menu (and its note that the sound starts at the first
+// tap, gone after it), taps World 01's Play, closes the advert card with a
 // tap, hides the page and sees the level pause (and resumes it), holds the
 // on-screen right arrow for two seconds and checks through the trace that the
 // player moved; reloads and finds the progress kept; and replays World 01's recorded run
@@ -150,6 +151,10 @@ async function main() {
   report.firstMenuFrameMsAgain = Math.round(await waitFor(page, "the first drawn frame", () => page.evaluate("window.underfootFirstFrameMs")));
   say(`first drawn menu ${report.firstMenuFrameMsAgain} ms after navigation, loaded again`);
   await shot(page, "01-menu.png");
+  // Before the first touch the page says when the sound starts, in words for a finger.
+  const soundNote = () => page.evaluate("(() => { const n = document.getElementById('sound'); return n && !n.hidden ? n.textContent : ''; })()");
+  const note = await soundNote();
+  if (note !== "Sound starts at your first tap") throw new Error(`before the first touch the sound note reads "${note}"`);
 
   // --- World 01, its advert card closed with a tap ----------------------------------
   step = "tapping World 01's Play";
@@ -159,6 +164,7 @@ async function main() {
   await waitFor(page, "World 01 opening after the tap on Play", async () =>
     traceOf(page, from).find((j) => j.event === "scene" && j.name.startsWith("World 01"))
   );
+  if (await soundNote()) throw new Error("the sound note still shows after the first touch");
   step = "the advert card";
   await waitFor(page, "the advert card", async () => traceOf(page, from).find((j) => j.event === "card" && j.open));
   await shot(page, "02-advert-card.png");

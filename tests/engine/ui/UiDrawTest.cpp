@@ -136,6 +136,27 @@ TEST_F(UiDrawTest, OverlayCardCoversTheSceneAndTheNoticeSitsAtTheTopMiddle) {
   SDL_FreeSurface(s);
 }
 
+// The advert cards name what the player does to go on: tap on a touch
+// screen, click or press a key elsewhere.
+TEST(OverlayLayoutTest, TheAdvertCardsSayTapAndNameNoKeysOnceTheScreenWasTouched) {
+  auto texts = [](bool video, bool touch) {
+    OverlayState state;
+    state.cardShowing = true;
+    state.cardText = "underfoot";
+    state.cardIsVideo = video;
+    state.touch = touch;
+    std::string out;
+    for (const OverlayPiece& p : LayOutOverlay(state, {0, 0, 844, 390}))
+      if (p.name == "Advert Card/Hint" || p.name == "Advert Card/Skip/Text" || p.name == "Advert Card/Close/Text")
+        out += (out.empty() ? "" : " | ") + p.text;
+    return out;
+  };
+  EXPECT_EQ(texts(false, false), "CLICK TO CONTINUE");
+  EXPECT_EQ(texts(false, true), "TAP TO CONTINUE");
+  EXPECT_EQ(texts(true, false), "SKIP (ESC) | CLOSE (ENTER)");
+  EXPECT_EQ(texts(true, true), "SKIP | CLOSE");
+}
+
 TEST_F(UiDrawTest, AnElementScaledToZeroIsNotDrawnAndAHalfScaleDrawsHalfTheSize) {
   Entity& hidden = Element("Hidden", {100, 100}, {200, 100});
   hidden.AddComponent<Image>().color = {0, 0, 1, 1};

@@ -1,6 +1,7 @@
 // The shipped menu scene: its cards, buttons and holders, driven as a player would.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 
@@ -48,9 +49,9 @@ class MainMenuSceneTest : public ::testing::Test {
   std::unique_ptr<test::Harness> h_;
 };
 
-TEST_F(MainMenuSceneTest, FirstLaunchShowsWorldOnePlayableAndTheComingSoonCards) {
+TEST_F(MainMenuSceneTest, FirstLaunchShowsWorldOnePlayableAndTheComingSoonCard) {
   MainMenu& menu = OpenMenu();
-  ASSERT_EQ(menu.worlds.size(), 4u);
+  ASSERT_EQ(menu.worlds.size(), 8u);
   ASSERT_TRUE(menu.worlds[0]);
   engine::Entity& world1 = *menu.worlds[0].get();
   EXPECT_EQ(world1.name(), "World 01");
@@ -65,12 +66,15 @@ TEST_F(MainMenuSceneTest, FirstLaunchShowsWorldOnePlayableAndTheComingSoonCards)
   EXPECT_TRUE(Child(world1, "Flag Image").activeSelf());
   EXPECT_FALSE(Child(*menu.worlds[1].get(), "Flag Image").activeSelf());
   EXPECT_TRUE(Child(*menu.worlds[1].get(), "Lock Image").activeSelf());
-  ASSERT_EQ(menu.worldsComingSoon.size(), 4u);
+  ASSERT_EQ(menu.worldsComingSoon.size(), 1u);
   for (auto& soon : menu.worldsComingSoon) {
+    ASSERT_TRUE(soon);
+    EXPECT_EQ(soon->name(), "World 09");
     ASSERT_TRUE(soon);
     EXPECT_EQ(Child(*soon.get(), "Info Text").GetComponent<engine::Text>()->text, "COMING\nSOON!");
     EXPECT_FALSE(Child(*soon.get(), "Play Button").GetComponent<engine::Button>()->IsInteractable());
     EXPECT_FALSE(Child(*soon.get(), "Share Button").GetComponent<engine::Button>()->IsInteractable());
+    EXPECT_FALSE(Child(*soon.get(), "Lock Image").activeSelf());
   }
   EXPECT_EQ(menu.versionText->text, "v" + engine::Services::App().Version());
 
@@ -81,6 +85,39 @@ TEST_F(MainMenuSceneTest, FirstLaunchShowsWorldOnePlayableAndTheComingSoonCards)
   const engine::Rect card = world1.GetComponent<engine::RectTransform>()->WorldRect();
   EXPECT_GE(card.x, 0.0f);
   EXPECT_LE(card.x + card.width, 1280.0f);
+}
+
+// The reached card of any world comes into view on the shipped row of cards:
+// to the middle, or as near it as the row's ends allow (the first card keeps
+// its place, the last stops short of the middle so no empty panel shows).
+TEST_F(MainMenuSceneTest, TheReachedCardOfEveryWorldIsScrolledIntoView) {
+  for (int reached = 1; reached <= 8; ++reached) {
+    SCOPED_TRACE("WorldReached " + std::to_string(reached));
+    TearDown();
+    SetUp();
+    Prefs::SetInt("WorldReached", reached);
+    MainMenu& menu = OpenMenu();
+    ASSERT_EQ(menu.worlds.size(), 8u);
+    const engine::Rect view = engine::RectTransform::RectOf(*menu.worldsPanelRT->entity().parentEntity());
+    const engine::Rect card = menu.worlds[reached - 1]->GetComponent<engine::RectTransform>()->WorldRect();
+    EXPECT_GE(card.x, view.x);
+    EXPECT_LE(card.x + card.width, view.x + view.width);
+    // The row covers the view: no more than the scroll view's edge room (130)
+    // before the first card or after the last.
+    constexpr float EDGE = 130.0f;
+    const engine::Rect first = menu.worlds.front()->GetComponent<engine::RectTransform>()->WorldRect();
+    const engine::Rect last = menu.worldsComingSoon.back()->GetComponent<engine::RectTransform>()->WorldRect();
+    const float gapBefore = first.x - view.x, gapAfter = view.x + view.width - (last.x + last.width);
+    EXPECT_LE(gapBefore, EDGE + 0.5f);
+    EXPECT_LE(gapAfter, EDGE + 0.5f);
+    // In the middle, unless an end of the row holds it back.
+    const bool middle = std::abs(card.x + card.width / 2 - (view.x + view.width / 2)) < 0.5f;
+    EXPECT_TRUE(middle || std::abs(gapBefore - EDGE) < 0.5f || std::abs(gapAfter - EDGE) < 0.5f)
+        << "card at " << card.x << ", row's gaps " << gapBefore << " and " << gapAfter;
+    if (reached >= 3 && reached <= 7) {
+      EXPECT_TRUE(middle) << "a card inside the row sits in the middle";
+    }
+  }
 }
 
 TEST_F(MainMenuSceneTest, PlayButtonEntersWorldOneAndShareButtonsShare) {

@@ -52,25 +52,21 @@ TEST_F(MainMenuTest, EmptyStoreMakesTheFirstWorldPlayableAndLocksTheRest) {
   EXPECT_TRUE(problems_.empty()) << problems_.front();
 }
 
-TEST_F(MainMenuTest, ScrollsOnlyWhenTheReachedCardLiesInTheScrollRange) {
-  struct Case {
-    float x;
-    bool scrolls;
-  };
-  for (Case c : {Case{320, false}, Case{669.9f, false}, Case{670, true}, Case{1000, true}, Case{1210, true},
-                 Case{1210.5f, false}}) {
-    SCOPED_TRACE(c.x);
+// Wherever the reached card lies in the row, the panel brings it to the
+// middle, once the frame is drawn.
+TEST_F(MainMenuTest, ScrollsTheReachedCardToTheMiddleWhereverItLies) {
+  for (float x : {320.0f, 669.9f, 1210.5f, 2230.0f}) {
+    SCOPED_TRACE(x);
     TearDown();
     SetUp();
-    BuildMenu({c.x, 1400});
+    BuildMenu({x, x + 260});
     // The scroll waits for the end of the frame: the panel is untouched when it is drawn.
     engine::Vec2 drawnAt{};
     runtime_->onRender = [&] { drawnAt = PanelPosition(); };
     runtime_->Frame(1.0f / 60.0f);
     EXPECT_FLOAT_EQ(drawnAt.x, PANEL_START.x);
-    const engine::Vec2 expected = c.scrolls ? engine::Vec2{-c.x, 0} : PANEL_START;
-    EXPECT_FLOAT_EQ(PanelPosition().x, expected.x);
-    EXPECT_FLOAT_EQ(PanelPosition().y, expected.y);
+    EXPECT_FLOAT_EQ(PanelPosition().x, -x);
+    EXPECT_FLOAT_EQ(PanelPosition().y, 0);
   }
 }
 

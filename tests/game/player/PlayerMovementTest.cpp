@@ -111,6 +111,22 @@ TEST_F(PlayerMovementTest, SkidFromFullRunTakes21StepsAndTurnsAt325) {
   EXPECT_NEAR(pm.GetVelocity().x, -3.25f, EPS);
 }
 
+// A death during the dash's countdown ends the dash: the countdown leaves the
+// screen (it would stand still over the try-again panel) and the dash button
+// shows it is off.
+TEST_F(PlayerMovementTest, ADeathDuringTheDashCountdownTakesTheCountdownOffTheScreen) {
+  RunUpTo(9.61f, true);
+  w.Release("Dash");
+  w.Frame();
+  w.Step();
+  ASSERT_TRUE(w.DashPanelActive());
+  pm.FreezeAndDie();
+  w.Step();
+  EXPECT_FALSE(pm.GetIsDashing());
+  EXPECT_FALSE(w.DashPanelActive());
+  EXPECT_EQ(w.DashButtonSprite(), "ui/undash");
+}
+
 TEST_F(PlayerMovementTest, DashCountsDownFiveSecondsAfterReleaseAndKeepsSpeedWhileSteering) {
   RunUpTo(9.61f, true);
   EXPECT_TRUE(pm.GetIsDashing());
