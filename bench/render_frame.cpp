@@ -1,5 +1,8 @@
 // Drawing one 1280×720 frame with the software renderer: 400 sprites over a
 // tile layer that fills the view. Target: under 2 ms a frame.
+// BM_BackgroundFrame: a frame of only the two shipped background pictures of
+// a theme (far and near, repeated sideways) under a camera that moves every
+// frame, the cost a running level pays for its parallax.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
@@ -7,11 +10,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ParallaxLayer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
@@ -44,21 +49,38 @@ std::filesystem::path MakeData() {
   return dir;
 }
 
+// A 1280×720 offscreen renderer drawing a scene that has a main camera (the
+// scene goes before the renderer).
+struct Stage {
+  std::unique_ptr<Renderer> renderer;
+  Scene scene;
+  Entity* cam = nullptr;
+  Camera* camera = nullptr;
+
+  bool Open(benchmark::State& state) {
+    Log::SetConsoleLevel(LogLevel::Error);
+    std::string err;
+    renderer = Renderer::CreateOffscreen(1280, 720, err);
+    if (!renderer) {
+      state.SkipWithError(err.c_str());
+      return false;
+    }
+    AddRenderSystem(scene, renderer.get());
+    cam = &scene.CreateEntity("Main Camera");
+    camera = &cam->AddComponent<Camera>();
+    return true;
+  }
+  ~Stage() { scene.Clear(); }
+};
+
 void BM_RenderFrame(benchmark::State& state) {
-  Log::SetConsoleLevel(LogLevel::Error);
   auto dir = MakeData();
   Assets::SetDataDir(dir.string());
-  std::string err;
-  auto renderer = Renderer::CreateOffscreen(1280, 720, err);
-  if (!renderer) {
-    state.SkipWithError(err.c_str());
-    return;
-  }
-  Scene scene;
-  AddRenderSystem(scene, renderer.get());
-  Entity& cam = scene.CreateEntity("Main Camera");
-  auto& camera = cam.AddComponent<Camera>();
-  camera.orthographicSize = 7.5f;  // 40 × 15 tiles in view, 3 screen pixels per art pixel
+  Stage stage;
+  if (!stage.Open(state)) return;
+  Scene& scene = stage.scene;
+  Entity& cam = *stage.cam;
+  stage.camera->orthographicSize = 7.5f;  // 40 × 15 tiles in view, 3 screen pixels per art pixel
   cam.transform().SetPosition({20, 7.5f, -10});
 
   Entity& ground = scene.CreateEntity("Tiles");
@@ -83,11 +105,40 @@ void BM_RenderFrame(benchmark::State& state) {
   }
   state.counters["sprites"] = 400;
   scene.Clear();
-  renderer.reset();
   std::filesystem::remove_all(dir);
+}
+
+void BM_BackgroundFrame(benchmark::State& state, const char* theme) {
+  Stage stage;
+  if (!stage.Open(state)) return;
+  Scene& scene = stage.scene;
+  Entity& cam = *stage.cam;
+  stage.camera->orthographicSize = 9;  // 32 × 18 units, as a level's camera
+  const float pictureParallax[2] = {0.25f, 0.5f};
+  for (int i = 0; i < 2; ++i) {
+    Entity& e = scene.CreateEntity(i ? "Near" : "Far");
+    auto& layer = e.AddComponent<ParallaxLayer>();
+    layer.SetImage(std::string(UNDERFOOT_DATA_DIR) + "/backgrounds/" + theme + (i ? "_near.png" : "_far.png"));
+    layer.topLeft = {0, 18};
+    layer.size = {32, 18};
+    layer.parallax = {pictureParallax[i], 1};
+    layer.repeatX = true;
+  }
+  auto* rs = scene.GetSystem<RenderSystem>();
+  float x = 16;
+  cam.transform().SetPosition({x, 9, -10});
+  rs->Render();  // textures made outside the timing
+  for (auto _ : state) {
+    x += 0.37f;  // a running player's camera: the pictures move every frame
+    cam.transform().SetPosition({x, 9, -10});
+    rs->Render();
+    benchmark::ClobberMemory();
+  }
 }
 
 }  // namespace
 
 BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BackgroundFrame, overground, "overground")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BackgroundFrame, castle, "castle")->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -178,7 +178,8 @@ void DrawTiles(Renderer& r, const View& v, const TilemapRenderer& m) {
 void DrawParallax(const Scene& scene, Renderer& r, const View& v, Vec2 camera, bool shifted) {
   for (ParallaxLayer* p : scene.LiveComponentsOfType<ParallaxLayer>()) {
     if (!Draws(*p) || p->image().empty() || p->size.x <= 0 || p->size.y <= 0) continue;
-    SDL_Texture* tex = r.TextureForImage(p->image().starts_with('/') ? p->image() : Assets::Path(p->image()));
+    const std::string path = p->image().starts_with('/') ? p->image() : Assets::Path(p->image());
+    SDL_Texture* tex = r.TextureForImage(path);
     if (!tex) continue;
     const Vec2 at = shifted ? p->ShiftedTopLeft(camera) : p->topLeft;
     const float w = p->size.x, h = p->size.y;
@@ -186,10 +187,27 @@ void DrawParallax(const Scene& scene, Renderer& r, const View& v, Vec2 camera, b
     if (p->repeatX) x = at.x + std::floor((v.world.min.x - at.x) / w) * w;
     const SDL_Rect src{0, 0, static_cast<int>(std::lround(w * RenderSettings::PIXELS_PER_UNIT)),
                        static_cast<int>(std::lround(h * RenderSettings::PIXELS_PER_UNIT))};
+    // Drawn one texel to a pixel (the world at art resolution), the picture
+    // can be drawn as its visible parts only: a wholly transparent texel
+    // leaves the pixel under it as it is, and the parts sample the same
+    // texels as the whole. Most of a picture is sky, and a software
+    // rasteriser pays for every pixel a draw covers.
+    const std::vector<SDL_Rect>* parts = r.digesting() ? nullptr : r.VisibleParts(path);
     for (int n = 0; n < 4096 && x < v.world.max.x; ++n, x += w) {
       if (x + w > v.world.min.x && at.y > v.world.min.y && at.y - h < v.world.max.y) {
         const float x0 = v.sx(x), x1 = v.sx(x + w), y0 = v.sy(at.y), y1 = v.sy(at.y - h);
-        r.DrawTexture(tex, src, SDL_FRect{x0, y0, x1 - x0, y1 - y0}, p->color);
+        if (parts && x1 - x0 == static_cast<float>(src.w) && y1 - y0 == static_cast<float>(src.h)) {
+          for (SDL_Rect part : *parts) {
+            if (!SDL_IntersectRect(&part, &src, &part)) continue;
+            const SDL_FRect d{x0 + part.x, y0 + part.y, static_cast<float>(part.w), static_cast<float>(part.h)};
+            if (d.x >= v.picture.x + v.picture.w || d.x + d.w <= v.picture.x || d.y >= v.picture.y + v.picture.h ||
+                d.y + d.h <= v.picture.y)
+              continue;
+            r.DrawTexture(tex, part, d, p->color);
+          }
+        } else {
+          r.DrawTexture(tex, src, SDL_FRect{x0, y0, x1 - x0, y1 - y0}, p->color);
+        }
       }
       if (!p->repeatX) break;
     }

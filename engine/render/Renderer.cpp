@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/core/Log.h"
@@ -16,6 +17,27 @@ namespace engine {
 namespace {
 
 Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(math::Clamp01(v) * 255.0f)); }
+
+// Mesa's software rasteriser (llvmpipe) shares every frame out among as many
+// threads as there are processors. The world is drawn at art resolution and
+// scaled up once, so a frame is a few million pixels at most, and waking a
+// dozen threads for each batch of it costs more than they save: a running
+// level in a 1280 × 720 window took 13–15 % of a core with 15 threads and 8 %
+// with one. One thread for screens up to 1920 × 1080, two for larger ones (a
+// full-screen frame must still be done well within its time). A number the
+// user set is kept, and other drivers do not read it. It is read when the
+// first GL context is made, so it is set before the window and taken away
+// once the renderer is made (programs the game starts do not inherit it).
+// True when it was set here.
+bool LimitSoftwareRasterThreads() {
+  if (SDL_getenv("LP_NUM_THREADS")) return false;
+  long long largest = 0;
+  for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(i, &mode) == 0) largest = std::max(largest, static_cast<long long>(mode.w) * mode.h);
+  }
+  return SDL_setenv("LP_NUM_THREADS", largest <= 1920LL * 1080 ? "1" : "2", 0) == 0;
+}
 
 }  // namespace
 
@@ -29,17 +51,20 @@ std::unique_ptr<Renderer> Renderer::CreateWindowed(const WindowOptions& o, std::
     r->ownsVideo_ = true;
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  const bool limited = LimitSoftwareRasterThreads();
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   r->window_ = SDL_CreateWindow(o.title.c_str(), o.x, o.y, std::max(1, o.width),
                                 std::max(1, o.height), flags);
   if (!r->window_) {
     error = std::string("cannot open the window: ") + SDL_GetError();
+    if (limited) unsetenv("LP_NUM_THREADS");
     return nullptr;
   }
   Uint32 rflags = SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
   r->renderer_ = SDL_CreateRenderer(r->window_, -1, rflags);
   if (!r->renderer_) r->renderer_ = SDL_CreateRenderer(r->window_, -1, SDL_RENDERER_SOFTWARE);
+  if (limited) unsetenv("LP_NUM_THREADS");
   if (!r->renderer_) {
     error = std::string("cannot create a renderer for the window: ") + SDL_GetError();
     return nullptr;
@@ -255,6 +280,7 @@ void Renderer::DropStaleTextures() {
     if (t) SDL_DestroyTexture(t);
   textures_.clear();
   reported_.clear();
+  visibleParts_.clear();
 }
 
 SDL_Texture* Renderer::TextureForSurface(const std::string& key, SDL_Surface* surface) {
@@ -282,6 +308,68 @@ SDL_Texture* Renderer::TextureForImage(const std::string& path) {
     return nullptr;
   }
   return TextureForSurface(path, s);
+}
+
+namespace {
+
+// The rectangles of `s` made of `cell` × `cell` cells with a pixel that is not
+// wholly transparent: a row of such cells side by side is one rectangle, and
+// rows below it with the same span join it.
+std::vector<SDL_Rect> PartsOf(SDL_Surface* s, int cell) {
+  std::vector<SDL_Rect> parts;
+  const SDL_PixelFormat* f = s->format;
+  if (f->Amask == 0 || f->BytesPerPixel != 4) {  // no alpha to skip by (the cache holds RGBA32 surfaces)
+    parts.push_back({0, 0, s->w, s->h});
+    return parts;
+  }
+  const int cols = (s->w + cell - 1) / cell, rows = (s->h + cell - 1) / cell;
+  std::vector<char> seen(static_cast<size_t>(cols) * rows, 0);
+  if (SDL_LockSurface(s) != 0) {
+    parts.push_back({0, 0, s->w, s->h});
+    return parts;
+  }
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + static_cast<size_t>(y) * s->pitch);
+    char* cells = &seen[static_cast<size_t>(y / cell) * cols];
+    for (int x = 0; x < s->w; ++x)
+      if (row[x] & f->Amask) cells[x / cell] = 1;
+  }
+  SDL_UnlockSurface(s);
+  std::vector<size_t> open;  // parts that end on the cell row above, by index
+  for (int cy = 0; cy < rows; ++cy) {
+    std::vector<size_t> now;
+    const int y = cy * cell, h = std::min(cell, s->h - y);
+    for (int cx = 0; cx < cols;) {
+      if (!seen[static_cast<size_t>(cy) * cols + cx]) {
+        ++cx;
+        continue;
+      }
+      const int start = cx;
+      while (cx < cols && seen[static_cast<size_t>(cy) * cols + cx]) ++cx;
+      const int x = start * cell, w = std::min(cx * cell, s->w) - x;
+      auto same = std::find_if(open.begin(), open.end(), [&](size_t i) { return parts[i].x == x && parts[i].w == w; });
+      if (same != open.end()) {
+        parts[*same].h += h;
+        now.push_back(*same);
+      } else {
+        parts.push_back({x, y, w, h});
+        now.push_back(parts.size() - 1);
+      }
+    }
+    open = std::move(now);
+  }
+  return parts;
+}
+
+}  // namespace
+
+const std::vector<SDL_Rect>* Renderer::VisibleParts(const std::string& path) {
+  DropStaleTextures();
+  auto it = visibleParts_.find(path);
+  if (it != visibleParts_.end()) return &it->second;
+  SDL_Surface* s = ImageCache::Load(path);
+  if (!s) return nullptr;
+  return &visibleParts_.emplace(path, PartsOf(s, 8)).first->second;
 }
 
 SDL_Texture* Renderer::Placeholder() {

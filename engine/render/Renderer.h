@@ -14,6 +14,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/core/Math.h"
 
@@ -85,6 +86,11 @@ class Renderer {
   SDL_Texture* TextureForImage(const std::string& path);
   /// Texture of a surface kept elsewhere, cached under `key`.
   SDL_Texture* TextureForSurface(const std::string& key, SDL_Surface* surface);
+  /// The parts of an image that are not wholly transparent, as few rectangles
+  /// (image pixels) made of 8 × 8 pixel cells: what drawing the whole image
+  /// changes. Empty when every pixel is transparent; nullptr when the image
+  /// cannot be read. Kept until the image cache is cleared.
+  const std::vector<SDL_Rect>* VisibleParts(const std::string& path);
   void FillRect(const SDL_FRect& r, Color c);
   void OutlineRect(const SDL_FRect& r, Color c, float thickness);
   /// Draws `src` of a texture into `dst`, tinted; angle in degrees clockwise on screen.
@@ -128,6 +134,7 @@ class Renderer {
   int worldTargetW_ = 0, worldTargetH_ = 0;
   std::unordered_map<std::string, SDL_Texture*> textures_;
   std::unordered_set<std::string> reported_;
+  std::unordered_map<std::string, std::vector<SDL_Rect>> visibleParts_;
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ParallaxLayer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
@@ -217,6 +218,79 @@ TEST_F(RenderTest, TileLayerRowZeroIsTheTopRow) {
   t.SetTiles(3, 3, {1, 2}, {});
   EXPECT_TRUE(log.Contains(LogLevel::Error, "2 tile ids for a 3x3 grid"));
   EXPECT_EQ(t.width(), 0);
+}
+
+// A background picture is drawn as its visible parts only (its wholly
+// transparent 8 × 8 cells skipped): the frame must be the one the whole picture
+// gives, wherever the camera puts it, and the parts must cover every pixel
+// that is not transparent.
+TEST_F(RenderTest, ABackgroundPictureDrawsAsItsVisiblePartsWithTheSamePixels) {
+  // 64 × 40: transparent but for a solid band, a lone pixel, a half-seen one and a cell-crossing stripe.
+  SDL_Surface* pic = SDL_CreateRGBSurfaceWithFormat(0, 64, 40, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_TRUE(pic);
+  SDL_FillRect(pic, nullptr, SDL_MapRGBA(pic->format, 9, 9, 9, 0));
+  SDL_Rect band{0, 32, 64, 8}, stripe{20, 5, 30, 6};
+  SDL_FillRect(pic, &band, SDL_MapRGBA(pic->format, 0, 200, 0, 255));
+  SDL_FillRect(pic, &stripe, SDL_MapRGBA(pic->format, 200, 0, 0, 255));
+  static_cast<Uint32*>(pic->pixels)[17 * (pic->pitch / 4) + 3] = SDL_MapRGBA(pic->format, 0, 0, 255, 255);
+  static_cast<Uint32*>(pic->pixels)[25 * (pic->pitch / 4) + 60] = SDL_MapRGBA(pic->format, 255, 255, 255, 128);
+  const std::string name = "/in-memory/background.png";
+  ImageCache::Put(name, pic);
+
+  const std::vector<SDL_Rect>* parts = renderer->VisibleParts(name);
+  ASSERT_TRUE(parts);
+  long long covered = 0;
+  for (const SDL_Rect& r : *parts) covered += static_cast<long long>(r.w) * r.h;
+  // The band's 8 cells a row, the stripe's 5 × 2 cells and the two lone pixels' cells: half of it skipped.
+  EXPECT_EQ(covered, 8 * 64 + 10 * 64 + 2 * 64);
+  for (int y = 0; y < pic->h; ++y)
+    for (int x = 0; x < pic->w; ++x) {
+      Uint8 r, g, b, a;
+      SDL_GetRGBA(static_cast<Uint32*>(pic->pixels)[y * (pic->pitch / 4) + x], pic->format, &r, &g, &b, &a);
+      if (!a) continue;
+      const SDL_Point at{x, y};
+      bool in = false;
+      for (const SDL_Rect& part : *parts) in |= SDL_PointInRect(&at, &part) == SDL_TRUE;
+      EXPECT_TRUE(in) << x << "," << y;
+    }
+
+  Entity& e = scene.CreateEntity("Far");
+  auto& layer = e.AddComponent<ParallaxLayer>();
+  layer.SetImage(name);
+  layer.topLeft = {-2, 1.5f};
+  layer.size = {4, 2.5f};
+  layer.parallax = {0.25f, 1};
+  layer.repeatX = true;
+  layer.color = {1, 0.5f, 1, 1};
+  std::string err;
+  auto reference = Renderer::CreateOffscreen(320, 180, err);
+  ASSERT_TRUE(reference) << err;
+  SDL_Texture* whole = reference->TextureForImage(name);
+  ASSERT_TRUE(whole);
+  for (float camX : {0.0f, 0.37f, 1.5f, -3.03f, 7.77f}) {
+    camera->transform().SetPosition({camX, 0, 0});
+    SDL_Surface* got = Frame();
+    // The whole picture, repeated, where the layer puts it (one art pixel to a screen pixel here).
+    reference->BeginFrame();
+    reference->FillRect({0, 0, 320, 180}, SKY);
+    const Vec2 at = layer.ShiftedTopLeft({camX, 0});
+    const float left = camX - 10;
+    for (float x = at.x + std::floor((left - at.x) / 4) * 4; x < camX + 10; x += 4) {
+      const float x0 = std::round(160 + (x - camX) * 16), y0 = std::round(90 - at.y * 16);
+      reference->DrawTexture(whole, {0, 0, 64, 40}, {x0, y0, 64, 40}, layer.color);
+    }
+    SDL_Surface* want = reference->ReadPixels();
+    ASSERT_TRUE(want);
+    int differ = 0, drawn = 0;
+    for (int y = 0; y < 180; ++y)
+      for (int x = 0; x < 320; ++x) {
+        differ += !(PixelAt(got, x, y) == PixelAt(want, x, y));
+        drawn += !(PixelAt(got, x, y) == BLACK);
+      }
+    SDL_FreeSurface(want);
+    EXPECT_EQ(differ, 0) << "camera at " << camX;
+    EXPECT_GT(drawn, 320 * 8) << "camera at " << camX;
+  }
 }
 
 TEST_F(RenderTest, MissingSpriteDrawsACheckerAndIsLoggedOnce) {
