@@ -910,6 +910,38 @@ void MapBuilder::ApplyFieldProperties(Entity& entity, const std::vector<Property
   auto has = [](const std::vector<std::string>& v, const std::string& s) { return std::find(v.begin(), v.end(), s) != v.end(); };
   // Most objects and layers set no fields: then there is nothing to look up.
   if (std::all_of(props.begin(), props.end(), [&](const Property& p) { return has(reserved, p.name); })) return;
+  // "Zone/BoxCollider2D.size" sets a field on the object's child "Zone" (a
+  // path of child names before the last '/'): a map sizes a part of a
+  // template, as the boss's zone, without a copy of the template.
+  std::vector<Property> own;
+  std::vector<std::pair<std::string, std::vector<Property>>> byChild;
+  for (const auto& p : props) {
+    const auto slash = p.name.rfind('/', p.name.find('.'));
+    if (has(reserved, p.name) || slash == std::string::npos || slash == 0 || slash + 1 == p.name.size()) {
+      own.push_back(p);
+      continue;
+    }
+    const std::string path = p.name.substr(0, slash);
+    auto it = std::find_if(byChild.begin(), byChild.end(), [&](const auto& c) { return c.first == path; });
+    if (it == byChild.end()) it = byChild.insert(byChild.end(), {path, {}});
+    it->second.push_back(p);
+    it->second.back().name = p.name.substr(slash + 1);
+  }
+  for (const auto& [path, childProps] : byChild) {
+    Entity* child = entity.FindChild(path);
+    if (!child) {
+      std::vector<std::string> names;
+      for (Transform* t : entity.transform().children()) names.push_back(t->entity().name());
+      Problem(childProps.front().node, who + ": no child '" + path + "' for property '" + path + "/" +
+                                           childProps.front().name + "'" + DidYouMean(path, names));
+      continue;
+    }
+    ApplyFieldProperties(*child, childProps, reserved, node, who + " child '" + path + "'", "");
+  }
+  if (!byChild.empty()) {
+    ApplyFieldProperties(entity, own, reserved, node, who, templateName);
+    return;
+  }
   struct Target {
     Component* component;
     std::string type;

@@ -14,19 +14,24 @@ namespace game {
 
 void SwordBridge::Start() {
   engine::Entity* parent = entity().parentEntity();
-  engine::Entity* pieces = parent ? parent->FindChild("Bridge Pieces") : nullptr;
-  if (!pieces) {
+  // A map lengthens the bridge by giving the group more "Bridge Pieces"
+  // siblings: their pieces fall after the template's, in child order.
+  bool found = false;
+  if (parent)
+    for (engine::Transform* sibling : parent->transform().children()) {
+      if (sibling->entity().name() != "Bridge Pieces") continue;
+      found = true;
+      for (engine::Transform* child : sibling->children()) {
+        engine::Entity* piece = &child->entity();
+        if (!piece->GetComponent<PieceBridge>())
+          engine::Log::Warningf("SwordBridge on '{}': bridge piece '{}' has no PieceBridge; it will not fall",
+                                entity().path(), piece->path());
+        bridgePieces.emplace_back(piece);
+      }
+    }
+  if (!found)
     engine::Log::Warningf("SwordBridge on '{}': no sibling entity 'Bridge Pieces'; touching the sword drops nothing",
                           entity().path());
-    return;
-  }
-  for (engine::Transform* child : pieces->transform().children()) {
-    engine::Entity* piece = &child->entity();
-    if (!piece->GetComponent<PieceBridge>())
-      engine::Log::Warningf("SwordBridge on '{}': bridge piece '{}' has no PieceBridge; it will not fall",
-                            entity().path(), piece->path());
-    bridgePieces.emplace_back(piece);
-  }
 }
 
 void SwordBridge::OnTriggerEnter(engine::Collider& other) {

@@ -5,8 +5,9 @@
 // apart, so whatever stands on them falls with them; the sword's entity is
 // destroyed after the wait that follows the last piece.
 //
-// The pieces are the children of a sibling entity named "Bridge Pieces", in
-// child order; each carries a PieceBridge and a physics body.
+// The pieces are the children of the sibling entities named "Bridge Pieces"
+// (the template's, then any a map adds), in child order; each carries a
+// PieceBridge and a physics body.
 #include <vector>
 
 #include "engine/core/Coroutine.h"

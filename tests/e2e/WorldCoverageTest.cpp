@@ -33,10 +33,6 @@ const std::set<std::string> NOT_LEVEL_OBJECTS = {"AdsManager", "MainMenu", "Stat
 // missing while its world's first scene is not in the manifest; once that
 // world is in the game, it must be met like every other.
 const std::map<std::string, std::string> PLANNED_FOR_LATER = {
-    {"SpikeTrap", "World 05"}, {"SpikeTrapHidden", "World 05"}, {"BrickFallingTrap", "World 05"},
-    {"EnemyPipe", "World 05"},
-    {"SealGhost", "World 08"}, {"SpikedGhost", "World 08"},    {"Fireflower", "World 08"},
-    {"Greenball", "World 08"},
 };
 
 bool IsWorldScene(const std::string& name) {

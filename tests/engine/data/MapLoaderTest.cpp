@@ -215,6 +215,27 @@ TEST_F(MapLoaderTest, LinksBetweenLayersPointIntoEachBuildOfTheMap) {
   EXPECT_NE(first.Find("A/A1"), second.Find("A/A1"));
 }
 
+TEST_F(MapLoaderTest, APropertyWithAChildPathSetsAFieldOfThatChild) {
+  const std::string text =
+      R"(<map orientation="orthogonal" width="4" height="2" tilewidth="16" tileheight="16">)"
+      R"(<objectgroup id="1" name="A"><object id="1" name="H" type="Holder" x="0" y="0"><properties>)"
+      R"(<property name="Inner/speed" type="float" value="4"/><property name="Inner/Mover.count" type="int" value="3"/>)"
+      R"(<property name="label" value="root"/></properties></object></objectgroup></map>)";
+  std::vector<std::string> problems;
+  MapLoader loader(lib);
+  auto map = loader.LoadText(text, ScenePath("child.tmx"), problems);
+  ASSERT_NE(map, nullptr) << ::testing::PrintToString(problems);
+  Scene scene;
+  map->Build(scene);
+  Mover* root = scene.Find("A/H")->GetComponent<Mover>();
+  Mover* inner = scene.Find("A/H/Inner")->GetComponent<Mover>();
+  EXPECT_EQ(inner->speed, 4);
+  EXPECT_EQ(inner->count, 3);
+  EXPECT_EQ(root->label, "root");
+  EXPECT_EQ(root->speed, 0) << "the root keeps its own field";
+  EXPECT_EQ(inner->label, "box") << "the child keeps what it did not get";
+}
+
 TEST(TileRects, MergesRowRunsThenEqualSpans) {
   struct Case {
     int w, h;
@@ -293,6 +314,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadMap{MapText(Objects("<object id=\"42\" type=\"Box\" x=\"0\" y=\"0\"><properties>"
                                "<property name=\"parent\" type=\"object\" value=\"7\"/></properties></object>\n")),
                "object 42 (Box): parent: reference to missing object 7"},
+        BadMap{MapText(Objects("<object id=\"42\" type=\"Holder\" x=\"0\" y=\"0\"><properties>"
+                               "<property name=\"Iner/speed\" type=\"float\" value=\"1\"/></properties></object>\n")),
+               "object 42 (Holder): no child 'Iner' for property 'Iner/speed' (did you mean 'Inner'?)"},
+        BadMap{MapText(Objects("<object id=\"42\" type=\"Holder\" x=\"0\" y=\"0\"><properties>"
+                               "<property name=\"Inner/sped\" type=\"float\" value=\"1\"/></properties></object>\n")),
+               "object 42 (Holder) child 'Inner': unknown field 'sped' (did you mean 'speed'?)"},
         BadMap{MapText(Objects("<object id=\"4\" x=\"0\" y=\"0\"/>\n<object id=\"4\" x=\"0\" y=\"0\"/>\n")),
                "object 4: the id is used twice"},
         BadMap{MapText("", "<tileset firstgid=\"1\" source=\"../tilesets/none.tsx\"/>\n"),

@@ -293,6 +293,26 @@ TEST(SwordBridgeTest, PiecesFallInOrderAFifthOfASecondApartAndASecondTouchStarts
   EXPECT_EQ(breaks, 12) << "one break sound a piece: the second touch started nothing";
 }
 
+TEST(SwordBridgeTest, AMoreBridgePiecesSiblingLengthensTheBridgeAfterTheTemplatesPieces) {
+  test::Harness h;
+  Entity* bridge = h.Spawn("SwordBridge", {0, 20, 0});
+  ASSERT_TRUE(bridge);
+  Entity& more = h.scene().CreateEntity("Bridge Pieces");
+  more.transform().SetParent(&bridge->transform(), false);
+  std::vector<EntityRef> extra;
+  for (float x : {-6.5f, -7.5f}) {
+    Entity* piece = h.Spawn("PieceBridge", {x, 20, 0});
+    ASSERT_TRUE(piece);
+    piece->transform().SetParent(&more.transform(), true);
+    extra.emplace_back(piece);
+  }
+  h.Step(2);
+  auto* sword = bridge->FindChild("Sword")->GetComponent<game::SwordBridge>();
+  ASSERT_EQ(sword->bridgePieces.size(), 14u);
+  EXPECT_EQ(sword->bridgePieces[12].get(), extra[0].get()) << "the map's pieces fall after the template's";
+  EXPECT_EQ(sword->bridgePieces[13].get(), extra[1].get());
+}
+
 TEST(SwordBridgeTest, WithoutPiecesTheSwordGoesAtOnce) {
   for (bool withPiecesEntity : {true, false}) {
     test::Harness h;
