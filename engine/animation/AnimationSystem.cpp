@@ -33,7 +33,10 @@ void AnimationSystem::OnComponentDetached(Component& c) {
     a->tracked_ = false;
     a->ComponentsChanged();
   }
-  ComponentsChanged(c.entity());
+  // An entity being destroyed loses every component, its animator among them
+  // (told above as it goes): telling its animators after each one would walk
+  // its components once per component.
+  if (!c.entity().destroying()) ComponentsChanged(c.entity());
 }
 
 void AnimationSystem::ComponentsChanged(const Entity& e) {

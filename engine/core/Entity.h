@@ -104,6 +104,8 @@ class Entity final : public Object {
 
   bool dontDestroyOnLoad() const { return dontDestroyOnLoad_; }
   bool pendingDestroy() const { return pendingDestroy_; }
+  /// Being taken apart by the current round of destruction: every component goes.
+  bool destroying() const { return destroying_; }
   /// Grows with creation: entities compare by it in scene order.
   unsigned long long sceneOrder() const { return sceneOrder_; }
 

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
+#include <vector>
 
 extern char** environ;
 
@@ -43,10 +45,35 @@ bool GameRun::Died() const {
   return false;
 }
 
+namespace {
+
+// Every folder TempDir made in this test process. They go when the process
+// ends (each test runs in a process of its own), so a whole suite leaves
+// nothing behind in the temporary folder; a failed test keeps its folders
+// for a look, and so does every test while UNDERFOOT_KEEP_TEST_DIRS is set.
+std::vector<std::string>& MadeDirs() {
+  static std::vector<std::string> dirs;
+  return dirs;
+}
+
+void RemoveMadeDirs() {
+  if (std::getenv("UNDERFOOT_KEEP_TEST_DIRS")) return;
+  if (const auto* unit = ::testing::UnitTest::GetInstance(); unit && unit->Failed()) return;
+  for (const auto& dir : MadeDirs()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+  }
+}
+
+}  // namespace
+
 std::string TempDir(const std::string& prefix) {
   std::string tmpl = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
   char* made = mkdtemp(tmpl.data());
-  return made ? std::string(made) : std::string();
+  if (!made) return std::string();
+  if (MadeDirs().empty()) std::atexit(RemoveMadeDirs);
+  MadeDirs().push_back(made);
+  return std::string(made);
 }
 
 ScopedUserConfig::ScopedUserConfig(const nlohmann::json& config) : root_(TempDir("underfoot-userconfig")) {
